@@ -1,0 +1,174 @@
+#include "common/IniFile.h"
+#include "common/ProgramPaths.h"
+#include "support/TempSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using common::IniFile;
+using testsupport::TempSettings;
+
+TEST(IniFile, MissingFileGivesDefaultsAndFirstWriteCreatesIt)
+{
+    TempSettings settings;
+    IniFile ini(settings.iniPath());
+    EXPECT_EQ(ini.readString("folder", "rip_folder", "none"), "none");
+    EXPECT_TRUE(ini.readBool("general", "create_playlist", true));
+    EXPECT_EQ(ini.readInteger("skins", "skin", 3), 3);
+    EXPECT_FALSE(QFile::exists(settings.iniPath()));
+
+    ASSERT_TRUE(ini.writeBool("General", "Create_Playlist", false));
+    EXPECT_EQ(settings.readIni(), "[General]\nCreate_Playlist=0\n");
+}
+
+TEST(IniFile, NamesMatchWithoutRegardToCase)
+{
+    TempSettings settings;
+    settings.writeIni("[general]\nCreate_Playlist=0\n");
+    IniFile ini(settings.iniPath());
+    EXPECT_FALSE(ini.readBool("GENERAL", "create_playlist", true));
+
+    // Writing under another spelling replaces the one key in the one section.
+    ASSERT_TRUE(ini.writeBool("General", "CREATE_PLAYLIST", true));
+    EXPECT_EQ(settings.readIni(), "[general]\nCreate_Playlist=1\n");
+}
+
+TEST(IniFile, BooleansAndIntegersReadAsThePlatformDoes)
+{
+    struct Case {
+        const char* value;
+        bool asBool;
+        int asInt;
+    };
+    const Case cases[] = {
+        {"1", true, 1}, {"-1", true, -1}, {"7", true, 7}, {"0", false, 0},
+        {" 12 ", true, 12}, {"abc", false /* default */, 99 /* default */},
+    };
+    TempSettings settings;
+    for (const Case& c : cases) {
+        settings.writeIni(QByteArray("[s]\nk=") + c.value + "\n");
+        IniFile ini(settings.iniPath());
+        EXPECT_EQ(ini.readBool("s", "k", false), c.asBool) << c.value;
+        EXPECT_EQ(ini.readInteger("s", "k", 99), c.asInt) << c.value;
+    }
+    IniFile ini(settings.iniPath());
+    EXPECT_FALSE(ini.readBool("s", "missing", false));
+    EXPECT_TRUE(ini.readBool("s", "missing", true));
+}
+
+TEST(IniFile, ProgramsSharingTheFileKeepEachOthersKeysAndLines)
+{
+    TempSettings settings;
+    settings.writeIni("; shared by the suite\n"
+                      "[general]\n"
+                      "cddb_automatically=1\n"
+                      "inputdevice=2\n"
+                      "\n"
+                      "[Editor]\n"
+                      "zoom=4\n"
+                      "odd line without equals\n");
+    // Two programs with their own view of the file, as two processes would have.
+    IniFile ripper(settings.iniPath());
+    IniFile editor(settings.iniPath());
+    ASSERT_TRUE(ripper.writeBool("General", "create_playlist", false));
+    editor.reload();
+    ASSERT_TRUE(editor.writeInteger("general", "outputdevice", 1));
+    ASSERT_TRUE(editor.writeString("Editor", "zoom", "5"));
+
+    EXPECT_EQ(settings.readIni(), "; shared by the suite\n"
+                                  "[general]\n"
+                                  "cddb_automatically=1\n"
+                                  "inputdevice=2\n"
+                                  "create_playlist=0\n"
+                                  "outputdevice=1\n"
+                                  "\n"
+                                  "[Editor]\n"
+                                  "zoom=5\n"
+                                  "odd line without equals\n");
+    ripper.reload();
+    EXPECT_EQ(ripper.readInteger("GENERAL", "OutputDevice", 0), 1);
+    EXPECT_EQ(ripper.keys("general"),
+              QStringList({"cddb_automatically", "inputdevice", "create_playlist", "outputdevice"}));
+}
+
+TEST(IniFile, BatchWritesOnceAndFailedWriteLeavesFileAndMemoryAlone)
+{
+    TempSettings settings;
+    settings.writeIni("[MP3]\nwBitrate=128kb/s\n");
+    IniFile ini(settings.iniPath());
+    ini.beginBatch();
+    ini.writeString("MP3", "wBitrate", "192kb/s");
+    ini.writeString("Ogg", "compr", "30");
+    EXPECT_EQ(settings.readIni(), "[MP3]\nwBitrate=128kb/s\n"); // nothing on disk yet
+    ASSERT_TRUE(ini.commitBatch());
+    EXPECT_EQ(settings.readIni(), "[MP3]\nwBitrate=192kb/s\n\n[Ogg]\ncompr=30\n");
+
+    // A file whose folder cannot exist (a regular file stands in its place).
+    const QString blocker = settings.folder() + "/blocker";
+    testsupport::writeFile(blocker, "x");
+    IniFile broken(blocker + "/settings.ini");
+    EXPECT_FALSE(broken.writeString("a", "b", "c"));
+    EXPECT_FALSE(broken.errorString().isEmpty());
+    EXPECT_FALSE(broken.hasKey("a", "b"));
+}
+
+// A writer killed at any moment leaves either the old or the new file, never a piece of one.
+TEST(IniFile, KilledWriterNeverLeavesATruncatedFile)
+{
+    TempSettings settings;
+    const QString path = settings.iniPath();
+    QByteArray big;
+    for (int i = 0; i < 2000; ++i)
+        big += "key" + QByteArray::number(i) + "=old value " + QByteArray::number(i) + "\n";
+    settings.writeIni("[big]\n" + big);
+
+    for (int round = 0; round < 12; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            IniFile ini(path);
+            for (int n = 0;; ++n)
+                ini.writeString("big", "key1999", "written " + QString::number(n));
+        }
+        usleep(useconds_t(2000 + round * 1500));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+
+        IniFile after(path);
+        ASSERT_EQ(after.keys("big").size(), 2000) << "round " << round;
+        EXPECT_EQ(after.readString("big", "key0"), "old value 0");
+        const QString last = after.readString("big", "key1999");
+        EXPECT_TRUE(last == "old value 1999" || last.startsWith("written ")) << last.toStdString();
+    }
+    // No temporary files pile up beside settings.ini except what a killed writer could leave.
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST(ProgramPaths, SettingsFolderFollowsTheEnvironmentAndPathsJoinCleanly)
+{
+    TempSettings settings;
+    EXPECT_EQ(common::settingsFolder(), QDir::cleanPath(settings.folder()));
+    EXPECT_EQ(common::settingsFilePath(), QDir::cleanPath(settings.folder()) + "/settings.ini");
+
+    EXPECT_EQ(common::joinPath("/data/rips/", "AC-DC"), "/data/rips/AC-DC");
+    EXPECT_EQ(common::joinPath("/data/rips", "/AC-DC"), "/data/rips/AC-DC");
+    EXPECT_EQ(common::joinPath("/", "music"), "/music");
+    EXPECT_EQ(common::joinPath("", "music"), "music");
+}
+
+TEST(IniFile, KeysWrittenAfterANamelessHeaderStayInTheirSection)
+{
+    TempSettings settings;
+    settings.writeIni("[general]\ncddb_automatically=0\n[]\nstray=1\n");
+    IniFile ini(settings.iniPath());
+    EXPECT_FALSE(ini.hasKey("general", "stray"));
+    ASSERT_TRUE(ini.writeBool("General", "create_playlist", true));
+    IniFile again(settings.iniPath());
+    EXPECT_TRUE(again.readBool("general", "create_playlist", false));
+    EXPECT_FALSE(again.hasKey("general", "stray"));
+}

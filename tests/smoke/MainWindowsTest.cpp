@@ -1,0 +1,34 @@
+#include "burner/Tmain.h"
+#include "editor/TfrmMain.h"
+#include "player/TForm1.h"
+#include "ripper/TMainForm.h"
+#include "support/ScriptedDesktop.h"
+#include "support/TempSettings.h"
+
+#include <QMainWindow>
+#include <QMenuBar>
+#include <gtest/gtest.h>
+#include <memory>
+
+TEST(MainWindows, EachShowsItsCaptionAndMenuBarAndCloses)
+{
+    testsupport::TempSettings settings;
+    testsupport::ScriptedDesktop desktop;
+    qputenv("ORVANE_CD_IMAGES", "");
+    struct Case {
+        std::unique_ptr<QMainWindow> window;
+        const char* caption;
+    };
+    Case cases[] = {
+        {std::make_unique<TMainForm>(), "Orvane CD Ripper"},
+        {std::make_unique<Tmain>(), "Orvane CD Burner"},
+        {std::make_unique<TForm1>(), "Tessaly Ogg Player"},
+        {std::make_unique<TfrmMain>(), "Orvane Audio Editor"},
+    };
+    for (Case& c : cases) {
+        c.window->show();
+        EXPECT_EQ(c.window->windowTitle(), c.caption);
+        EXPECT_FALSE(c.window->menuBar()->actions().isEmpty()) << c.caption;
+        EXPECT_TRUE(c.window->close()) << c.caption;
+    }
+}
