@@ -1,0 +1,49 @@
+#include "ripper/DiscNaming.h"
+
+#include "common/ProgramPaths.h"
+
+#include <QDir>
+
+namespace ripper {
+
+QString sanitizeFileName(const QString& text)
+{
+    static const QString forbidden = QStringLiteral("\\/:*?\"<>|.&");
+    QString result = text;
+    for (QChar& c : result)
+        if (forbidden.contains(c))
+            c = QLatin1Char('-');
+    return result;
+}
+
+QString cddbTitleLine(int trackNumber, const QString& entryText)
+{
+    const QString key = QStringLiteral("TITLE") + QString::number(trackNumber - 1) + QLatin1Char('=');
+    const int at = entryText.indexOf(key);
+    if (at < 0)
+        return {};
+    const int start = at + key.size();
+    const int end = entryText.indexOf(QLatin1Char('\r'), start);
+    return end < 0 ? entryText.mid(start) : entryText.mid(start, end - start);
+}
+
+QString outputFolderFor(const QString& ripFolderSetting, const QString& artist, const QString& album)
+{
+    QString base = ripFolderSetting;
+    if (base.isEmpty())
+        base = common::musicFolder();
+    else if (base.size() > 1 && (base.endsWith(QDir::separator()) || base.endsWith(QLatin1Char('/'))))
+        base.chop(1);
+    const QChar sep = QDir::separator();
+    QString folder = base;
+    for (const QString& level : {artist, album}) {
+        if (level.trimmed().isEmpty())
+            continue;
+        if (!folder.endsWith(sep))
+            folder += sep;
+        folder += sanitizeFileName(level);
+    }
+    return folder;
+}
+
+} // namespace ripper

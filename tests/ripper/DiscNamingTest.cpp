@@ -1,0 +1,40 @@
+#include "common/ProgramPaths.h"
+#include "ripper/DiscNaming.h"
+
+#include <gtest/gtest.h>
+
+using namespace ripper;
+
+TEST(DiscNaming, SanitiserTurnsElevenCharactersIntoHyphens)
+{
+    EXPECT_EQ(sanitizeFileName("Mr. Jones & Co"), "Mr- Jones - Co");
+    EXPECT_EQ(sanitizeFileName("a\\b/c:d*e?f\"g<h>i|j.k&l"), "a-b-c-d-e-f-g-h-i-j-k-l");
+    EXPECT_EQ(sanitizeFileName("  Ελληνικά 日本語 (live) [2] #1 ' ! "), "  Ελληνικά 日本語 (live) [2] #1 ' ! ");
+}
+
+TEST(DiscNaming, TitleLineIsTheFirstValueUpToCarriageReturn)
+{
+    const QString entry = "# xmcd\r\nDTITLE=AC/DC / Live\r\nTTITLE0=Thunderstruck\r\nTTITLE1=Who Made Who\r\n"
+                          "TTITLE1= (continued)\r\nTTITLE2=Last";
+    EXPECT_EQ(cddbTitleLine(1, entry), "Thunderstruck");
+    EXPECT_EQ(cddbTitleLine(2, entry), "Who Made Who");
+    EXPECT_EQ(cddbTitleLine(3, entry), "Last");   // no CR after the last line
+    EXPECT_EQ(cddbTitleLine(4, entry), "");       // key missing
+}
+
+TEST(DiscNaming, OutputFolderJoinsBaseArtistAndAlbum)
+{
+    const QString music = common::musicFolder();
+    struct Case {
+        QString setting, artist, album, expected;
+    };
+    const Case cases[] = {
+        {"", "AC/DC", "Live: 1991", music + "/AC-DC/Live- 1991"},
+        {"", "   ", "Live: 1991", music + "/Live- 1991"},
+        {"/data/rips/", "AC/DC", "", "/data/rips/AC-DC"},
+        {"/data/rips", "Unknown Artist", "Unknown Album", "/data/rips/Unknown Artist/Unknown Album"},
+        {"/", "A", "B", "/A/B"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(outputFolderFor(c.setting, c.artist, c.album), c.expected) << c.expected.toStdString();
+}
