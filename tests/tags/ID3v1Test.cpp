@@ -7,6 +7,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using testsupport::readFile;
 
 namespace {
@@ -184,6 +187,29 @@ TEST(ID3v1, ReadOnlyFileIsSavedAndRemovedAllTheSame)
 
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner));
     ASSERT_TRUE(id3.RemoveFromFile(path));
+    EXPECT_EQ(readFile(path), audio);
+}
+
+// A tag that cannot be appended whole (here: the file-size limit, as a full disk would) is not
+// left half-written at the end of the file.
+TEST(ID3v1, FailedAppendLeavesTheFileUnchanged)
+{
+    tagtest::Folder folder;
+    const QByteArray audio = tagtest::audio(8192);
+    const QString path = folder.file("song.mp3", audio);
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit limit = previous;
+    limit.rlim_cur = audio.size() + 50;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    TID3v1 id3;
+    id3.setTitle("Too late");
+    const bool saved = id3.SaveToFile(path);
+    setrlimit(RLIMIT_FSIZE, &previous);
+
+    EXPECT_FALSE(saved);
     EXPECT_EQ(readFile(path), audio);
 }
 
