@@ -1,0 +1,92 @@
+#pragma once
+
+// The CDDB calls of the CD layer: a disc query and an entry read against a CDDB server over
+// HTTP (protocol level 6, texts in UTF-8), carried by libcurl.
+//
+// The answers are outside input. Every lookup is bounded in time (15 s by default) and in size
+// (1 MiB per answer); only the configured server is contacted (no proxy, no redirect to another
+// host, http and https only); texts come out as valid UTF-8 without control characters.
+//
+// The calls are meant for one thread (the user-interface thread). While a lookup waits for the
+// network it runs the idle handler, so a window can handle its pending messages; a lookup
+// started from inside that handler fails at once instead of nesting.
+
+#include "cdaudio/CdAudio.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#pragma pack(push, 1)
+
+// One match of a disc query. The texts are NUL-terminated byte strings; artist and title hold
+// the UTF-8 text cut at a character boundary when it does not fit (CDDBMatchTexts() gives the
+// whole of them).
+struct CDDBMatch {
+    char category[12];    // the CDDB genre category, such as rock or misc
+    char discId[9];       // eight lower-case hexadecimal digits
+    std::uint8_t align1[3];
+    std::int32_t exact;   // 1 for an exact match
+    char artist[81];
+    char title[81];
+    std::uint8_t align2[2];
+};
+static_assert(sizeof(CDDBMatch) == 192);
+
+// The query record: `count` holds the capacity of `matches` before the call and the number of
+// matches stored after it.
+struct CDDBQueryRecord {
+    std::int32_t count;
+    CDDBMatch* matches;
+};
+
+#pragma pack(pop)
+
+// Options of CDDBSetOption.
+constexpr int CDDB_OPT_SERVER = 0;      // text: host or host:port, optionally with http:// or https://
+constexpr int CDDB_OPT_CLIENT = 3;      // text: client name and version, such as "program 1.0"
+constexpr int CDDB_OPT_EMAIL = 4;       // text: the user's address sent in the hello; may be empty
+constexpr int CDDB_OPT_PATH = 6;        // text: path of the server's CDDB program, "/~cddb/cddb.cgi"
+constexpr int CDDB_OPT_TIMEOUT_MS = 100;  // value: time allowed for one call, in milliseconds
+
+// The client name sent instead when the server refuses the configured one.
+constexpr const char* CDDB_OWN_CLIENT = "OrvaneCDRipper 1.0";
+
+constexpr std::chrono::milliseconds CDDB_DEFAULT_TIMEOUT{15000};
+constexpr std::size_t CDDB_MAX_ANSWER_BYTES = 1024 * 1024;
+
+// Sets an option; `text` for the text options, `value` for the numeric ones. Returns 1 when
+// the option is known and its value usable, else 0 (the option keeps its previous value).
+int CDDBSetOption(int option, const char* text, int value);
+
+// Reads the TOC of the disc in the drive and asks the server for it. Fills up to
+// record->count matches (the first of a list of matches first) and sets record->count to the
+// number stored; 0 when there is no match, the server failed or did not answer in time.
+// Returns record->count.
+int CDDBQuery(HCDROM handle, CDDBQueryRecord* record);
+
+// The same for a TOC already read.
+int CDDBQueryToc(const CDToc& toc, CDDBQueryRecord* record);
+
+// Reads the disc entry of a match: the xmcd text, lines ending in CR LF, NUL-terminated in
+// `buffer` of `size` bytes (cut after the last whole line that fits). Returns 1 on success,
+// 0 otherwise (the buffer then holds an empty text).
+int CDDBGetDiskInfo(const CDDBMatch* match, char* buffer, int size);
+
+// The whole artist and title of a match of the last query (UTF-8); false when the match is
+// not one of them, in which case the texts of the record are given.
+struct CDDBTexts {
+    std::string artist;
+    std::string title;
+};
+bool CDDBMatchTexts(const CDDBMatch& match, CDDBTexts* texts);
+
+// Run while a lookup waits for the network (an empty function for none).
+void CDDBSetIdleHandler(std::function<void()> handler);
+
+// The standard CDDB disc id of a TOC (track offsets counted with the 150-frame lead-in), and
+// the query command for it: "cddb query <id> <tracks> <offsets...> <seconds>". Both are empty
+// / 0 for a TOC that does not describe a disc (no tracks, addresses not increasing).
+std::uint32_t cddbDiscId(const CDToc& toc);
+std::string cddbQueryCommand(const CDToc& toc);

@@ -1,0 +1,14 @@
+// The disc query for the disc in a drive: its TOC is read first.
+#include "cdaudio/Cddb.h"
+
+int CDDBQuery(HCDROM handle, CDDBQueryRecord* record)
+{
+    if (!record)
+        return 0;
+    CDToc toc{};
+    if (handle == 0 || ReadTOC(handle, &toc) != 1) {
+        record->count = 0;
+        return 0;
+    }
+    return CDDBQueryToc(toc, record);
+}

@@ -1,0 +1,134 @@
+#include "CddbLookupFixture.h"
+
+#include <cstring>
+
+using namespace cddbtest;
+
+namespace {
+
+CDDBMatch rockMatch()
+{
+    CDDBMatch match{};
+    std::strcpy(match.category, "rock");
+    std::strcpy(match.discId, "0200b401");
+    return match;
+}
+
+} // namespace
+
+TEST_F(CddbLookup, ReadGivesTheEntryWithCrLfLines)
+{
+    struct Case {
+        const char* what;
+        Reply reply;
+        int result;
+        const char* entry;
+    };
+    const Case cases[] = {
+        {"entry in several scripts",
+         Reply::answer("210 rock 0200b401 CD database entry follows (until terminating `.')\r\n"
+                       "# xmcd\r\nDISCID=0200b401\r\nDTITLE=Μάνος Χατζιδάκις / 東京事変\r\nTTITLE0=Ελληνικά 日本語\r\n.\r\n"),
+         1, "# xmcd\r\nDISCID=0200b401\r\nDTITLE=Μάνος Χατζιδάκις / 東京事変\r\nTTITLE0=Ελληνικά 日本語\r\n"},
+        {"LF lines, no terminator", Reply::answer("210 rock 0200b401 entry\nDTITLE=A / B\nTTITLE0=One"), 1,
+         "DTITLE=A / B\r\nTTITLE0=One\r\n"},
+        {"text after the terminator is not entry", Reply::answer("210 rock 0200b401\r\nTTITLE0=One\r\n.\r\nTTITLE1=X\r\n"),
+         1, "TTITLE0=One\r\n"},
+        {"bytes that are not UTF-8, NUL, tab", Reply::answer(QByteArray("210 rock 0200b401\r\nTTITLE0=a\xc0\xafz\x00y\tx\r\n.\r\n", 38)),
+         1, "TTITLE0=a\xEF\xBF\xBD\xEF\xBF\xBDz y x\r\n"},
+        {"entry not found", Reply::answer("401 rock 0200b401 No such CD entry in database\r\n"), 0, ""},
+        {"server error", Reply::http(503, "210 rock 0200b401\r\nTTITLE0=No\r\n.\r\n"), 0, ""},
+        {"garbage", Reply::answer("<html>\r\n<body>It works!</body>\r\n"), 0, ""},
+        {"connection closed", Reply::hangup(), 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        serveReply(c.reply);
+        const CDDBMatch match = rockMatch();
+        char entry[32000];
+        std::memset(entry, 'x', sizeof entry);
+        EXPECT_EQ(CDDBGetDiskInfo(&match, entry, sizeof entry), c.result);
+        EXPECT_STREQ(entry, c.entry);
+        ASSERT_EQ(server->requests().size(), 1u);
+        EXPECT_EQ(server->requests()[0].cmd, "cddb read rock 0200b401");
+    }
+}
+
+TEST_F(CddbLookup, ReadIntoASmallBufferKeepsWholeLines)
+{
+    serveReply(Reply::answer("210 rock 0200b401\r\nTTITLE0=One\r\nTTITLE1=Two\r\nTTITLE2=Three\r\n.\r\n"));
+    const CDDBMatch match = rockMatch();
+    struct Case {
+        int size;
+        const char* entry;
+    };
+    // "TTITLE0=One\r\n" is 13 bytes, the second line another 13.
+    const Case cases[] = {{27, "TTITLE0=One\r\nTTITLE1=Two\r\n"}, {26, "TTITLE0=One\r\n"}, {14, "TTITLE0=One\r\n"},
+                          {5, "TTIT"}, {1, ""}};
+    for (const Case& c : cases) {
+        char entry[64];
+        ASSERT_EQ(CDDBGetDiskInfo(&match, entry, c.size), 1) << c.size;
+        EXPECT_STREQ(entry, c.entry) << c.size;
+    }
+    // A character is never split.
+    serveReply(Reply::answer("210 rock 0200b401\r\nTTITLE0=日本\r\n.\r\n"));
+    char entry[64];
+    ASSERT_EQ(CDDBGetDiskInfo(&match, entry, 13), 1);
+    EXPECT_STREQ(entry, "TTITLE0=日");
+}
+
+TEST_F(CddbLookup, MatchRecordsThatNameNoEntryAskNothing)
+{
+    serveReply(Reply::answer("210 rock 0200b401\r\nTTITLE0=One\r\n.\r\n"));
+    CDDBMatch unterminated = rockMatch();
+    std::memset(unterminated.category, 'a', sizeof unterminated.category);
+    CDDBMatch pathInCategory = rockMatch();
+    std::strcpy(pathInCategory.category, "../x");
+    CDDBMatch wordInId = rockMatch();
+    std::strcpy(wordInId.discId, "0200 401");
+    char entry[64] = "stale";
+    for (const CDDBMatch* match : {&unterminated, &pathInCategory, &wordInId, static_cast<CDDBMatch*>(nullptr)}) {
+        EXPECT_EQ(CDDBGetDiskInfo(match, entry, sizeof entry), 0);
+        EXPECT_STREQ(entry, "");
+    }
+    EXPECT_TRUE(server->requests().empty());
+}
+
+TEST(CddbOptions, OnlyUsableValuesAreTaken)
+{
+    struct Case {
+        int option;
+        const char* text;
+        int value;
+        int result;
+    };
+    const Case cases[] = {
+        {CDDB_OPT_SERVER, "gnudb.gnudb.org", 0, 1},
+        {CDDB_OPT_SERVER, "cddb.example.org:8880", 0, 1},
+        {CDDB_OPT_SERVER, "http://cddb.example.org", 0, 1},
+        {CDDB_OPT_SERVER, "HTTPS://cddb.example.org:443/", 0, 1},
+        {CDDB_OPT_SERVER, "[::1]:8080", 0, 1},
+        {CDDB_OPT_SERVER, "", 0, 0},
+        {CDDB_OPT_SERVER, nullptr, 0, 0},
+        {CDDB_OPT_SERVER, "host/other/path", 0, 0},
+        {CDDB_OPT_SERVER, "someone@elsewhere.org", 0, 0},
+        {CDDB_OPT_SERVER, "host:0", 0, 0},
+        {CDDB_OPT_SERVER, "host:65536", 0, 0},
+        {CDDB_OPT_SERVER, "host:", 0, 0},
+        {CDDB_OPT_SERVER, "ftp://host", 0, 0},
+        {CDDB_OPT_SERVER, "file:///etc/passwd", 0, 0},
+        {CDDB_OPT_SERVER, "host:80 x", 0, 0},
+        {CDDB_OPT_SERVER, "host?x=1", 0, 0},
+        {CDDB_OPT_PATH, "/~cddb/cddb.cgi", 0, 1},
+        {CDDB_OPT_PATH, "cddb.cgi", 0, 0},
+        {CDDB_OPT_PATH, "/cddb.cgi?cmd=x", 0, 0},
+        {CDDB_OPT_PATH, "/cddb.cgi#x", 0, 0},
+        {CDDB_OPT_CLIENT, "program 1.0", 0, 1},
+        {CDDB_OPT_CLIENT, "  ", 0, 0},
+        {CDDB_OPT_EMAIL, "", 0, 1},
+        {CDDB_OPT_TIMEOUT_MS, nullptr, 0, 0},
+        {CDDB_OPT_TIMEOUT_MS, nullptr, 15000, 1},
+        {1, "x", 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CDDBSetOption(c.option, c.text, c.value), c.result) << c.option << ' ' << (c.text ? c.text : "null");
+}
