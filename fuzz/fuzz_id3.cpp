@@ -1,0 +1,71 @@
+// Tags are outside input: any file must load without harm, and a tag saved over it must keep
+// every byte after the old ID3v2 tag.
+#include "tags/ID3v1.h"
+#include "tags/ID3v2.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+// Rebuilt files are synced to disk; on a RAM file system that costs nothing.
+QString workFolderTemplate()
+{
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+    return base + QStringLiteral("/fuzz_id3-XXXXXX");
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Where the audio starts: after the ID3v2 tag when its stated size fits the file, else at 0.
+qint64 audioStart(const QByteArray& file)
+{
+    if (file.size() < 10 || !file.startsWith("ID3"))
+        return 0;
+    const auto b = [&](int i) { return qint64(quint8(file.at(i))); };
+    const qint64 size = (b(6) << 21) + (b(7) << 14) + (b(8) << 7) + b(9) + 10;
+    return size > file.size() ? 0 : size;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static QTemporaryDir dir(workFolderTemplate());
+    const QString path = dir.filePath(QStringLiteral("song.mp3"));
+    const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(input) != input.size())
+            return 0;
+    }
+
+    TID3v1 v1;
+    if (v1.LoadFromFile(path) != (size >= 128))
+        abort();
+    (void)v1.tagBytes();
+
+    TID3v2 v2;
+    if (v2.LoadFromFile(path) != (size >= 10))
+        abort();
+    if (readAll(path) != input)
+        abort();
+
+    // Saving the loaded tag back replaces only the old tag.
+    if (size >= 10) {
+        if (!v2.SaveToFile(path))
+            abort();
+        if (readAll(path) != v2.tagBytes() + input.mid(audioStart(input)))
+            abort();
+    }
+    return 0;
+}
