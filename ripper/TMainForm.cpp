@@ -1,20 +1,511 @@
 #include "ripper/TMainForm.h"
 
+#include "common/IniFile.h"
+#include "common/ProgramPaths.h"
+#include "desktop/DesktopServices.h"
+#include "ripper/DiscNaming.h"
+#include "ripper/RipperTexts.h"
+#include "ripper/TAboutBox.h"
+#include "ripper/TOptions.h"
+#include "ripper/TrackRows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// A side button that carries out a menu command and is enabled with it.
+void bindButton(QPushButton* button, QAction* action)
+{
+    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    QObject::connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+    button->setEnabled(action->isEnabled());
+}
+
+} // namespace
 
 TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Orvane CD Ripper"));
-    resize(640, 480);
-    menuBar()->addMenu(QStringLiteral("File"));
-    menuBar()->addMenu(QStringLiteral("CD Ripper"));
-    menuBar()->addMenu(QStringLiteral("CD Player"));
-    menuBar()->addMenu(QStringLiteral("Tools"));
-    menuBar()->addMenu(QStringLiteral("Help"));
+    buildControls();
+    buildCommands();
+    resize(860, 600);
     FormCreate();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::buildControls()
+{
+    auto* central = new QWidget(this);
+    auto* outer = new QHBoxLayout(central);
+
+    // Left: drive, track list, disc fields, output folder, format.
+    auto* left = new QVBoxLayout;
+    auto* driveRow = new QHBoxLayout;
+    auto* driveLabel = new QLabel(QStringLiteral("CD Drive"), central);
+    spCDROMlist = new QComboBox(central);
+    spCDROMlist->setEditable(false);
+    spCDROMlist->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    driveLabel->setBuddy(spCDROMlist);
+    selectAllCheck = new QCheckBox(QStringLiteral("Select All"), central);
+    driveRow->addWidget(driveLabel);
+    driveRow->addWidget(spCDROMlist, 1);
+    driveRow->addSpacing(12);
+    driveRow->addWidget(selectAllCheck);
+    left->addLayout(driveRow);
+
+    ListView1 = new QTreeWidget(central);
+    ListView1->setColumnCount(ColumnCount);
+    ListView1->setHeaderLabels({QStringLiteral("No"), QStringLiteral("Save As Title"), QStringLiteral("Length"),
+                                QStringLiteral("Size"), QString()});
+    ListView1->setRootIsDecorated(false);
+    ListView1->setUniformRowHeights(true);
+    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setAllColumnsShowFocus(true);
+    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    ListView1->header()->setStretchLastSection(false);
+    ListView1->setColumnWidth(ColumnNo, 40 + 24);  // room for the check box beside the number
+    ListView1->setColumnWidth(ColumnSaveAs, 300);
+    ListView1->setColumnWidth(ColumnLength, 87);
+    ListView1->setColumnWidth(ColumnSize, 87);
+    ListView1->setColumnHidden(ColumnFrames, true);
+    for (int c : {ColumnSaveAs, ColumnLength, ColumnSize})
+        ListView1->headerItem()->setTextAlignment(c, Qt::AlignCenter);
+    left->addWidget(ListView1, 1);
+
+    auto* disc = new QGroupBox(central);
+    auto* discForm = new QFormLayout(disc);
+    edit_artist = new QLineEdit(disc);
+    edit_album = new QLineEdit(disc);
+    edit_genre = new QLineEdit(disc);
+    discForm->addRow(QStringLiteral("Artist"), edit_artist);
+    discForm->addRow(QStringLiteral("Album"), edit_album);
+    discForm->addRow(QStringLiteral("Cenre"), edit_genre);
+    auto* folderRow = new QHBoxLayout;
+    spSkinEdit1 = new QLineEdit(disc);
+    spSkinButton8 = new QPushButton(QStringLiteral("..."), disc);
+    spSkinButton8->setToolTip(QStringLiteral("Select an output folder"));
+    spSkinButton8->setFixedWidth(32);
+    folderRow->addWidget(spSkinEdit1, 1);
+    folderRow->addWidget(spSkinButton8);
+    discForm->addRow(QStringLiteral("Output Folder"), folderRow);
+    auto* formatRow = new QHBoxLayout;
+    mp3check = new QRadioButton(QStringLiteral("MP3"), disc);
+    wavcheck = new QRadioButton(QStringLiteral("WAV"), disc);
+    oggcheck = new QRadioButton(QStringLiteral("OGG"), disc);
+    mp3check->setChecked(true);
+    formatRow->addWidget(mp3check);
+    formatRow->addWidget(wavcheck);
+    formatRow->addWidget(oggcheck);
+    formatRow->addStretch(1);
+    discForm->addRow(QStringLiteral("Format"), formatRow);
+    left->addWidget(disc);
+    outer->addLayout(left, 1);
+
+    // Right: the side buttons.
+    auto* side = new QVBoxLayout;
+    spSkinButton7 = new QPushButton(QStringLiteral("Rip"), central);
+    spSkinButton7->setMinimumSize(120, 72);
+    QFont big = spSkinButton7->font();
+    big.setPointSizeF(big.pointSizeF() * 1.6);
+    big.setBold(true);
+    spSkinButton7->setFont(big);
+    id3EditorButton = new QPushButton(QStringLiteral("ID3 Editor"), central);
+    oggPlayerButton = new QPushButton(QStringLiteral("Ogg Player"), central);
+    cloneCdButton = new QPushButton(QStringLiteral("Clone CD"), central);
+    side->addWidget(spSkinButton7);
+    side->addSpacing(12);
+    for (QPushButton* b : {id3EditorButton, oggPlayerButton, cloneCdButton}) {
+        b->setMinimumHeight(32);
+        side->addWidget(b);
+    }
+    side->addStretch(1);
+    outer->addLayout(side);
+    setCentralWidget(central);
+
+    // Bottom: the status line.
+    spSLMsgOut = new QLabel(this);
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addWidget(new QLabel(QStringLiteral("Status"), this));
+    statusBar()->addWidget(spSLMsgOut, 1);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(500);
+
+    connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
+    connect(spCDROMlist, &QComboBox::activated, this, &TMainForm::spCDROMListChange);
+    connect(mp3check, &QRadioButton::clicked, this, &TMainForm::mp3checkClick);
+    connect(wavcheck, &QRadioButton::clicked, this, &TMainForm::wavcheckClick);
+    connect(oggcheck, &QRadioButton::clicked, this, &TMainForm::OggcheckClick);
+    connect(spSkinButton8, &QPushButton::clicked, this, &TMainForm::spSkinButton8Click);
+    connect(selectAllCheck, &QCheckBox::clicked, this, &TMainForm::ID_Action_InvertClick);
+}
+
+void TMainForm::buildCommands()
+{
+    QStyle* look = style();
+    const auto command = [this](QMenu* menu, const QString& text, void (TMainForm::*handler)(),
+                                QKeySequence key = {}) {
+        QAction* action = menu->addAction(text);
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    const auto ctrl = [](Qt::Key key) { return QKeySequence(Qt::CTRL | key); };
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    ID_Action_OpenImage = command(file, QStringLiteral("Open CD Image..."), &TMainForm::OpenCDImageClick);
+    file->addSeparator();
+    ID_Action_EjectTray = command(file, QStringLiteral("Eject Tray"), &TMainForm::EjectTrayClick);
+    ID_Action_CloseTray = command(file, QStringLiteral("Close Tray"), &TMainForm::CloseTrayClick);
+    ID_Action_Cddb = command(file, QStringLiteral("CD Information (CDDB)"), &TMainForm::get_cddb);
+    ID_Action_Options = command(file, QStringLiteral("Options"), &TMainForm::OptionsClick);
+    file->addSeparator();
+    ID_Action_Exit = command(file, QStringLiteral("Exit"), &TMainForm::ExitClick);
+
+    QMenu* ripper = menuBar()->addMenu(QStringLiteral("CD Ripper"));
+    ID_Action_Refresh = command(ripper, QStringLiteral("Refresh"), &TMainForm::GetTrackList, ctrl(Qt::Key_F));
+    ID_Action_Rip = command(ripper, QStringLiteral("Rip"), &TMainForm::spSkinButton7Click, ctrl(Qt::Key_Z));
+    ID_Action_Invert = command(ripper, QStringLiteral("Select All / Unselect  All"), &TMainForm::ID_Action_InvertClick);
+    ID_Action_Rename = command(ripper, QStringLiteral("Rename"), &TMainForm::RenameClick);
+    ID_Action_BatchRename = command(ripper, QStringLiteral("Batch Rename"), &TMainForm::BatchRenameClick);
+
+    QMenu* player = menuBar()->addMenu(QStringLiteral("CD Player"));
+    ID_Action_Play = command(player, QStringLiteral("Play"), &TMainForm::PlayClick, ctrl(Qt::Key_P));
+    ID_Action_Stop = command(player, QStringLiteral("Stop"), &TMainForm::StopClick, ctrl(Qt::Key_L));
+    ID_Action_Pause = command(player, QStringLiteral("Pause"), &TMainForm::PauseClick, ctrl(Qt::Key_K));
+    ID_Action_Resume = command(player, QStringLiteral("Resume"), &TMainForm::ResumeClick, ctrl(Qt::Key_R));
+    ID_Action_Previous = command(player, QStringLiteral("Previous"), &TMainForm::PreviousClick, ctrl(Qt::Key_T));
+    ID_Action_Next = command(player, QStringLiteral("Next"), &TMainForm::NextClick, ctrl(Qt::Key_N));
+
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("Tools"));
+    ID_Action_Id3Editor = command(tools, QStringLiteral("ID3 Editor"), &TMainForm::Id3EditorClick, ctrl(Qt::Key_I));
+    ID_Action_OggPlayer = command(tools, QStringLiteral("Ogg Player"), &TMainForm::OggPlayerClick, ctrl(Qt::Key_Y));
+    ID_Action_CloneCD = command(tools, QStringLiteral("Clone CD"), &TMainForm::CloneCDClick);
+    tools->addSeparator();
+    ID_Action_CDBurner = command(tools, QStringLiteral("*** Orvane CD Burner ***"), &TMainForm::CDBurnerClick);
+    ID_Action_AudioEditor = command(tools, QStringLiteral("*** Orvane Audio Editor***"), &TMainForm::AudioEditorClick);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+    ID_Action_About = command(help, QStringLiteral("About"), &TMainForm::AboutClick);
+
+    // The tool bar shows icons; its hints name the commands.
+    struct Tool {
+        QAction* action;
+        QStyle::StandardPixmap icon;
+        const char* hint;
+    };
+    const Tool tools_[] = {
+        {ID_Action_Play, QStyle::SP_MediaPlay, "Play"},
+        {ID_Action_Pause, QStyle::SP_MediaPause, "Pause"},
+        {ID_Action_Resume, QStyle::SP_MediaSeekForward, "Resume"},
+        {ID_Action_Stop, QStyle::SP_MediaStop, "Stop"},
+        {ID_Action_Previous, QStyle::SP_MediaSkipBackward, "Previous"},
+        {ID_Action_Next, QStyle::SP_MediaSkipForward, "Next"},
+        {ID_Action_Refresh, QStyle::SP_BrowserReload, "Refresh"},
+        {ID_Action_Cddb, QStyle::SP_FileDialogInfoView, "CD Information (CDDB)"},
+        {ID_Action_EjectTray, QStyle::SP_ArrowUp, "Eject Tray"},
+        {ID_Action_CloseTray, QStyle::SP_ArrowDown, "Close Tray"},
+    };
+    toolBar = addToolBar(QStringLiteral("Tools"));
+    toolBar->setMovable(false);
+    toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const Tool& t : tools_) {
+        t.action->setIcon(look->standardIcon(t.icon));
+        t.action->setToolTip(QString::fromLatin1(t.hint));
+        toolBar->addAction(t.action);
+        if (t.action == ID_Action_Next || t.action == ID_Action_Cddb)
+            toolBar->addSeparator();
+    }
+
+    popupMenu = new QMenu(this);
+    popupMenu->addAction(ID_Action_Invert);
+    popupMenu->addAction(ID_Action_Rename);
+    popupMenu->addAction(ID_Action_BatchRename);
+    popupMenu->addSeparator();
+    for (QAction* a : {ID_Action_Play, ID_Action_Stop, ID_Action_Previous, ID_Action_Next})
+        popupMenu->addAction(a);
+    connect(ListView1, &QTreeWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { popupMenu->popup(ListView1->viewport()->mapToGlobal(at)); });
+    connect(ListView1, &QTreeWidget::itemDoubleClicked, ID_Action_Play, &QAction::trigger);
+
+    bindButton(spSkinButton7, ID_Action_Rip);
+    bindButton(id3EditorButton, ID_Action_Id3Editor);
+    bindButton(oggPlayerButton, ID_Action_OggPlayer);
+    bindButton(cloneCdButton, ID_Action_CloneCD);
+
+    wirePlayerCommands();
+    wireRenameCommands();
+    wireId3Commands();
+    wireCloneCommands();
 }
 
 void TMainForm::FormCreate()
 {
+    drive.close();
+    resetDiscFields();
+    if (drive.enumerate()) {
+        fillDriveCombo();
+        openCdAudioDevice();
+        Timer1->start();
+    }
+    try {
+        applicationFolder = common::programFolder() + QDir::separator();
+        settings = ripper::RipperSettings::read(common::IniFile(common::settingsFilePath()));
+        set_foldername_by_artist();
+    } catch (...) {
+        // The window opens with whatever was read so far.
+    }
+}
+
+void TMainForm::fillDriveCombo()
+{
+    spCDROMlist->clear();
+    spCDROMlist->addItems(drive.identifications());
+    spCDROMlist->setCurrentIndex(drive.selectedDrive());
+}
+
+void TMainForm::resetDiscFields()
+{
+    edit_artist->setText(ripper::texts::unknownArtist());
+    edit_album->setText(ripper::texts::unknownAlbum());
+    edit_genre->setText(ripper::texts::unknownGenre());
+}
+
+QString TMainForm::formatExtension() const
+{
+    if (wavcheck->isChecked())
+        return QStringLiteral(".wav");
+    if (oggcheck->isChecked())
+        return QStringLiteral(".ogg");
+    return QStringLiteral(".mp3");
+}
+
+void TMainForm::GetTrackList()
+{
+    resetDiscFields();
+    ListView1->clear();
+    if (drive.openAndReadToc()) {
+        for (const ripper::TrackRowTexts& row : ripper::trackRowsFromToc(drive.toc(), formatExtension())) {
+            auto* item = new QTreeWidgetItem(ListView1, {row.number, row.saveAs, row.length, row.size, row.frames});
+            item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
+            item->setCheckState(ColumnNo, Qt::Unchecked);
+            for (int c : {ColumnSaveAs, ColumnLength, ColumnSize})
+                item->setTextAlignment(c, Qt::AlignCenter);
+        }
+        if (settings.cddbAutomatically)
+            get_cddb();
+    }
+    const int rows = ListView1->topLevelItemCount();
+    if (rows == 0) {
+        spSLMsgOut->setText(ripper::texts::noDisc());
+        return;
+    }
+    ListView1->setCurrentItem(ListView1->topLevelItem(0));
+    ListView1->setFocus();
+    spSLMsgOut->setText(QStringLiteral("There are ") + QString::number(rows) + QStringLiteral(" songs in the CD"));
+}
+
+void TMainForm::set_foldername_by_artist()
+{
+    spSkinEdit1->setText(ripper::outputFolderFor(settings.ripFolder, edit_artist->text(), edit_album->text()));
+}
+
+void TMainForm::Timer1Timer()
+{
+    if (ListView1->topLevelItemCount() == 0)
+        GetTrackList();
+}
+
+void TMainForm::spCDROMListChange()
+{
+    const int index = spCDROMlist->currentIndex();
+    if (index == drive.selectedDrive())
+        return;
+    drive.setSelectedDrive(index);
+    GetTrackList();
+}
+
+void TMainForm::replaceExtensions(const QString& extension)
+{
+    // Three characters are dropped whatever the name: names the user edited keep their stem.
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = ListView1->topLevelItem(i);
+        QString name = item->text(ColumnSaveAs);
+        name.chop(3);
+        item->setText(ColumnSaveAs, name + extension);
+    }
+}
+
+void TMainForm::mp3checkClick()
+{
+    if (mp3check->isChecked())
+        replaceExtensions(QStringLiteral("mp3"));
+}
+
+void TMainForm::wavcheckClick()
+{
+    if (wavcheck->isChecked())
+        replaceExtensions(QStringLiteral("wav"));
+}
+
+void TMainForm::OggcheckClick()
+{
+    if (oggcheck->isChecked())
+        replaceExtensions(QStringLiteral("Ogg"));
+}
+
+void TMainForm::ID_Action_InvertClick()
+{
+    QItemSelectionModel* selection = ListView1->selectionModel();
+    // One row has the focus at a time: giving it to a row takes it from the one before.
+    QModelIndex focused = selection->currentIndex();
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = ListView1->topLevelItem(i);
+        item->setCheckState(ColumnNo, item->checkState(ColumnNo) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        item->setSelected(!item->isSelected());
+        const QModelIndex index = ListView1->model()->index(i, 0);
+        focused = focused.isValid() && focused.row() == i ? QModelIndex() : index;
+    }
+    selection->setCurrentIndex(focused, QItemSelectionModel::NoUpdate);
+    ListView1->setFocus();
+}
+
+void TMainForm::spSkinButton7Click()
+{
+    if (!drive.openAndReadToc()) {
+        ListView1->clear();
+        desktop::showMessage(ripper::texts::noDisc(), QString(), desktop::MessageIcon::Warning);
+        return;
+    }
+    stopPlaybackIfPlaying();
+    bool anyChecked = false;
+    for (int i = 0; i < ListView1->topLevelItemCount() && !anyChecked; ++i)
+        anyChecked = ListView1->topLevelItem(i)->checkState(ColumnNo) == Qt::Checked;
+    if (!anyChecked) {
+        desktop::showMessage(QStringLiteral("Please select the tracks!"), QString(), desktop::MessageIcon::Warning);
+        return;
+    }
+    const QString folder = spSkinEdit1->text();
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        desktop::showMessage(QStringLiteral("Invalid Output Folder Name!"), QString(), desktop::MessageIcon::Error);
+        return;
+    }
+    showRipProgress();
+}
+
+void TMainForm::spSkinButton8Click()
+{
+    const QString folder = desktop::services().folderName(ripper::texts::selectDirectory(), spSkinEdit1->text());
+    if (!folder.isEmpty())
+        spSkinEdit1->setText(QDir::toNativeSeparators(folder));
+}
+
+void TMainForm::OptionsClick()
+{
+    if (windows.options)
+        windows.options->exec();
+}
+
+void TMainForm::AboutClick()
+{
+    if (windows.about)
+        windows.about->exec();
+}
+
+void TMainForm::ExitClick()
+{
+    close();
+}
+
+void TMainForm::OpenCDImageClick()
+{
+    const QString path = desktop::services().openFileName(
+        QStringLiteral("Open CD Image"), QString(),
+        QStringLiteral("CD images (*.cue *.toc *.nrg);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    int index = -1;
+    const bool hadDrives = drive.driveCount() > 0;
+    const int previous = drive.selectedDrive();
+    const bool added = AddCDImage(QFile::encodeName(path).constData(), &index);
+    drive.enumerate();
+    if (!added || index < 0 || index >= drive.driveCount()) {
+        drive.setSelectedDrive(previous);
+        fillDriveCombo();
+        desktop::showMessage(QStringLiteral("This file cannot be read as a CD image:\n") + path,
+                             QStringLiteral("Open CD Image"), desktop::MessageIcon::Error);
+        return;
+    }
+    drive.setSelectedDrive(index);
+    fillDriveCombo();
+    if (!hadDrives) {
+        openCdAudioDevice();
+        Timer1->start();
+    }
+    GetTrackList();
+}
+
+void TMainForm::OggPlayerClick()
+{
+    desktop::startSiblingProgram(QStringLiteral("TessalyOggPlayer"));
+}
+
+void TMainForm::CDBurnerClick()
+{
+    desktop::startSiblingProgram(QStringLiteral("OrvaneCDBurner"));
+}
+
+void TMainForm::AudioEditorClick()
+{
+    desktop::startSiblingProgram(QStringLiteral("OrvaneAudioEditor"));
+}
+
+bool TMainForm::storeSettings(const ripper::RipperSettings& changed)
+{
+    common::IniFile ini(common::settingsFilePath());
+    if (!changed.write(ini))
+        return false;
+    settings = changed;
+    return true;
+}
+
+void TMainForm::FormCloseQuery()
+{
+    drive.close();
+    stopPlaybackIfPlaying();
+    closeCdAudioDevice();
+    common::IniFile ini(common::settingsFilePath());
+    settings.writeSkin(ini);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    FormCloseQuery();
+    event->accept();
 }

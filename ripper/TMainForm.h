@@ -1,12 +1,161 @@
 #pragma once
 
-#include <QMainWindow>
+#include "ripper/DriveState.h"
+#include "ripper/RipperSettings.h"
 
-// The ripper's main window.
+#include <QMainWindow>
+#include <QString>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class QToolBar;
+class QTreeWidget;
+
+class TAboutBox;
+class TOptions;
+
+// The ripper's main window: drive combo, track list, disc fields, output folder and format,
+// and the commands of the menus, the tool bar and the side buttons. It holds the program-wide
+// state (settings, application folder, drive state); the secondary windows read and write its
+// controls directly.
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
 
+    // Track list columns; the last one holds the frame count and is never shown.
+    enum Column { ColumnNo, ColumnSaveAs, ColumnLength, ColumnSize, ColumnFrames, ColumnCount };
+
+    // The secondary windows, created after this one by the program's window owner. A command
+    // whose window is not there does nothing.
+    struct SecondaryWindows {
+        TAboutBox* about = nullptr;
+        TOptions* options = nullptr;
+    };
+    SecondaryWindows windows;
+
+    // Program-wide state.
+    QString applicationFolder;  // with a trailing separator
+    ripper::RipperSettings settings;
+    ripper::DriveState drive;
+
+    // Handlers and the work of the window.
     void FormCreate();
+    void GetTrackList();
+    void get_cddb();
+    void set_foldername_by_artist();
+    // Artist, album and genre back to "Unknown ..." (before a new disc is read).
+    void resetDiscFields();
+    void Timer1Timer();
+    void spCDROMListChange();
+    void mp3checkClick();
+    void wavcheckClick();
+    void OggcheckClick();
+    void ID_Action_InvertClick();
+    void spSkinButton7Click();  // Rip
+    void spSkinButton8Click();  // browse for the output folder
+    void OptionsClick();
+    void AboutClick();
+    void ExitClick();
+    void OpenCDImageClick();
+    void OggPlayerClick();
+    void CDBurnerClick();
+    void AudioEditorClick();
+    void FormCloseQuery();
+
+    // The output file extension of the checked format: ".mp3", ".wav" or ".ogg".
+    QString formatExtension() const;
+    // Writes the settings shown in the options window; false (and nothing changed) when the
+    // file could not be written.
+    bool storeSettings(const ripper::RipperSettings& changed);
+
+    // Controls.
+    QComboBox* spCDROMlist = nullptr;
+    QTreeWidget* ListView1 = nullptr;
+    QLineEdit* edit_artist = nullptr;
+    QLineEdit* edit_album = nullptr;
+    QLineEdit* edit_genre = nullptr;
+    QLineEdit* spSkinEdit1 = nullptr;      // output folder
+    QPushButton* spSkinButton8 = nullptr;  // browse for the output folder
+    QLabel* spSLMsgOut = nullptr;          // status line
+    QRadioButton* mp3check = nullptr;
+    QRadioButton* wavcheck = nullptr;
+    QRadioButton* oggcheck = nullptr;
+    QCheckBox* selectAllCheck = nullptr;
+    QPushButton* spSkinButton7 = nullptr;  // Rip
+    QPushButton* id3EditorButton = nullptr;
+    QPushButton* oggPlayerButton = nullptr;
+    QPushButton* cloneCdButton = nullptr;
+    QTimer* Timer1 = nullptr;
+    QToolBar* toolBar = nullptr;
+    QMenu* popupMenu = nullptr;
+
+    // Commands (menu entries; the tool bar and the pop-up menu share them).
+    QAction* ID_Action_EjectTray = nullptr;
+    QAction* ID_Action_CloseTray = nullptr;
+    QAction* ID_Action_Cddb = nullptr;
+    QAction* ID_Action_OpenImage = nullptr;
+    QAction* ID_Action_Options = nullptr;
+    QAction* ID_Action_Exit = nullptr;
+    QAction* ID_Action_Refresh = nullptr;
+    QAction* ID_Action_Rip = nullptr;
+    QAction* ID_Action_Invert = nullptr;
+    QAction* ID_Action_Rename = nullptr;
+    QAction* ID_Action_BatchRename = nullptr;
+    QAction* ID_Action_Play = nullptr;
+    QAction* ID_Action_Stop = nullptr;
+    QAction* ID_Action_Pause = nullptr;
+    QAction* ID_Action_Resume = nullptr;
+    QAction* ID_Action_Previous = nullptr;
+    QAction* ID_Action_Next = nullptr;
+    QAction* ID_Action_Id3Editor = nullptr;
+    QAction* ID_Action_OggPlayer = nullptr;
+    QAction* ID_Action_CloneCD = nullptr;
+    QAction* ID_Action_CDBurner = nullptr;
+    QAction* ID_Action_AudioEditor = nullptr;
+    QAction* ID_Action_About = nullptr;
+
+    // The CD player and tray (wired in TMainFormPlayer.cpp).
+    void PlayClick();
+    void StopClick();
+    void PauseClick();
+    void ResumeClick();
+    void PreviousClick();
+    void NextClick();
+    void EjectTrayClick();
+    void CloseTrayClick();
+    void openCdAudioDevice();
+    void closeCdAudioDevice();
+    void stopPlaybackIfPlaying();
+
+    // Rename, batch rename, ID3 editor and clone CD (wired in their own files).
+    void RenameClick();
+    void BatchRenameClick();
+    void Id3EditorClick();
+    void CloneCDClick();
+
+    // Shows the progress window that rips the checked rows (TMainFormRip.cpp).
+    void showRipProgress();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void buildCommands();
+    void fillDriveCombo();
+    void replaceExtensions(const QString& extension);
+    // Each feature file enables the commands it carries out.
+    void wirePlayerCommands();
+    void wireRenameCommands();
+    void wireId3Commands();
+    void wireCloneCommands();
 };

@@ -1,0 +1,82 @@
+#include "ripper/RipperSettings.h"
+
+#include "common/IniFile.h"
+#include "common/ProgramPaths.h"
+
+#include <QDir>
+
+namespace ripper {
+
+namespace {
+// Sections are read under these names and written under the capitalised ones; names match
+// without regard to case, so both address the same section.
+const QString general = QStringLiteral("general");
+const QString folder = QStringLiteral("folder");
+const QString mp3 = QStringLiteral("mp3");
+const QString ogg = QStringLiteral("ogg");
+const QString cddb = QStringLiteral("cddb");
+const QString skins = QStringLiteral("skins");
+} // namespace
+
+RipperSettings RipperSettings::read(const common::IniFile& ini)
+{
+    RipperSettings s;
+    s.cddbAutomatically = ini.readBool(general, QStringLiteral("cddb_automatically"), s.cddbAutomatically);
+    s.createPlaylist = ini.readBool(general, QStringLiteral("create_playlist"), s.createPlaylist);
+    s.ripFolder = ini.readString(folder, QStringLiteral("rip_folder"), s.ripFolder);
+    s.ripOpen = ini.readBool(folder, QStringLiteral("rip_open"), s.ripOpen);
+    s.tempFolder = ini.readString(folder, QStringLiteral("temp_folder"), s.tempFolder);
+    s.sampleRate = ini.readString(mp3, QStringLiteral("dwSampleRate"), s.sampleRate);
+    s.bitRate = ini.readString(mp3, QStringLiteral("wBitrate"), s.bitRate);
+    s.channel = ini.readString(mp3, QStringLiteral("channel"), s.channel);
+    s.copyright = ini.readBool(mp3, QStringLiteral("bCopyright"), s.copyright);
+    s.crc = ini.readBool(mp3, QStringLiteral("bCRC"), s.crc);
+    s.privateBit = ini.readBool(mp3, QStringLiteral("bPrivate"), s.privateBit);
+    s.original = ini.readBool(mp3, QStringLiteral("bOriginal"), s.original);
+    s.cpu = ini.readInteger(ogg, QStringLiteral("cpu"), s.cpu);
+    s.compr = ini.readInteger(ogg, QStringLiteral("compr"), s.compr);
+    s.cddbServer = ini.readString(cddb, QStringLiteral("server"), s.cddbServer);
+    s.cddbEmail = ini.readString(cddb, QStringLiteral("email"), s.cddbEmail);
+    s.skin = ini.readInteger(skins, QStringLiteral("skin"), s.skin);
+    return s;
+}
+
+bool RipperSettings::write(common::IniFile& ini) const
+{
+    const QString generalOut = QStringLiteral("General");
+    const QString folderOut = QStringLiteral("Folder");
+    const QString mp3Out = QStringLiteral("MP3");
+    const QString oggOut = QStringLiteral("Ogg");
+    ini.beginBatch();
+    ini.writeBool(generalOut, QStringLiteral("cddb_automatically"), cddbAutomatically);
+    ini.writeBool(generalOut, QStringLiteral("create_playlist"), createPlaylist);
+    ini.writeString(folderOut, QStringLiteral("rip_folder"), ripFolder);
+    ini.writeBool(folderOut, QStringLiteral("rip_open"), ripOpen);
+    ini.writeString(folderOut, QStringLiteral("temp_folder"), tempFolder);
+    ini.writeString(mp3Out, QStringLiteral("dwSampleRate"), sampleRate);
+    ini.writeString(mp3Out, QStringLiteral("wBitrate"), bitRate);
+    ini.writeString(mp3Out, QStringLiteral("channel"), channel);
+    ini.writeBool(mp3Out, QStringLiteral("bCopyright"), copyright);
+    ini.writeBool(mp3Out, QStringLiteral("bCRC"), crc);
+    ini.writeBool(mp3Out, QStringLiteral("bPrivate"), privateBit);
+    ini.writeBool(mp3Out, QStringLiteral("bOriginal"), original);
+    ini.writeInteger(oggOut, QStringLiteral("cpu"), cpu);
+    ini.writeInteger(oggOut, QStringLiteral("compr"), compr);
+    ini.writeString(cddb, QStringLiteral("server"), cddbServer);
+    ini.writeString(cddb, QStringLiteral("email"), cddbEmail);
+    return ini.commitBatch();
+}
+
+bool RipperSettings::writeSkin(common::IniFile& ini) const
+{
+    return ini.writeInteger(skins, QStringLiteral("skin"), skin);
+}
+
+QString RipperSettings::effectiveTempFolder() const
+{
+    if (!tempFolder.isEmpty())
+        return tempFolder;
+    return common::joinPath(common::settingsFolder(), QStringLiteral("Temp"));
+}
+
+} // namespace ripper

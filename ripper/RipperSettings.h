@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+namespace common {
+class IniFile;
+}
+
+namespace ripper {
+
+// Everything the ripper keeps in settings.ini. The members start at the values a missing key
+// reads as.
+struct RipperSettings {
+    // [General]
+    bool cddbAutomatically = true;
+    bool createPlaylist = true;
+    // [Folder]
+    QString ripFolder;   // base of the output folder; empty = the user's music folder
+    bool ripOpen = true;
+    QString tempFolder;  // the clone's temporary files; empty = the settings folder's Temp
+    // [MP3]
+    QString sampleRate = QStringLiteral("44100Hz");
+    QString bitRate = QStringLiteral("128kb/s");
+    QString channel = QStringLiteral("STEREO");
+    bool copyright = false;
+    bool crc = false;
+    bool privateBit = false;
+    bool original = false;
+    // [Ogg]
+    int cpu = 1;
+    int compr = 20;
+    // [cddb]
+    QString cddbServer = QStringLiteral("gnudb.gnudb.org");
+    QString cddbEmail;
+    // [skins]
+    int skin = 0;
+
+    // Reads every key; missing keys keep the defaults above.
+    static RipperSettings read(const common::IniFile& ini);
+
+    // Writes every key but the skin, section by section, as one replacement of the file:
+    // false when the file could not be written, which then stays as it was.
+    bool write(common::IniFile& ini) const;
+
+    // Writes the skin value back (when the main window closes).
+    bool writeSkin(common::IniFile& ini) const;
+
+    // The folder for the clone's temporary files, with the default filled in.
+    QString effectiveTempFolder() const;
+
+    bool operator==(const RipperSettings&) const = default;
+};
+
+} // namespace ripper

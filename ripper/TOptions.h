@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class TMainForm;
+
+namespace ripper {
+struct RipperSettings;
+}
+
+// The options window: shows the main window's settings on four pages and stores them.
+class TOptions : public QDialog {
+    Q_OBJECT
+public:
+    explicit TOptions(TMainForm& mainForm, QWidget* parent = nullptr);
+
+    void FormShow();            // load the controls from the settings
+    void Button1Click();        // OK: store, then close
+    void Button2Click();        // Cancel
+    bool Button3Click();        // Apply: store and write; false when nothing could be stored
+    void Button4Click();        // Default: the controls to the defaults, nothing stored
+    void ripFolderBrowseClick();
+    void tempFolderBrowseClick();
+
+    QTabWidget* PageControl1 = nullptr;
+    // General
+    QCheckBox* cddbCheck = nullptr;
+    QLineEdit* cddbServerEdit = nullptr;
+    QLineEdit* cddbEmailEdit = nullptr;
+    QCheckBox* playlistCheck = nullptr;
+    // Output Folder
+    QLineEdit* ripFolderEdit = nullptr;
+    QPushButton* ripFolderBrowse = nullptr;
+    QCheckBox* ripOpenCheck = nullptr;
+    QLineEdit* tempFolderEdit = nullptr;
+    QPushButton* tempFolderBrowse = nullptr;
+    // MP3 Options
+    QComboBox* sampleRateCombo = nullptr;
+    QComboBox* bitRateCombo = nullptr;
+    QComboBox* channelCombo = nullptr;
+    QCheckBox* copyrightCheck = nullptr;
+    QCheckBox* crcCheck = nullptr;
+    QCheckBox* privateCheck = nullptr;
+    QCheckBox* originalCheck = nullptr;
+    // Ogg Options
+    QComboBox* cpuCombo = nullptr;
+    QComboBox* comprCombo = nullptr;
+
+    QPushButton* Button1 = nullptr;  // OK
+    QPushButton* Button2 = nullptr;  // Cancel
+    QPushButton* Button3 = nullptr;  // Apply
+    QPushButton* Button4 = nullptr;  // Default
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void showSettings(const ripper::RipperSettings& shown);
+    void browseInto(QLineEdit* edit);
+
+    TMainForm& m_main;
+};
