@@ -4,10 +4,16 @@
 // and the CDDB calls. The records are packed exactly as the programs exchange them.
 //
 // Drives are every real CD drive found on the machine followed by every CD image named in
-// ORVANE_CD_IMAGES (paths separated by ':') or added with AddCDImage().
+// ORVANE_CD_IMAGES (paths separated by ':') and then every image added with AddCDImage(), at
+// most eight. A drive's index in that list is its host adapter number (target and LUN 0).
+// An image's identification is its file name. Images: cue sheets (BINARY, MOTOROLA or WAVE
+// files, one or several), cdrdao .toc, Nero .nrg.
+//
+// Every call may be made from any one thread at a time; the list and handles are guarded.
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 using HCDROM = std::uintptr_t;  // 0 = no handle
 
@@ -100,13 +106,24 @@ constexpr int CDP_MSF = 36;
 // The library calls.
 int GetCDList(CDDriveList* list);                 // fills count and entries; returns count
 HCDROM GetCDHandle(const CDHandleRequest* request);  // 0 on failure
+// Only CDP_MSF is known (returns 1); value 0, the default of a new handle, gives block numbers.
 int ModifyCDParms(HCDROM handle, int parameter, std::uint32_t value);
-int ReadTOC(HCDROM handle, CDToc* toc);           // 1 on success
+// 1 on success; 0 without a handle, without a readable disc or with a broken image.
+int ReadTOC(HCDROM handle, CDToc* toc);
 // `buffer` points at a CDReadBufferHeader followed by its data area. A read that fails
-// delivers frameCount 0 and length 0, so the caller sees it.
+// delivers frameCount 0 and length 0, so the caller sees it. At most capacity / 2352 frames are
+// read; a read reaching past the lead-out or into a data track delivers the frames before
+// it. The audio is 16-bit little-endian stereo at dataOffset 0. Returns 1 when frames came.
 int ReadCDAudioLBA(HCDROM handle, CDReadBufferHeader* buffer);
 int CloseCDHandle(HCDROM handle);
 
 // Adds a CD image to the drive list (from the menu); false when it cannot be opened as one.
 // Returns the index it has (or already had) in the list through `index`.
 bool AddCDImage(const char* path, int* index);
+
+// Removes every image added with AddCDImage from the drive list.
+void ForgetCDImages();
+
+// The device path of a real drive or the path of an image, by its index in the drive list
+// (as last filled by GetCDList); empty when there is no such drive.
+std::string CDDrivePath(int index);

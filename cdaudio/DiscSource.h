@@ -1,0 +1,41 @@
+#pragma once
+
+// What the drive calls read from: a real drive or a CD image, seen as a table of contents and
+// a run of audio frames addressed by block number.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace cdaudio {
+
+struct DiscTrack {
+    int number = 0;
+    std::uint32_t start = 0;  // block number of INDEX 01
+    bool audio = true;
+};
+
+struct DiscLayout {
+    std::vector<DiscTrack> tracks;  // in disc order, numbers following one another
+    std::uint32_t leadOut = 0;      // block number just past the last track
+};
+
+class DiscSource {
+public:
+    virtual ~DiscSource() = default;
+
+    // The disc's table of contents; false when there is no readable disc.
+    virtual bool readLayout(DiscLayout& layout) = 0;
+
+    // Reads up to `frames` audio frames from block `start` into `out` (frames x 2352 bytes) as
+    // 16-bit little-endian stereo. Returns how many frames, counted from `start`, were
+    // delivered; 0 when nothing could be read (past the end, a data track, an I/O error).
+    virtual std::uint32_t readAudio(std::uint32_t start, std::uint32_t frames, std::uint8_t* out) = 0;
+};
+
+// Opens a CD image by its path (.cue, cdrdao .toc, .nrg). Null when the file is missing or
+// not a usable image; `error` then says why.
+std::unique_ptr<DiscSource> openDiscImage(const std::string& path, std::string* error = nullptr);
+
+}  // namespace cdaudio
