@@ -7,8 +7,10 @@
 #include <memory>
 
 #ifdef Q_OS_UNIX
-#include <sys/stat.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <cerrno>
 #endif
 
 namespace tags {
@@ -16,6 +18,7 @@ namespace tags {
 namespace {
 
 constexpr qint64 kCopyChunk = 1 << 20;
+constexpr size_t kInKernelChunk = size_t(1) << 30;
 
 bool isOwnedByUser(const QFileInfo& info)
 {
@@ -42,7 +45,42 @@ void keepOwner(const QSaveFile& target, const QFileInfo& original)
 #endif
 }
 
-bool copyRest(QFile& source, QSaveFile& target)
+// Copies inside the kernel (and shares blocks where the file system can), which keeps the
+// rebuild of a large file as fast as cp. Sets `unsupported` when the kernel or the file system
+// cannot do it before anything was copied, so the caller can fall back to plain reads and writes.
+bool copyRestInKernel(QFile& source, QSaveFile& target, bool& unsupported)
+{
+    unsupported = false;
+#ifdef Q_OS_LINUX
+    if (!target.flush())
+        return false;
+    loff_t in = source.pos();
+    loff_t out = target.pos();
+    bool copiedAny = false;
+    for (;;) {
+        const ssize_t copied = ::copy_file_range(source.handle(), &in, target.handle(), &out,
+                                                 kInKernelChunk, 0);
+        if (copied > 0) {
+            copiedAny = true;
+            continue;
+        }
+        if (copied == 0)
+            return in == source.size();
+        if (errno == EINTR)
+            continue;
+        unsupported = !copiedAny && (errno == ENOSYS || errno == EXDEV || errno == EINVAL
+                                     || errno == EOPNOTSUPP || errno == EBADF);
+        return false;
+    }
+#else
+    Q_UNUSED(source);
+    Q_UNUSED(target);
+    unsupported = true;
+    return false;
+#endif
+}
+
+bool copyRestInUserSpace(QFile& source, QSaveFile& target)
 {
     std::unique_ptr<char[]> buffer(new char[kCopyChunk]);
     for (;;) {
@@ -112,7 +150,11 @@ bool replaceFileHead(const QString& path, qint64 skip, const QByteArray& head)
     if (!target.open(QIODevice::WriteOnly))
         return false;
     keepOwner(target, original);
-    if (target.write(head) != head.size() || !copyRest(source, target)) {
+    bool unsupported = false;
+    const bool copied = target.write(head) == head.size()
+        && (copyRestInKernel(source, target, unsupported)
+            || (unsupported && copyRestInUserSpace(source, target)));
+    if (!copied) {
         target.cancelWriting();
         return false;
     }
