@@ -15,7 +15,9 @@ struct CddbState {
     std::string path = "/~cddb/cddb.cgi";
     std::string email;
     std::string client = "program 1.0";
-    bool clientRefused = false;  // the server refused `client`; the suite's own name is sent
+    // The server refused `client`: the suite's own name is sent until the server or the
+    // client option changes.
+    bool clientRefused = false;
     std::chrono::milliseconds timeout = CDDB_DEFAULT_TIMEOUT;
     std::function<void()> idle;
     std::vector<cddb::MatchLine> lastMatches;
@@ -119,6 +121,8 @@ int CDDBSetOption(int option, const char* text, int value)
     case CDDB_OPT_SERVER:
         if (!cddb::parseServerAddress(t))
             return 0;
+        if (t != s.server)
+            s.clientRefused = false;  // another server may take the configured name
         s.server = t;
         return 1;
     case CDDB_OPT_PATH:
@@ -132,8 +136,9 @@ int CDDBSetOption(int option, const char* text, int value)
     case CDDB_OPT_CLIENT:
         if (cddb::saneText(t).find_first_not_of(' ') == std::string::npos)
             return 0;
+        if (t != s.client)
+            s.clientRefused = false;
         s.client = t;
-        s.clientRefused = false;
         return 1;
     case CDDB_OPT_TIMEOUT_MS:
         if (value <= 0)
