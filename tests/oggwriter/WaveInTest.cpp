@@ -1,0 +1,114 @@
+// The WAV reader: what it takes from the RIFF header and what it delivers.
+#include "mp3enc/TestAudio.h" // tests/mp3enc: the encoder tests' shared audio fixtures
+#include "ripper/WaveIn1.h"
+#include "support/TempSettings.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray chunk(const char* id, const QByteArray& body)
+{
+    QByteArray out(id, 4);
+    char size[4];
+    qToLittleEndian<quint32>(quint32(body.size()), size);
+    out.append(size, 4).append(body);
+    if (body.size() & 1)
+        out.append('\0');
+    return out;
+}
+
+// A WAV with a list chunk of odd size before "fmt " and "data", as other writers make them.
+QByteArray wavWithExtraChunks(const QByteArray& pcm, quint32 claimedDataSize)
+{
+    const QByteArray canonical = testaudio::wavFile({}, 2);
+    QByteArray body = "WAVE" + chunk("LIST", "INFOx") + chunk("fmt ", canonical.mid(20, 16));
+    QByteArray data("data", 4);
+    char size[4];
+    qToLittleEndian<quint32>(claimedDataSize, size);
+    body += data.append(size, 4) + pcm;
+    return chunk("RIFF", body);
+}
+
+TEST(WaveIn, TakesTheFormatFromTheHeaderAndDeliversTheDataOnce)
+{
+    QTemporaryDir dir;
+    const auto pcm = testaudio::tones(1000, 2);
+    const QByteArray canonical = testaudio::wavFile(pcm, 2);
+    const QByteArray pcmBytes = canonical.mid(44);
+    struct Case {
+        const char* what;
+        QByteArray file;
+        qint64 expectedSize;
+    };
+    const Case cases[] = {
+        {"the canonical header", canonical, 4000},
+        {"other chunks first", wavWithExtraChunks(pcmBytes, 4000), 4000},
+        {"a data size past the end of the file", wavWithExtraChunks(pcmBytes, 0xFFFFFFF0u), 4000},
+        {"a half frame at the end", wavWithExtraChunks(pcmBytes + "xy", 4002), 4000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath("in.wav");
+        testsupport::writeFile(path, c.file);
+        TWaveIn in;
+        in.setFileName(path);
+        QString error;
+        ASSERT_TRUE(in.Open(&error)) << error.toStdString();
+        EXPECT_EQ(in.channels(), 2);
+        EXPECT_EQ(in.sampleRate(), 44100);
+        EXPECT_EQ(in.bitsPerSample(), 16);
+        EXPECT_EQ(in.size(), c.expectedSize);
+
+        QByteArray delivered;
+        char buffer[1001]; // not a whole number of frames: reads come in whole frames anyway
+        qint64 n;
+        while ((n = in.Read(buffer, sizeof buffer)) > 0) {
+            EXPECT_EQ(n % 4, 0);
+            delivered.append(buffer, n);
+        }
+        EXPECT_EQ(n, 0);
+        EXPECT_EQ(delivered, pcmBytes);
+        EXPECT_EQ(in.position(), c.expectedSize);
+        EXPECT_EQ(in.Read(buffer, sizeof buffer), 0) << "the data is delivered once";
+        in.Close();
+    }
+}
+
+TEST(WaveIn, RefusesWhatIsNoPcmWav)
+{
+    QTemporaryDir dir;
+    QByteArray floatFormat = testaudio::wavFile(testaudio::tones(10, 2), 2);
+    qToLittleEndian<quint16>(3, floatFormat.data() + 20);
+    const QByteArray canonical = testaudio::wavFile(testaudio::tones(10, 2), 2);
+    struct Case {
+        const char* what;
+        QByteArray file;
+        QString message;
+    };
+    const Case cases[] = {
+        {"text", QByteArray(100, 'x'), " is not a WAV file."},
+        {"float samples", floatFormat, " is not a PCM WAV file."},
+        {"no data chunk", canonical.left(36), " has no audio data."},
+        {"data before fmt", chunk("RIFF", "WAVE" + chunk("data", "abcd")), " is not a WAV file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath("in.wav");
+        testsupport::writeFile(path, c.file);
+        TWaveIn in;
+        in.setFileName(path);
+        QString error;
+        EXPECT_FALSE(in.Open(&error));
+        EXPECT_EQ(error, path + c.message);
+        EXPECT_FALSE(in.isOpen());
+    }
+    TWaveIn missing;
+    missing.setFileName(dir.filePath("missing.wav"));
+    QString error;
+    EXPECT_FALSE(missing.Open(&error));
+    EXPECT_TRUE(error.startsWith("Cannot open " + dir.filePath("missing.wav")));
+}
+
+} // namespace
