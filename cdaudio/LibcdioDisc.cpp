@@ -177,17 +177,6 @@ std::unique_ptr<DiscSource> openRealDrive(const std::string& device)
     return std::make_unique<LibcdioDisc>(cdio, std::vector<bool>{});
 }
 
-std::unique_ptr<DiscSource> openTocImage(const std::string& path, std::string& error)
-{
-    silenceLibcdio();
-    CdIo_t* cdio = cdio_open(path.c_str(), DRIVER_CDRDAO);
-    if (!cdio) {
-        error = "not a readable cdrdao image: " + path;
-        return nullptr;
-    }
-    return std::make_unique<LibcdioDisc>(cdio, std::vector<bool>{});
-}
-
 std::unique_ptr<DiscSource> openNrgImage(const std::string& path, std::string& error)
 {
     silenceLibcdio();

@@ -1,7 +1,6 @@
 #pragma once
 
-// Real CD drives, and the image formats libcdio reads well (cdrdao .toc, Nero .nrg), as disc
-// sources. libcdio's own diagnostics are kept off the user's terminal.
+// Real CD drives, and Nero (.nrg) images, as disc sources carried by libcdio. libcdio's own diagnostics are kept off the user's terminal.
 
 #include "cdaudio/DiscSource.h"
 
