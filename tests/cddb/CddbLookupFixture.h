@@ -11,6 +11,13 @@
 
 namespace cddbtest {
 
+// The bytes of a literal that may hold NUL bytes.
+template <std::size_t N>
+QByteArray literalBytes(const char (&text)[N])
+{
+    return QByteArray(text, qsizetype(N - 1));
+}
+
 // Starts a server with the test's responder and points the CDDB options at it, as the ripper
 // sets them before a lookup.
 class CddbLookup : public ::testing::Test {

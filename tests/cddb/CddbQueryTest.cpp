@@ -49,7 +49,7 @@ TEST_F(CddbLookup, AnswersGiveTheFirstMatchOrNone)
         {"protocol error", Reply::answer("500 Command syntax error\r\n"), 0},
         {"HTTP error", Reply::http(500, "200 rock 0200b401 Not / Taken\r\n"), 0},
         {"HTTP not found", Reply::http(404), 0},
-        {"garbage", Reply::answer(QByteArray("\x00\x01\xfe<html>oops</html>", 22)), 0},
+        {"garbage", Reply::answer(literalBytes("\x00\x01\xfe<html>oops</html>")), 0},
         {"empty", Reply::answer(""), 0},
         {"list without lines", Reply::answer("211 close matches found\r\n.\r\n"), 0},
         {"short disc id", Reply::answer("200 rock 0200b4 Short / Id\r\n"), 0},

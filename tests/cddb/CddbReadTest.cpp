@@ -33,7 +33,7 @@ TEST_F(CddbLookup, ReadGivesTheEntryWithCrLfLines)
          "DTITLE=A / B\r\nTTITLE0=One\r\n"},
         {"text after the terminator is not entry", Reply::answer("210 rock 0200b401\r\nTTITLE0=One\r\n.\r\nTTITLE1=X\r\n"),
          1, "TTITLE0=One\r\n"},
-        {"bytes that are not UTF-8, NUL, tab", Reply::answer(QByteArray("210 rock 0200b401\r\nTTITLE0=a\xc0\xafz\x00y\tx\r\n.\r\n", 38)),
+        {"bytes that are not UTF-8, NUL, tab", Reply::answer(literalBytes("210 rock 0200b401\r\nTTITLE0=a\xc0\xafz\x00y\tx\r\n.\r\n")),
          1, "TTITLE0=a\xEF\xBF\xBD\xEF\xBF\xBDz y x\r\n"},
         {"entry not found", Reply::answer("401 rock 0200b401 No such CD entry in database\r\n"), 0, ""},
         {"server error", Reply::http(503, "210 rock 0200b401\r\nTTITLE0=No\r\n.\r\n"), 0, ""},
