@@ -1,0 +1,15 @@
+# The encoders measured against the tools a user would pick: bench_mp3_encoder.sh (lame) and
+# bench_ogg_writer.sh (oggenc), on a WAV set made by bench_encoder_wavs.
+add_executable(bench_encoder_wavs ${CMAKE_CURRENT_SOURCE_DIR}/encoder_bench_wavs.cpp)
+target_link_libraries(bench_encoder_wavs PRIVATE Qt6::Core)
+orvane_warnings(bench_encoder_wavs)
+if(TARGET orvane_mp3enc)
+    add_executable(bench_mp3_encoder ${CMAKE_CURRENT_SOURCE_DIR}/mp3_encoder_bench.cpp)
+    target_link_libraries(bench_mp3_encoder PRIVATE orvane_mp3enc)
+    orvane_warnings(bench_mp3_encoder)
+endif()
+if(TARGET orvane_ripper)
+    add_executable(bench_ogg_writer ${CMAKE_CURRENT_SOURCE_DIR}/ogg_writer_bench.cpp)
+    target_link_libraries(bench_ogg_writer PRIVATE orvane_ripper)
+    orvane_warnings(bench_ogg_writer)
+endif()
