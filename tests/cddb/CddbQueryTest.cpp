@@ -212,3 +212,22 @@ TEST_F(CddbLookup, RecordsThatCannotHoldAMatchAskNothing)
     EXPECT_EQ(CDDBQueryToc(disc, nullptr), 0);
     EXPECT_TRUE(server->requests().empty());
 }
+
+TEST_F(CddbLookup, ListFillsTheRecordsUpToTheirCapacity)
+{
+    serveReply(Reply::answer("211 close matches found\r\nmisc 0200b401 One / A\r\nrock 0200b402 Two / B\r\n"
+                             "jazz 0200b403 Three / C\r\n.\r\n"));
+    CDDBMatch matches[4]{};
+    struct Case {
+        int capacity;
+        int stored;
+    };
+    for (const Case c : {Case{2, 2}, Case{4, 3}}) {
+        CDDBQueryRecord record{c.capacity, matches};
+        EXPECT_EQ(CDDBQueryToc(disc, &record), c.stored);
+        EXPECT_STREQ(matches[0].category, "misc");
+        EXPECT_STREQ(matches[1].title, "B");
+        EXPECT_STREQ(matches[c.stored - 1].artist, c.stored == 3 ? "Three" : "Two");
+        EXPECT_EQ(matches[c.stored].category[0], '\0');  // nothing written beyond the capacity or the list
+    }
+}
