@@ -73,7 +73,7 @@ bool isValidPath(const std::string& path)
     return !path.empty() && path.front() == '/' && std::all_of(path.begin(), path.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
                || std::strchr("/~._-%+", c) != nullptr;
-    }) && path.find('\0') == std::string::npos;
+    });
 }
 
 // Sends one CDDB command and returns the answer; when the server refuses the client name the
