@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CddbTestServer.h"
+#include "support/CddbTestServer.h"
 #include "TocFixture.h"
 #include "cdaudio/Cddb.h"
 

@@ -1,4 +1,4 @@
-#include "CddbTestServer.h"
+#include "support/CddbTestServer.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
