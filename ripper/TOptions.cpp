@@ -24,6 +24,7 @@ QComboBox* listCombo(QWidget* parent, const QStringList& items)
     auto* combo = new QComboBox(parent);
     combo->setEditable(false);
     combo->addItems(items);
+    combo->setMinimumWidth(140);
     return combo;
 }
 
@@ -104,6 +105,7 @@ TOptions::TOptions(TMainForm& mainForm, QWidget* parent)
     auto* mp3 = new QWidget(PageControl1);
     auto* mp3Layout = new QVBoxLayout(mp3);
     auto* mp3Form = new QFormLayout;
+    mp3Form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     sampleRateCombo = listCombo(mp3, {"32000Hz", "44100Hz", "48000Hz"});
     bitRateCombo = listCombo(mp3, {"32kb/s", "40kb/s", "48kb/s", "56kb/s", "64kb/s", "80kb/s", "96kb/s", "112kb/s",
                                    "128kb/s", "160kb/s", "192kb/s", "224kb/s", "256kb/s", "320kb/s"});
@@ -125,6 +127,7 @@ TOptions::TOptions(TMainForm& mainForm, QWidget* parent)
     auto* ogg = new QWidget(PageControl1);
     auto* oggLayout = new QVBoxLayout(ogg);
     auto* oggForm = new QFormLayout;
+    oggForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     cpuCombo = listCombo(ogg, {"1", "2", "3"});
     comprCombo = listCombo(ogg, {"20", "30", "40", "50", "60", "70", "80", "90"});
     oggForm->addRow(QStringLiteral("CPU Usage"), cpuCombo);
@@ -144,7 +147,7 @@ TOptions::TOptions(TMainForm& mainForm, QWidget* parent)
     for (QPushButton* b : {Button1, Button2, Button3})
         buttons->addWidget(b);
     layout->addLayout(buttons);
-    resize(520, 400);
+    resize(540, 380);
 
     connect(Button1, &QPushButton::clicked, this, &TOptions::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TOptions::Button2Click);
