@@ -10,7 +10,6 @@
 #include "ripper/TrackRows.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -220,7 +219,7 @@ void TMainForm::buildCommands()
         QStyle::StandardPixmap icon;
         const char* hint;
     };
-    const Tool tools_[] = {
+    const Tool toolButtons[] = {
         {ID_Action_Play, QStyle::SP_MediaPlay, "Play"},
         {ID_Action_Pause, QStyle::SP_MediaPause, "Pause"},
         {ID_Action_Resume, QStyle::SP_MediaSeekForward, "Resume"},
@@ -235,7 +234,7 @@ void TMainForm::buildCommands()
     toolBar = addToolBar(QStringLiteral("Tools"));
     toolBar->setMovable(false);
     toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    for (const Tool& t : tools_) {
+    for (const Tool& t : toolButtons) {
         t.action->setIcon(look->standardIcon(t.icon));
         t.action->setToolTip(QString::fromLatin1(t.hint));
         toolBar->addAction(t.action);
