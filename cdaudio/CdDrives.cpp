@@ -225,7 +225,12 @@ int CloseCDHandle(HCDROM handle)
 
 bool AddCDImage(const char* path, int* index)
 {
-    if (!path || !*path || !cdaudio::openDiscImage(path))
+    if (!path || !*path)
+        return false;
+    // Only an image with a table of contents joins the list: the user picked it to read it.
+    const std::unique_ptr<DiscSource> image = cdaudio::openDiscImage(path);
+    cdaudio::DiscLayout layout;
+    if (!image || !image->readLayout(layout))
         return false;
     DriveState& s = state();
     std::lock_guard lock(s.mutex);

@@ -80,7 +80,7 @@ void exercise(const std::string& path)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QTemporaryDir& dir = folder();
-    for (const char* name : {"sheet.cue", "sheet.toc"}) {
+    for (const char* name : {"sheet.cue", "sheet.toc", "sheet.nrg"}) {
         const QString path = dir.filePath(name);
         writeFile(path, data, size);
         exercise(path.toStdString());

@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <numeric>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace cdtest;
 
 namespace {
@@ -291,4 +294,34 @@ TEST(DriveReads, BrokenOrVanishedImagesFailWithoutCrashing)
     std::filesystem::remove(folder.path("good.bin"));
     OpenDrive reopened(real + int(broken.size()));
     EXPECT_FALSE(reopened.handle() != 0 && readToc(reopened.handle()).ok);
+}
+
+TEST(DriveList, LibraryWarningsStayOffTheTerminal)
+{
+    // libcdio complains on the terminal about files it cannot open; the user sees results
+    // instead.
+    ImageFolder folder;
+    folder.write("junk.nrg", std::vector<std::uint8_t>(3000, 0x5A));
+    const std::string capture = folder.path("terminal.txt");
+    const int file = open(capture.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int savedOut = dup(1);
+    const int savedErr = dup(2);
+    dup2(file, 1);
+    dup2(file, 2);
+    int index = -1;
+    const bool missing = AddCDImage(folder.path("missing.nrg").c_str(), &index);
+    const bool junk = AddCDImage(folder.path("junk.nrg").c_str(), &index);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(savedOut, 1);
+    dup2(savedErr, 2);
+    close(savedOut);
+    close(savedErr);
+    close(file);
+    EXPECT_FALSE(missing);
+    EXPECT_FALSE(junk);
+    EXPECT_EQ(std::filesystem::file_size(capture), 0u);
 }
