@@ -74,12 +74,13 @@ public:
     {
         const std::uint64_t note = n / noteSamples_;
         const double t = double(n % noteSamples_) / SAMPLE_RATE;
-        const double lead = voice(midiHertz(root_ + 12 + melody_[note % melody_.size()]), t, 3.0);
+        const double noteLength = double(noteSamples_) / SAMPLE_RATE;
+        const double lead = voice(midiHertz(root_ + 12 + melody_[note % melody_.size()]), t, noteLength, 3.0);
         // The bass changes every bar of eight notes and rings for the whole bar.
         static constexpr int BASS[] = {0, 5, 7, 3};
         const std::uint64_t bar = note / 8;
         const double tb = double(n % (std::uint64_t(noteSamples_) * 8)) / SAMPLE_RATE;
-        const double bass = voice(midiHertz(root_ - 12 + BASS[bar % 4]), tb, 0.8);
+        const double bass = voice(midiHertz(root_ - 12 + BASS[bar % 4]), tb, 8 * noteLength, 0.8);
         left = clip(0.30 * lead + 0.22 * bass);
         right = clip(0.18 * lead + 0.32 * bass);
     }
@@ -87,11 +88,15 @@ public:
 private:
     static double midiHertz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 
-    static double voice(double hertz, double t, double decay)
+    // A plucked note `t` seconds into its `length`: quick attack, decay, and a short release so
+    // the next note does not click.
+    static double voice(double hertz, double t, double length, double decay)
     {
         const double w = 2 * std::numbers::pi * hertz * t;
-        const double attack = t < 0.005 ? t / 0.005 : 1.0;
-        return attack * std::exp(-decay * t) * (std::sin(w) + 0.35 * std::sin(2 * w) + 0.12 * std::sin(3 * w));
+        const double attack = std::fmin(1.0, t / 0.005);
+        const double release = std::fmin(1.0, (length - t) / 0.015);
+        return attack * release * std::exp(-decay * t)
+               * (std::sin(w) + 0.35 * std::sin(2 * w) + 0.12 * std::sin(3 * w));
     }
 
     static std::int16_t clip(double value)
