@@ -5,6 +5,8 @@
 #include "cdaudio/WaveData.h"
 
 #include <cstdio>
+#include <string_view>
+#include <utility>
 
 namespace cdaudio {
 namespace {
@@ -17,6 +19,24 @@ struct FileData {
     std::uint64_t offset = 0;  // where the audio starts (after a WAVE header)
     std::uint64_t bytes = 0;
 };
+
+// The kind of a compressed audio file by its signature, or null.
+const char* compressedAudioKind(const std::string& path)
+{
+    char head[4] = {};
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    const std::size_t got = f ? std::fread(head, 1, sizeof head, f) : 0;
+    if (f)
+        std::fclose(f);
+    const std::string_view magic(head, got);
+    static constexpr std::pair<std::string_view, const char*> KINDS[] = {
+        {"fLaC", "FLAC"}, {"OggS", "Ogg"}, {"ID3", "MP3"}, {"FORM", "AIFF"}, {"MAC ", "APE"}, {"wvpk", "WavPack"},
+    };
+    for (const auto& [signature, kind] : KINDS)
+        if (magic.substr(0, signature.size()) == signature)
+            return kind;
+    return nullptr;
+}
 
 bool locateFileData(const std::string& sheetPath, const CueSheet& sheet, std::size_t index,
                     FileData& data, std::string& error)
@@ -51,11 +71,18 @@ bool locateFileData(const std::string& sheetPath, const CueSheet& sheet, std::si
     if (wave.ok) {
         data.offset = wave.offset;
         data.bytes = wave.size;
-    } else if (wave.riff) {
+        return true;
+    }
+    if (wave.riff) {
         error = file.name + ": " + wave.error;
         return false;
     }
-    // A WAVE entry naming headerless audio is read as it stands.
+    // Sheets name compressed files as WAVE too; read raw they would be loud noise.
+    if (const char* kind = compressedAudioKind(data.path)) {
+        error = file.name + ": " + kind + " audio cannot be read from a CD image";
+        return false;
+    }
+    // Otherwise a WAVE entry naming headerless audio is read as it stands.
     return true;
 }
 

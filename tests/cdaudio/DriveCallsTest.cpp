@@ -266,19 +266,20 @@ TEST(DriveReads, BrokenOrVanishedImagesFailWithoutCrashing)
     folder.writeText("notrack.cue", "FILE \"good.bin\" BINARY\n");
     folder.writeText("beyond.cue", "FILE \"good.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
                                    "TRACK 02 AUDIO\nINDEX 01 00:02:00\n");
+    folder.writeText("flac.cue", "FILE \"song.flac\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+    folder.writeText("song.flac", "fLaC" + std::string(5000, '\x01'));
+    folder.writeText("mono.cue", "FILE \"mono.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+    std::vector<std::uint8_t> mono = waveFile(std::vector<std::uint8_t>(5000, 1));
+    mono[22] = 1;  // one channel
+    folder.write("mono.wav", mono);
     std::filesystem::create_directory(folder.path("folder.cue"));
-    const std::vector<std::string> broken = {"nobin.cue", "garbage.cue", "empty.cue", "notrack.cue",
-                                             "beyond.cue", "folder.cue", "missing.cue"};
-    std::vector<std::string> images;
-    for (const std::string& name : broken)
-        images.push_back(folder.path(name));
-    images.push_back(good);
+    const std::vector<std::string> broken = {"nobin.cue", "garbage.cue", "empty.cue", "notrack.cue", "beyond.cue",
+                                             "folder.cue", "missing.cue", "flac.cue", "mono.cue"};
     const int real = realDriveCount();
-    ImageDrives drives(images);
-
-    for (std::size_t i = 0; i < broken.size(); ++i) {
-        SCOPED_TRACE(broken[i]);
-        OpenDrive drive(real + int(i));
+    for (const std::string& name : broken) {
+        SCOPED_TRACE(name);
+        ImageDrives drives({folder.path(name)});
+        OpenDrive drive(real);
         EXPECT_FALSE(drive.handle() != 0 && readToc(drive.handle()).ok);
         if (drive.handle()) {
             EXPECT_EQ(readOnce(drive.handle(), 0, 25).frameCount, 0u);
@@ -287,12 +288,13 @@ TEST(DriveReads, BrokenOrVanishedImagesFailWithoutCrashing)
 
     // The audio file shrinks while the image is open: the lost frames are not read, and the
     // read says so.
-    OpenDrive drive(real + int(broken.size()));
+    ImageDrives drives({good});
+    OpenDrive drive(real);
     ASSERT_TRUE(readToc(drive.handle()).ok);
     std::filesystem::resize_file(folder.path("good.bin"), 50 * CD_FRAME_BYTES);
     EXPECT_EQ(readOnce(drive.handle(), 60, 10).frameCount, 0u);
     std::filesystem::remove(folder.path("good.bin"));
-    OpenDrive reopened(real + int(broken.size()));
+    OpenDrive reopened(real);
     EXPECT_FALSE(reopened.handle() != 0 && readToc(reopened.handle()).ok);
 }
 
