@@ -84,11 +84,7 @@ public:
                 while (pos_ < text_.size() && !isBlank(text_[pos_]) && text_[pos_] != '{'
                        && text_[pos_] != '}' && text_[pos_] != '"' && !comment())
                     ++pos_;
-                if (!classify(text_.substr(start, pos_ - start), tokens)) {
-                    error = "malformed value " + std::string(text_.substr(start, pos_ - start));
-                    errorLine = line_;
-                    return false;
-                }
+                classify(text_.substr(start, pos_ - start), tokens);
             }
         }
         return true;
@@ -133,26 +129,21 @@ private:
         return true;
     }
 
-    bool classify(std::string_view word, std::vector<Token>& tokens) const
+    // A value that does not parse stays a word: inside CD-TEXT blocks anything goes, and
+    // where a value is due the parser names it as malformed.
+    void classify(std::string_view word, std::vector<Token>& tokens) const
     {
         Token token{Kind::Word, std::string(word), 0, line_};
         if (word.front() == '#') {
-            token.kind = Kind::Offset;
-            if (!parseInteger(word.substr(1), token.value))
-                return false;
-        } else if (word.front() >= '0' && word.front() <= '9') {
-            if (word.find(':') != std::string_view::npos) {
+            if (parseInteger(word.substr(1), token.value))
+                token.kind = Kind::Offset;
+        } else if (word.find(':') != std::string_view::npos) {
+            if (parseTime(word, token.value))
                 token.kind = Kind::Time;
-                if (!parseTime(word, token.value))
-                    return false;
-            } else {
-                token.kind = Kind::Number;
-                if (!parseInteger(word, token.value))
-                    return false;
-            }
+        } else if (parseInteger(word, token.value)) {
+            token.kind = Kind::Number;
         }
         tokens.push_back(std::move(token));
-        return true;
     }
 
     std::string_view text_;
@@ -191,6 +182,15 @@ private:
         return false;
     }
 
+    // A value was due: a word that looks like one is named as malformed.
+    bool malformedOr(const std::string& message)
+    {
+        const Token* t = peek(Kind::Word);
+        if (t && !t->text.empty() && (t->text.front() == '#' || (t->text.front() >= '0' && t->text.front() <= '9')))
+            return fail("malformed value " + t->text);
+        return fail(message);
+    }
+
     const Token* peek(Kind kind) const
     {
         return pos_ < tokens_.size() && tokens_[pos_].kind == kind ? &tokens_[pos_] : nullptr;
@@ -219,7 +219,7 @@ private:
         }
         const Token* t = take(Kind::Number);
         if (!t)
-            return fail("a length is missing");
+            return malformedOr("a length is missing");
         if (wholeFrames && t->value % unitsPerFrame != 0)
             return fail("length " + t->text + " is not a whole number of frames");
         frames = (t->value + unitsPerFrame - 1) / unitsPerFrame;
@@ -254,6 +254,8 @@ private:
 
     bool statement()
     {
+        if (peek(Kind::Word) && tokens_[pos_].text.find_first_of("#0123456789") == 0)
+            return malformedOr("");
         const Token* word = take(Kind::Word);
         if (!word)
             return fail("unexpected " + tokens_[pos_].text);
@@ -374,7 +376,7 @@ private:
         else if (const Token* n = take(Kind::Number))
             piece.byteStart = offset + std::uint64_t(n->value) * 4;
         else
-            return fail("AUDIOFILE needs a start");
+            return malformedOr("AUDIOFILE needs a start");
         if (peek(Kind::Time) || peek(Kind::Number)) {
             if (!length(SAMPLES_PER_FRAME, true, piece.frames))
                 return false;

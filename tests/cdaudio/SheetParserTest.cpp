@@ -88,6 +88,7 @@ TEST(TocSheetParser, KeepsPiecesAndStart)
 {
     const TocParseResult r = parseTocSheet(
         "CD_ROM\nCATALOG \"0123456789012\"\n"
+        "CD_TEXT { LANGUAGE_MAP { 0:EN } LANGUAGE 0 { TITLE \"a // b\" SIZE_INFO { 0, 1, 2, 255 } } }\n"
         "TRACK MODE1\nDATAFILE \"data.iso\" 00:10:00\n"
         "TRACK AUDIO RW_RAW\nCOPY\nPRE_EMPHASIS\nTWO_CHANNEL_AUDIO\n"
         "SILENCE 1176\nAUDIOFILE \"x.wav\" #44 588 00:01:00 SWAP\nSTART 00:00:01\nINDEX 00:00:30\n"
