@@ -1,0 +1,36 @@
+#pragma once
+
+// Answers of the test CDDB server for the ripper's lookups: one disc entry served for any
+// disc id the client computed.
+
+#include "support/CddbTestServer.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace rippertest {
+
+struct CddbDiscEntry {
+    QByteArray category = "rock";
+    QString artist;
+    QString album;
+    // One per track; nothing: the entry has no TTITLE line for that track.
+    std::vector<std::optional<QString>> titles;
+};
+
+// The disc id a "cddb query" names; empty for any other command.
+QByteArray queriedDiscId(const cddbtest::Request& request);
+
+// The xmcd text of an entry, lines ending in CR LF, without the terminating ".".
+QByteArray xmcdEntry(const CddbDiscEntry& entry, const QByteArray& discId);
+
+// A server that holds `entry` under every disc id: an exact match for each query, the entry
+// for a read of that category, 401 for a read of any other.
+cddbtest::Reply answerWithEntry(const cddbtest::Request& request, const CddbDiscEntry& entry);
+
+// The exact-match answer to a query (the read is left to the caller).
+cddbtest::Reply exactMatch(const cddbtest::Request& request, const CddbDiscEntry& entry);
+
+} // namespace rippertest

@@ -1,0 +1,363 @@
+// The main window's CDDB lookup against a CDDB server on 127.0.0.1: disc texts, output folder
+// and row names from the answer, the failures, and the window's life while the server is asked.
+#include "ripper/TMainForm.h"
+
+#include "CddbDiscServer.h"
+#include "TestDiscs.h"
+#include "cdaudio/Cddb.h"
+#include "common/ProgramPaths.h"
+#include "support/ScriptedDesktop.h"
+#include "support/TempSettings.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSemaphore>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+using cddbtest::CddbTestServer;
+using cddbtest::Reply;
+using cddbtest::Request;
+using rippertest::CddbDiscEntry;
+using rippertest::DriveImages;
+using rippertest::TestDisc;
+
+namespace {
+
+const TestDisc& fourTrackDisc()
+{
+    static const TestDisc disc({750, 450, 300, 150}, QStringLiteral("four"));
+    return disc;
+}
+
+CddbDiscEntry acdcEntry()
+{
+    CddbDiscEntry entry;
+    entry.artist = QStringLiteral("AC/DC");
+    entry.album = QStringLiteral("Live: 1991");
+    entry.titles = {QStringLiteral("Mr. Jones & Co"), std::nullopt, QStringLiteral("夜明けの歌"),
+                    QStringLiteral("Καλημέρα κόσμε")};
+    return entry;
+}
+
+// The bytes of a literal that may hold NUL bytes.
+template <std::size_t N>
+QByteArray bytes(const char (&text)[N])
+{
+    return QByteArray(text, qsizetype(N - 1));
+}
+
+QString inMusic(std::initializer_list<QString> levels)
+{
+    QString path = common::musicFolder();
+    for (const QString& level : levels)
+        path += QDir::separator() + level;
+    return path;
+}
+
+QStringList rowNames(const TMainForm& w)
+{
+    QStringList names;
+    for (int k = 0; k < w.ListView1->topLevelItemCount(); ++k)
+        names << w.ListView1->topLevelItem(k)->text(TMainForm::ColumnSaveAs);
+    return names;
+}
+
+QStringList commands(const CddbTestServer& server)
+{
+    QStringList cmds;
+    for (const Request& r : server.requests())
+        cmds << r.cmd;
+    return cmds;
+}
+
+// Holds back the answer to a query until the window has run an event of the test, so the
+// event is known to run while the lookup waits for the server.
+class HeldQuery {
+public:
+    void release() { m_released->release(); }
+    CddbTestServer::Responder responder(CddbDiscEntry entry) const
+    {
+        return [released = m_released, entry](const Request& r) {
+            if (!rippertest::queriedDiscId(r).isEmpty())
+                released->tryAcquire(1, 20000);
+            return rippertest::answerWithEntry(r, entry);
+        };
+    }
+
+private:
+    std::shared_ptr<QSemaphore> m_released = std::make_shared<QSemaphore>();
+};
+
+class CddbWindow : public ::testing::Test {
+protected:
+    void SetUp() override { CDDBSetOption(CDDB_OPT_TIMEOUT_MS, nullptr, 30000); }
+    void TearDown() override
+    {
+        CDDBSetOption(CDDB_OPT_TIMEOUT_MS, nullptr, int(CDDB_DEFAULT_TIMEOUT.count()));
+        server.reset();
+    }
+
+    // Starts the server and points the settings at it; `more` adds settings lines.
+    void serve(CddbTestServer::Responder responder, const QByteArray& more = "[general]\ncddb_automatically=0\n",
+               const QByteArray& moreCddb = {})
+    {
+        server = std::make_unique<CddbTestServer>(std::move(responder));
+        temp.writeIni("[cddb]\nserver=" + server->address().toUtf8() + "\n" + moreCddb + more);
+    }
+
+    // A window that has read the disc (without a lookup unless the settings ask for one).
+    std::unique_ptr<TMainForm> openWindow()
+    {
+        auto w = std::make_unique<TMainForm>();
+        w->GetTrackList();
+        return w;
+    }
+
+    testsupport::TempSettings temp;
+    testsupport::ScriptedDesktop desktop;
+    std::optional<DriveImages> drives{std::in_place, QStringList{fourTrackDisc().cuePath()}};
+    std::unique_ptr<CddbTestServer> server;
+};
+
+} // namespace
+
+TEST_F(CddbWindow, NamesTheDiscTheFolderAndEveryRow)
+{
+    struct Case {
+        QByteArray ripFolder;
+        QRadioButton* TMainForm::*format;
+        QString folder;
+        QString extension;
+    };
+    const Case cases[] = {
+        {"", &TMainForm::mp3check, inMusic({"AC-DC", "Live- 1991"}), ".mp3"},
+        {"/data/rips/", &TMainForm::oggcheck, "/data/rips/AC-DC/Live- 1991", ".ogg"},
+        {"/data/rips", &TMainForm::wavcheck, "/data/rips/AC-DC/Live- 1991", ".wav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ripFolder.constData());
+        serve([](const Request& r) { return rippertest::answerWithEntry(r, acdcEntry()); },
+              "[general]\ncddb_automatically=0\n[folder]\nrip_folder=" + c.ripFolder + "\n");
+        auto w = openWindow();
+        ((*w).*c.format)->setChecked(true);
+        w->get_cddb();
+        EXPECT_EQ(w->spSLMsgOut->text(), "Get CDDB info successfully!");
+        EXPECT_EQ(w->edit_artist->text(), "AC/DC");
+        EXPECT_EQ(w->edit_album->text(), "Live: 1991");
+        EXPECT_EQ(w->edit_genre->text(), "rock");
+        EXPECT_EQ(w->spSkinEdit1->text(), c.folder);
+        // A title without its line is named by the extension alone; any script survives.
+        EXPECT_EQ(rowNames(*w), (QStringList{"Mr- Jones - Co" + c.extension, c.extension, "夜明けの歌" + c.extension,
+                                             "Καλημέρα κόσμε" + c.extension}));
+        EXPECT_TRUE(desktop.boxes.empty());
+
+        // Read by the category and disc id of the match, from the settings' server.
+        const std::vector<Request> requests = server->requests();
+        ASSERT_EQ(requests.size(), 2u);
+        const QString id = QString::fromLatin1(rippertest::queriedDiscId(requests[0]));
+        EXPECT_EQ(id.size(), 8);
+        EXPECT_EQ(requests[1].cmd, "cddb read rock " + id);
+        for (const Request& r : requests) {
+            EXPECT_EQ(r.path, "/~cddb/cddb.cgi");
+            EXPECT_EQ(r.hello, "user localhost program 1.0");
+            EXPECT_EQ(r.proto, "6");
+        }
+    }
+}
+
+TEST_F(CddbWindow, SendsTheSettingsAddressAndAsksNobodyForAServerItCannotUse)
+{
+    serve([](const Request& r) { return rippertest::answerWithEntry(r, acdcEntry()); },
+          "[general]\ncddb_automatically=0\n", "email=ripper@example.org\n");
+    auto w = openWindow();
+    w->get_cddb();
+    ASSERT_EQ(server->requests().size(), 2u);
+    EXPECT_EQ(server->requests()[0].hello, "ripper example.org program 1.0");
+
+    // A server text that names no server: no request anywhere, not even to the last server.
+    w->settings.cddbServer = QStringLiteral("no server here");
+    w->get_cddb();
+    EXPECT_EQ(server->requests().size(), 2u);
+    EXPECT_EQ(w->spSLMsgOut->text(), "No record in CDDB!");
+    EXPECT_EQ(w->edit_artist->text(), "Unknown Artist");
+}
+
+TEST_F(CddbWindow, LongAndNonLatinDiscTextsArriveWhole)
+{
+    CddbDiscEntry entry;
+    entry.category = "misc";
+    entry.artist = QStringLiteral("Μίκης Θεοδωράκης");
+    // Longer than the match record holds (80 bytes).
+    entry.album = QStringLiteral("夜明けの歌と風の便りと海の見える丘の上の小さな家で過ごした日々の記録");
+    entry.titles = {QStringLiteral("Ζορμπάς / Zorba"), QStringLiteral("東京?"), QStringLiteral("a"), QStringLiteral("b")};
+    ASSERT_GT(entry.album.toUtf8().size(), 80);
+    serve([entry](const Request& r) { return rippertest::answerWithEntry(r, entry); });
+    auto w = openWindow();
+    w->get_cddb();
+    EXPECT_EQ(w->edit_artist->text(), entry.artist);
+    EXPECT_EQ(w->edit_album->text(), entry.album);
+    EXPECT_EQ(w->edit_genre->text(), "misc");
+    EXPECT_EQ(w->spSkinEdit1->text(), inMusic({entry.artist, entry.album}));
+    EXPECT_EQ(rowNames(*w), (QStringList{"Ζορμπάς - Zorba.mp3", "東京-.mp3", "a.mp3", "b.mp3"}));
+}
+
+TEST_F(CddbWindow, FailedLookupsLeaveTheRowsAsTheyWere)
+{
+    const auto query = [](Reply reply) {
+        return [reply](const Request&) { return reply; };
+    };
+    const auto read = [](Reply reply) {
+        return [reply](const Request& r) {
+            return rippertest::queriedDiscId(r).isEmpty() ? reply : rippertest::exactMatch(r, acdcEntry());
+        };
+    };
+    struct Case {
+        const char* name;
+        CddbTestServer::Responder responder;
+        int timeoutMs;
+        bool noRecord;  // else the entry could not be read
+    };
+    const Case cases[] = {
+        {"no answer in time", query(Reply::silence()), 1000, true},
+        {"no match", query(Reply::answer("202 No match for disc ID 12345678.\r\n")), 30000, true},
+        {"server error", query(Reply::answer("500 Command syntax error.\r\n")), 30000, true},
+        {"HTTP error", query(Reply::http(500, "Internal Server Error")), 30000, true},
+        {"closed without a word", query(Reply::hangup()), 30000, true},
+        {"garbage", query(Reply::answer(bytes("\xff\xfe\x00\x01 junk\x80\x80\r\n\r\n\x1b[2J"))), 30000, true},
+        {"fields missing", query(Reply::answer("200 rock\r\n")), 30000, true},
+        {"malformed match", query(Reply::answer("200 ro/ck 0200b4zz AC/DC / Live\r\n")), 30000, true},
+        {"too large", query(Reply::answer("211 close matches\r\n" + QByteArray(2 * 1024 * 1024, 'x'))), 30000, true},
+        {"entry refused", read(Reply::answer("401 rock 0200b401 No such CD entry in database.\r\n")), 30000, false},
+        {"entry HTTP error", read(Reply::http(500)), 30000, false},
+        {"entry not in time", read(Reply::silence()), 1000, false},
+        {"entry garbage", read(Reply::answer(bytes("\x00\xff\xfe"))), 30000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        serve(c.responder);
+        ASSERT_EQ(CDDBSetOption(CDDB_OPT_TIMEOUT_MS, nullptr, c.timeoutMs), 1);
+        auto w = openWindow();
+        w->edit_artist->setText(QStringLiteral("Someone"));
+        w->edit_album->setText(QStringLiteral("Something"));
+        w->edit_genre->setText(QStringLiteral("jazz"));
+        w->spSkinEdit1->setText(QStringLiteral("/chosen/folder"));
+        w->ListView1->topLevelItem(1)->setText(TMainForm::ColumnSaveAs, QStringLiteral("Mine.mp3"));
+        const QStringList rows = rowNames(*w);
+        desktop.boxes.clear();
+
+        w->get_cddb();
+        EXPECT_EQ(rowNames(*w), rows);
+        if (c.noRecord) {
+            EXPECT_EQ(w->spSLMsgOut->text(), "No record in CDDB!");
+            EXPECT_EQ(w->edit_artist->text(), "Unknown Artist");
+            EXPECT_EQ(w->edit_album->text(), "Unknown Album");
+            EXPECT_EQ(w->edit_genre->text(), "Unknown Genre");
+            EXPECT_EQ(w->spSkinEdit1->text(), inMusic({"Unknown Artist", "Unknown Album"}));
+            EXPECT_TRUE(desktop.boxes.empty());
+        } else {
+            ASSERT_EQ(desktop.boxes.size(), 1u);
+            EXPECT_EQ(desktop.boxes[0].text, "Error while getting DiskInfo!");
+            EXPECT_EQ(desktop.boxes[0].caption, "");
+            EXPECT_EQ(desktop.boxes[0].icon, desktop::MessageIcon::None);
+            EXPECT_EQ(w->edit_artist->text(), "Someone");
+            EXPECT_EQ(w->edit_album->text(), "Something");
+            EXPECT_EQ(w->edit_genre->text(), "jazz");
+            EXPECT_EQ(w->spSkinEdit1->text(), "/chosen/folder");
+        }
+        server.reset();
+    }
+}
+
+TEST_F(CddbWindow, WithoutADriveNothingHappensAndNobodyIsAsked)
+{
+    serve([](const Request& r) { return rippertest::answerWithEntry(r, acdcEntry()); });
+    const TestDisc gone({75}, QStringLiteral("gone"));
+    struct Case {
+        const char* name;
+        QStringList images;
+        bool removeImage;
+    };
+    const Case cases[] = {
+        {"no drive at all", {}, false},
+        {"an image that has gone", {gone.cuePath()}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drives.emplace(c.images);
+        auto w = openWindow();
+        if (c.removeImage) {
+            ASSERT_TRUE(QFile::remove(gone.cuePath()));
+            ASSERT_TRUE(QFile::remove(gone.binPath()));
+        }
+        const QStringList rows = rowNames(*w);
+        w->spSLMsgOut->setText(QStringLiteral("as before"));
+        w->get_cddb();
+        EXPECT_EQ(w->spSLMsgOut->text(), "as before");
+        EXPECT_EQ(rowNames(*w), rows);
+    }
+    EXPECT_TRUE(server->requests().empty());
+    EXPECT_TRUE(desktop.boxes.empty());
+}
+
+TEST_F(CddbWindow, AutomaticLookupWhenTheDiscIsRead)
+{
+    serve([](const Request& r) { return rippertest::answerWithEntry(r, acdcEntry()); },
+          "[general]\ncddb_automatically=1\n");
+    auto w = std::make_unique<TMainForm>();
+    w->Timer1Timer();  // the poll finds the disc
+    EXPECT_EQ(w->spSLMsgOut->text(), "There are 4 songs in the CD");
+    EXPECT_EQ(w->edit_artist->text(), "AC/DC");
+    EXPECT_EQ(w->ListView1->topLevelItem(0)->text(TMainForm::ColumnSaveAs), "Mr- Jones - Co.mp3");
+    w->Timer1Timer();  // a filled list is not read again
+    EXPECT_EQ(commands(*server).size(), 2);
+    EXPECT_TRUE(commands(*server)[0].startsWith("cddb query "));
+}
+
+TEST_F(CddbWindow, TheWindowRunsItsEventsWhileTheServerIsAsked)
+{
+    HeldQuery held;
+    serve(held.responder(acdcEntry()));
+    auto w = openWindow();
+    QString statusDuringLookup;
+    QString statusAfterSecondCommand;
+    QTimer::singleShot(0, w.get(), [&] {
+        statusDuringLookup = w->spSLMsgOut->text();
+        w->ID_Action_Cddb->trigger();  // the command again: no second lookup
+        statusAfterSecondCommand = w->spSLMsgOut->text();
+        held.release();
+    });
+    w->get_cddb();
+    EXPECT_EQ(statusDuringLookup, "Connecting successfully......");
+    EXPECT_EQ(statusAfterSecondCommand, "Connecting successfully......");
+    EXPECT_EQ(w->spSLMsgOut->text(), "Get CDDB info successfully!");
+    EXPECT_EQ(w->edit_artist->text(), "AC/DC");
+    EXPECT_EQ(commands(*server).size(), 2);  // one query, one read
+}
+
+TEST_F(CddbWindow, AnAnswerForADiscNoLongerShownIsDropped)
+{
+    const TestDisc other({75, 75}, QStringLiteral("other"));
+    drives.emplace(QStringList{fourTrackDisc().cuePath(), other.cuePath()});
+    HeldQuery held;
+    serve(held.responder(acdcEntry()));
+    auto w = openWindow();
+    QTimer::singleShot(0, w.get(), [&] {
+        w->spCDROMlist->setCurrentIndex(1);
+        w->spCDROMListChange();
+        held.release();
+    });
+    w->get_cddb();
+    EXPECT_EQ(rowNames(*w), (QStringList{"Track-01.mp3", "Track-02.mp3"}));
+    EXPECT_EQ(w->edit_artist->text(), "Unknown Artist");
+    EXPECT_EQ(w->spSLMsgOut->text(), "There are 2 songs in the CD");
+    EXPECT_TRUE(desktop.boxes.empty());
+}
