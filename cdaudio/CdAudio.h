@@ -7,9 +7,10 @@
 // ORVANE_CD_IMAGES (paths separated by ':') and then every image added with AddCDImage(), at
 // most eight. A drive's index in that list is its host adapter number (target and LUN 0).
 // An image's identification is its file name. Images: cue sheets (BINARY, MOTOROLA or WAVE
-// files, one or several), cdrdao .toc, Nero .nrg.
+// files, one or several; compressed files are refused), cdrdao .toc, Nero .nrg. Audio always
+// comes as 16-bit little-endian stereo, whatever byte order the image stores.
 //
-// Every call may be made from any one thread at a time; the list and handles are guarded.
+// The calls may come from any thread: the drive list and the handles are guarded by one lock.
 
 #include <cstddef>
 #include <cstdint>
