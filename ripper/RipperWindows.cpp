@@ -2,15 +2,30 @@
 
 #include "ripper/TAboutBox.h"
 #include "ripper/TMainForm.h"
+#include "ripper/TId3Help.h"
 #include "ripper/TOptions.h"
+#include "ripper/TRipPropressForm.h"
+#include "ripper/Tbatchrename.h"
+#include "ripper/Tid3editor.h"
+#include "ripper/Trename.h"
 
 RipperWindows::RipperWindows()
     : m_mainForm(std::make_unique<TMainForm>())
     , m_about(std::make_unique<TAboutBox>(m_mainForm.get()))
     , m_options(std::make_unique<TOptions>(*m_mainForm, m_mainForm.get()))
+    , m_rename(std::make_unique<Trename>(*m_mainForm, m_mainForm.get()))
+    , m_ripProgress(std::make_unique<TRipPropressForm>(*m_mainForm, m_mainForm.get()))
+    , m_id3editor(std::make_unique<Tid3editor>(m_mainForm.get()))
+    , m_id3Help(std::make_unique<TId3Help>(m_id3editor.get()))
+    , m_batchRename(std::make_unique<Tbatchrename>(*m_mainForm, m_mainForm.get()))
 {
     m_mainForm->windows.about = m_about.get();
     m_mainForm->windows.options = m_options.get();
+    m_mainForm->windows.rename = m_rename.get();
+    m_mainForm->windows.ripProgress = m_ripProgress.get();
+    m_mainForm->windows.id3editor = m_id3editor.get();
+    m_mainForm->windows.batchRename = m_batchRename.get();
+    m_id3editor->helpBox = m_id3Help.get();
 }
 
 RipperWindows::~RipperWindows()

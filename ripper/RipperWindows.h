@@ -5,6 +5,11 @@
 class TAboutBox;
 class TMainForm;
 class TOptions;
+class TRipPropressForm;
+class Tbatchrename;
+class TId3Help;
+class Tid3editor;
+class Trename;
 
 // The ripper's windows, created once in start-up order (the main window first, its
 // FormCreate running now) and living until the program ends.
@@ -22,4 +27,9 @@ private:
     std::unique_ptr<TMainForm> m_mainForm;
     std::unique_ptr<TAboutBox> m_about;
     std::unique_ptr<TOptions> m_options;
+    std::unique_ptr<Trename> m_rename;
+    std::unique_ptr<TRipPropressForm> m_ripProgress;
+    std::unique_ptr<Tid3editor> m_id3editor;
+    std::unique_ptr<TId3Help> m_id3Help;
+    std::unique_ptr<Tbatchrename> m_batchRename;
 };

@@ -20,6 +20,10 @@ class QTreeWidget;
 
 class TAboutBox;
 class TOptions;
+class TRipPropressForm;
+class Tbatchrename;
+class Tid3editor;
+class Trename;
 
 // The ripper's main window: drive combo, track list, disc fields, output folder and format,
 // and the commands of the menus, the tool bar and the side buttons. It holds the program-wide
@@ -39,6 +43,10 @@ public:
     struct SecondaryWindows {
         TAboutBox* about = nullptr;
         TOptions* options = nullptr;
+        Trename* rename = nullptr;
+        TRipPropressForm* ripProgress = nullptr;
+        Tid3editor* id3editor = nullptr;
+        Tbatchrename* batchRename = nullptr;
     };
     SecondaryWindows windows;
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QDialog>
+
+class QPushButton;
+
+// The ID3 tag editor's help box: what an ID3 tag is and which versions there are.
+class TId3Help : public QDialog {
+    Q_OBJECT
+public:
+    explicit TId3Help(QWidget* parent = nullptr);
+
+    QPushButton* OKButton = nullptr;
+};

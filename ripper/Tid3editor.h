@@ -1,0 +1,86 @@
+#pragma once
+
+#include "tags/ID3v1.h"
+#include "tags/ID3v2.h"
+
+#include <QDialog>
+#include <QString>
+
+class QComboBox;
+class QFileSystemModel;
+class QLabel;
+class QLineEdit;
+class QModelIndex;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class QTreeView;
+class TId3Help;
+
+// The ID3 tag editor: browse folders for MP3 files, show the ID3v1 tag of the selected file
+// (or its ID3v2 tag when it has no v1 tag), edit it, save it as a v1 or a v2 tag, or remove it.
+class Tid3editor : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tid3editor(QWidget* parent = nullptr);
+    ~Tid3editor() override;
+
+    // Folder and file list (Tid3editorFolders.cpp).
+    bool setFolder(const QString& folder);  // false (and nothing changes) when it is no folder
+    const QString& folder() const { return m_folder; }
+    QString selectedFile() const;            // full path of the selected item, empty when none
+    bool selectFile(const QString& path);    // shows its folder and selects it in the list
+    void UpButtonClick();
+    void ShellComboBoxChange();              // a folder chosen from the list or a path typed
+    void PTShellList1DblClick(const QModelIndex& index);
+
+    // The tag.
+    void PTShellList1SelectItem();
+    void clearFields();
+    void radio_v1Click();
+    void Radio_v2Click();
+    void SaveButtonClick();
+    void RemoveButtonClick();
+    void CloseButtonClick();
+    void HelpLinkClick();
+
+    TID3v1 id3v1;
+    TID3v2 id3v2;
+    TId3Help* helpBox = nullptr;  // set by the program's window owner
+
+    // Controls.
+    QComboBox* ShellComboBox = nullptr;
+    QToolButton* UpButton = nullptr;
+    QTreeView* PTShellList1 = nullptr;
+    QFileSystemModel* shellModel = nullptr;
+    QLabel* VersionLabel = nullptr;  // "V1", "V2" or empty
+    QLineEdit* TitleEdit = nullptr;
+    QLineEdit* ArtistEdit = nullptr;
+    QLineEdit* AlbumEdit = nullptr;
+    QLineEdit* YearEdit = nullptr;
+    QLineEdit* TrackEdit = nullptr;
+    QLineEdit* CommentEdit = nullptr;
+    QComboBox* GenreComboBox = nullptr;  // item i + 1 is genre i; item 0 is no genre
+    QLineEdit* genreEdit = nullptr;      // free-text genre of a v2 tag, in the combo's place
+    QRadioButton* radio_v1 = nullptr;
+    QRadioButton* Radio_v2 = nullptr;
+    QLabel* HelpLink = nullptr;
+    QPushButton* SaveButton = nullptr;
+    QPushButton* RemoveButton = nullptr;
+    QPushButton* CloseButton = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildControls();
+    void buildFolderControls();
+    void fillFolderCombo();
+    // The combo for a v1 tag, the free-text edit for a v2 tag.
+    void showGenreCombo(bool combo);
+    void enableVersions(bool v1, bool v2);
+    // Both versions allowed, "Save As V1" checked: the state for a file without a tag.
+    void offerBothVersions();
+
+    QString m_folder;
+};
