@@ -2,7 +2,7 @@
 
 #include "ripper/DriveState.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
@@ -11,7 +11,7 @@ namespace ripper {
 
 std::vector<HeadlessCommand> headlessCommands()
 {
-    return {listDrivesCommand(), tocCommand()};
+    return {listDrivesCommand(), tocCommand(), ripCommand()};
 }
 
 QStringList headlessHelp()
@@ -30,7 +30,8 @@ std::optional<int> runHeadlessCommand(int argc, char** argv)
     for (const HeadlessCommand& command : headlessCommands()) {
         if (command.option != option)
             continue;
-        QCoreApplication app(argc, argv);
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
         QStringList arguments = QCoreApplication::arguments().mid(2);
         try {
             return command.run(arguments);

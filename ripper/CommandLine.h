@@ -23,12 +23,14 @@ struct HeadlessCommand {
 // The commands, each defined in its own file.
 HeadlessCommand listDrivesCommand();
 HeadlessCommand tocCommand();
+HeadlessCommand ripCommand();
 
 std::vector<HeadlessCommand> headlessCommands();
 QStringList headlessHelp();
 
 // Runs the headless command named first on the command line, if any, and returns its exit
-// status. A QCoreApplication (no display needed) is made for it.
+// status. An application on the offscreen platform is made for it: widgets the commands build
+// (the rip command reads the disc through the main window's own code) never need a display.
 std::optional<int> runHeadlessCommand(int argc, char** argv);
 
 // Helpers the commands share.

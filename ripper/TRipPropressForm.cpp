@@ -1,0 +1,145 @@
+#include "ripper/TRipPropressForm.h"
+
+#include "desktop/DesktopServices.h"
+#include "ripper/RipEngineJob.h"
+#include "ripper/TMainForm.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TRipPropressForm::TRipPropressForm(TMainForm& mainForm, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , WaveIn1(engine.WaveIn1)
+    , VorbisOut1(engine.VorbisOut1)
+    , m_mainForm(mainForm)
+{
+    setWindowTitle(QStringLiteral("Ripping"));
+    setModal(true);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* gauges = new QGridLayout;
+    trackLabel = new QLabel(QStringLiteral("Track"), this);
+    totalLabel = new QLabel(QStringLiteral("Total"), this);
+    progressbar1 = new QProgressBar(this);
+    progressbar2 = new QProgressBar(this);
+    for (QProgressBar* gauge : {progressbar1, progressbar2}) {
+        gauge->setRange(0, 100);
+        gauge->setValue(0);
+        gauge->setMinimumWidth(320);
+    }
+    trackLabel->setMinimumWidth(trackLabel->fontMetrics().horizontalAdvance(QStringLiteral("Track 000")));
+    gauges->addWidget(trackLabel, 0, 0);
+    gauges->addWidget(progressbar1, 0, 1);
+    gauges->addWidget(totalLabel, 1, 0);
+    gauges->addWidget(progressbar2, 1, 1);
+    layout->addLayout(gauges);
+
+    auto* buttons = new QHBoxLayout;
+    spSkinButtonStop = new QPushButton(QStringLiteral("STOP"), this);
+    spSkinButtonStop->setAutoDefault(false);
+    buttons->addStretch(1);
+    buttons->addWidget(spSkinButtonStop);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    setFixedSize(sizeHint());
+
+    Timer1 = new QTimer(this);
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(1);
+
+    connect(Timer1, &QTimer::timeout, this, &TRipPropressForm::Timer1Timer);
+    connect(spSkinButtonStop, &QPushButton::clicked, this, &TRipPropressForm::spSkinButtonStopClick);
+    connect(&engine, &ripper::RipEngine::trackStarted, trackLabel, &QLabel::setText);
+    connect(&engine, &ripper::RipEngine::progressChanged, this, [this](int track, int total) {
+        progressbar1->setValue(track);
+        progressbar2->setValue(total);
+    });
+    connect(&engine, &ripper::RipEngine::finished, this, &TRipPropressForm::ripFinished);
+}
+
+TRipPropressForm::~TRipPropressForm() = default;
+
+void TRipPropressForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TRipPropressForm::FormShow()
+{
+    m_closing = false;
+    spSkinButtonStop->setText(QStringLiteral("STOP"));
+    trackLabel->setText(QStringLiteral("Track"));
+    engine.begin(ripper::ripJobFromMainForm(m_mainForm));
+    Timer1->start();
+}
+
+void TRipPropressForm::Timer1Timer()
+{
+    Timer1->stop();
+    Rip_now();
+}
+
+void TRipPropressForm::Rip_now()
+{
+    engine.Rip_now();
+}
+
+void TRipPropressForm::spSkinButtonStopClick()
+{
+    Timer1->stop();
+    engine.stop();
+    closeWindow();
+}
+
+void TRipPropressForm::ripFinished(const ripper::RipResult& result)
+{
+    using ripper::RipResult;
+    switch (result.end) {
+    case RipResult::End::Finished:
+        desktop::showMessage(QStringLiteral("Finish ripping successfully!"), QString(), desktop::MessageIcon::Warning);
+        if (m_mainForm.settings.ripOpen)
+            desktop::services().openPath(engine.outputFolder());
+        closeWindow();
+        break;
+    case RipResult::End::Stopped:
+        closeWindow();
+        break;
+    case RipResult::End::Failed:
+        desktop::showMessage(result.message, QString(), desktop::MessageIcon::Error);
+        if (result.window == RipResult::Window::Close)
+            closeWindow();
+        else if (result.window == RipResult::Window::StayOpenCaptionClose)
+            spSkinButtonStop->setText(QStringLiteral("Close"));
+        break;
+    }
+}
+
+void TRipPropressForm::closeWindow()
+{
+    m_closing = true;
+    if (isVisible())
+        done(QDialog::Accepted);
+}
+
+// Neither the title bar nor Escape closes the window: STOP does.
+void TRipPropressForm::closeEvent(QCloseEvent* event)
+{
+    if (m_closing)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TRipPropressForm::reject()
+{
+    if (m_closing)
+        QDialog::reject();
+}
