@@ -1,7 +1,10 @@
 #include "ripper/TMainForm.h"
 
+#include "ripper/TRipPropressForm.h"
+
 // Shows the progress window, which rips the checked rows as soon as it is shown.
 void TMainForm::showRipProgress()
 {
-    // Not wired yet: the checks of the rip command have run and the output folder exists.
+    if (windows.ripProgress)
+        windows.ripProgress->exec();
 }
