@@ -80,7 +80,7 @@ Tid3editor::Tid3editor(QWidget* parent)
     setWindowTitle(QStringLiteral("ID3 Tag Editor"));
     buildControls();
     offerBothVersions();
-    clearFields();
+    showStartFolder();
     resize(860, 480);
 }
 

@@ -75,6 +75,7 @@ protected:
 private:
     void buildControls();
     void buildFolderControls();
+    void showStartFolder();  // the user's music folder, or the home folder without one
     void fillFolderCombo();
     // The combo for a v1 tag, the free-text edit for a v2 tag.
     void showGenreCombo(bool combo);

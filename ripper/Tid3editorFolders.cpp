@@ -81,7 +81,10 @@ void Tid3editor::buildFolderControls()
     connect(PTShellList1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &Tid3editor::PTShellList1SelectItem);
     connect(PTShellList1, &QTreeView::doubleClicked, this, &Tid3editor::PTShellList1DblClick);
+}
 
+void Tid3editor::showStartFolder()
+{
     setFolder(startFolder());
 }
 
