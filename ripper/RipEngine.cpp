@@ -247,6 +247,13 @@ void RipEngine::ripOgg()
             deleteIfExists(work);
             break;
         }
+        // A busy writer (an earlier rip's conversion winding down) refuses at once; its input
+        // and output must not change under it.
+        if (VorbisOut1.isBusy()) {
+            deleteIfExists(work);
+            fail(VorbisOut1.Run());
+            return;
+        }
         finished = false;
         WaveIn1.setFileName(work);
         VorbisOut1.setInput(&WaveIn1);

@@ -6,6 +6,8 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
+#include <limits>
+
 namespace ripper {
 
 RipJob ripJobFromMainForm(const TMainForm& form)
@@ -29,7 +31,8 @@ RipJob ripJobFromMainForm(const TMainForm& form)
         row.caption = item->text(TMainForm::ColumnNo);
         row.name = item->text(TMainForm::ColumnSaveAs);
         row.frames = item->text(TMainForm::ColumnFrames).toUInt();
-        row.start = k < form.drive.trackCount() ? form.drive.trackStart(k) : 0;
+        // A row the TOC no longer lists (another disc was put in) names no audio: its read fails.
+        row.start = k < form.drive.trackCount() ? form.drive.trackStart(k) : std::numeric_limits<std::uint32_t>::max();
         row.checked = item->checkState(TMainForm::ColumnNo) == Qt::Checked;
         job.rows.push_back(row);
     }

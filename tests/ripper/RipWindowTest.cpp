@@ -1,0 +1,338 @@
+// The Ripping window over CD images: the files of each format decoded back and compared with
+// the disc, tags read by an independent reader, the playlist, the gauges, STOP, and the ends
+// of a rip that fails (a scratched disc, a full disk, an unwritable folder, encoder errors).
+#include "RipFixtures.h"
+#include "RipWindowFixture.h"
+#include "TestDiscs.h"
+#include "ripper/TrackToWav.h"
+#include "tools/CdImageWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <QtEndian>
+#include <QProgressBar>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using desktop::MessageIcon;
+using riptest::RipWindow;
+using ripper::RipResult;
+using rippertest::TestDisc;
+
+namespace {
+
+const QString success = QStringLiteral("Finish ripping successfully!");
+
+// Four tracks of 6, 4, 3 and 2 seconds.
+const TestDisc& fourTrackDisc()
+{
+    static const TestDisc disc({450, 300, 225, 150}, QStringLiteral("four"));
+    return disc;
+}
+
+std::uint32_t samplesOf(std::uint32_t frames)
+{
+    return frames * 588 * 2;
+}
+
+// Lossy audio against the disc's: the exact length, the same sound, no shift.
+void expectSameSound(const std::vector<std::int16_t>& decoded, int trackIndex, std::uint32_t frames)
+{
+    ASSERT_EQ(decoded.size(), samplesOf(frames));
+    if (frames == 0)
+        return;
+    const auto expected = riptest::trackAudio(trackIndex, frames);
+    for (int channel : {0, 1}) {
+        EXPECT_GT(riptest::correlation(expected, decoded, channel), 0.9) << "channel " << channel;
+        EXPECT_EQ(riptest::bestLag(expected, decoded, channel, 24), 0) << "channel " << channel;
+    }
+}
+
+QByteArray wavBytes(int trackIndex, std::uint32_t frames)
+{
+    const auto audio = cdimage::expectedTrackBytes(trackIndex, 0, frames);
+    return ripper::wavHeader(frames * 2352) + QByteArray(reinterpret_cast<const char*>(audio.data()), qsizetype(audio.size()));
+}
+
+} // namespace
+
+TEST(RipWindow, Mp3RowsOneAndThreeOfFourGiveTaggedFilesAndThePlaylist)
+{
+    const TestDisc& disc = fourTrackDisc();
+    RipWindow w(disc);
+    w.check({0, 2});
+    std::vector<int> totals;
+    w.onProgress = [&](const QString&, int, int total) { totals.push_back(total); };
+    w.rip();
+
+    ASSERT_TRUE(w.result);
+    EXPECT_EQ(w.result->end, RipResult::End::Finished);
+    EXPECT_EQ(riptest::filesIn(w.folder()), QStringList({"Playlist.pls", "Track-01.mp3", "Track-03.mp3"}));
+    for (int k : {0, 2}) {
+        SCOPED_TRACE(k);
+        const QString name = QStringLiteral("Track-%1").arg(k + 1, 2, 10, QLatin1Char('0'));
+        expectSameSound(riptest::decodeMp3(w.file(name + ".mp3")), k, disc.trackFrames()[k]);
+        EXPECT_EQ(riptest::mutagenFrames(w.file(name + ".mp3")),
+                  QStringList({"version=2.3", "TALB=Unknown Album", "TCON=Unknown Genre", "TIT2=" + name,
+                               "TPE1=Unknown Artist"}));
+    }
+    const QString f = w.folder();
+    EXPECT_EQ(testsupport::readFile(w.file("Playlist.pls")),
+              ("[playlist]\r\nFile1=" + f + "/Track-01.mp3\r\nTitle1=Track-01\r\nLength1=6\r\nFile3=" + f
+               + "/Track-03.mp3\r\nTitle3=Track-03\r\nLength3=3\r\nNumberOfEntries=4\r\nVersion=2\r\n")
+                  .toUtf8());
+
+    // The total gauge climbs to 100 through the formula done x 100 / total + track / total.
+    ASSERT_FALSE(totals.empty());
+    EXPECT_TRUE(std::is_sorted(totals.begin(), totals.end()));
+    EXPECT_EQ(totals.back(), 100);
+    EXPECT_EQ(w.progress->progressbar1->value(), 100);
+    EXPECT_EQ(w.progress->trackLabel->text(), "Track 03");
+
+    ASSERT_EQ(w.desktop.boxes.size(), 1u);
+    EXPECT_EQ(w.desktop.boxes[0].text, success);
+    EXPECT_EQ(w.desktop.boxes[0].caption, "");
+    EXPECT_EQ(w.desktop.boxes[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(w.desktop.openedPaths, QStringList{w.folder()});
+    EXPECT_FALSE(w.progress->isVisible());
+}
+
+TEST(RipWindow, WavFilesAreBitExactWithTheirHeaderSizes)
+{
+    const TestDisc disc({60, 0, 77}, QStringLiteral("wav"));
+    RipWindow w(disc, "[general]\ncddb_automatically=0\ncreate_playlist=0\n[folder]\nrip_open=0\n");
+    w.choose("wav");
+    w.check({0, 1, 2});
+    w.rip();
+
+    EXPECT_EQ(riptest::filesIn(w.folder()), QStringList({"Track-01.wav", "Track-02.wav", "Track-03.wav"}))
+        << "no playlist with create_playlist off";
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const QByteArray file = testsupport::readFile(w.file(QStringLiteral("Track-0%1.wav").arg(k + 1)));
+        EXPECT_EQ(file, wavBytes(k, disc.trackFrames()[k]));
+        ASSERT_GE(file.size(), 44);
+        EXPECT_EQ(qFromLittleEndian<quint32>(file.constData() + 4), disc.trackFrames()[k] * 2352 + 36);
+        EXPECT_EQ(qFromLittleEndian<quint32>(file.constData() + 40), disc.trackFrames()[k] * 2352);
+    }
+    ASSERT_EQ(w.desktop.boxes.size(), 1u);
+    EXPECT_EQ(w.desktop.boxes[0].text, success);
+    EXPECT_TRUE(w.desktop.openedPaths.isEmpty()) << "rip_open off";
+}
+
+TEST(RipWindow, OggTracksAreCheckedDecodedAndTitledAndThePlaylistComesLast)
+{
+    const TestDisc disc({400, 0, 300}, QStringLiteral("ogg"));
+    RipWindow w(disc);
+    w.choose("ogg");
+    w.check({0, 1, 2});
+    QStringList playlistWhenSaved;
+    QObject::connect(&w.progress->engine, &ripper::RipEngine::trackSaved, [&](const QString& caption, const QString&) {
+        playlistWhenSaved << caption + (QFile::exists(w.file("Playlist.pls")) ? " with playlist" : "");
+    });
+    w.rip();
+
+    ASSERT_TRUE(w.result);
+    EXPECT_EQ(w.result->end, RipResult::End::Finished) << w.result->message.toStdString();
+    EXPECT_EQ(riptest::filesIn(w.folder()), QStringList({"Playlist.pls", "Track-01.Ogg", "Track-02.Ogg", "Track-03.Ogg"}));
+    EXPECT_EQ(playlistWhenSaved, QStringList({"01", "02", "03"}));
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const QString path = w.file(QStringLiteral("Track-0%1.Ogg").arg(k + 1));
+        const riptest::ToolRun check = riptest::runTool("ogginfo", {path});
+        EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+        expectSameSound(riptest::decodeOgg(path), k, disc.trackFrames()[k]);
+        const riptest::ToolRun comments = riptest::runTool("vorbiscomment", {"-l", path});
+        EXPECT_EQ(QString::fromUtf8(comments.out).split('\n', Qt::SkipEmptyParts),
+                  QStringList({QStringLiteral("TITLE=Track-0%1").arg(k + 1), "ARTIST=Unknown Artist",
+                               "ALBUM=Unknown Album", "GENRE=Unknown Genre"}));
+    }
+    ASSERT_EQ(w.desktop.boxes.size(), 1u);
+    EXPECT_EQ(w.desktop.boxes[0].text, success);
+}
+
+// STOP while the second of three tracks is read or encoded: the first file stays, the
+// second's partial and temporary files go, no box, no playlist.
+TEST(RipWindow, StopDuringTheSecondTrackLeavesTheFirstFileOnly)
+{
+    const TestDisc disc({150, 750, 150}, QStringLiteral("stop"));
+    struct Case {
+        const char* format;
+        int stopAbove;  // track gauge of track 02 at which STOP is pressed
+    };
+    for (const Case& c : {Case{"wav", 30}, Case{"mp3", 10}, Case{"mp3", 60}, Case{"ogg", 20}, Case{"ogg", 60}}) {
+        SCOPED_TRACE(std::string(c.format) + " at " + std::to_string(c.stopAbove));
+        RipWindow w(disc);
+        w.choose(c.format);
+        w.check({0, 1, 2});
+        bool pressed = false;
+        w.onProgress = [&](const QString& label, int track, int) {
+            if (!pressed && label == "Track 02" && track > c.stopAbove) {
+                pressed = true;
+                w.progress->spSkinButtonStopClick();
+            }
+        };
+        w.rip();
+        EXPECT_TRUE(pressed);
+        ASSERT_TRUE(w.result);
+        EXPECT_EQ(w.result->end, RipResult::End::Stopped);
+        EXPECT_EQ(riptest::filesIn(w.folder()), QStringList{"Track-01." + riptest::extensionAfterClick(c.format)});
+        EXPECT_TRUE(w.desktop.boxes.empty());
+        EXPECT_FALSE(w.progress->isVisible());
+    }
+}
+
+// A disc that cannot be read to the end (the image's data stops in the middle of track 02):
+// an error box names the track, its partial files go, track 01 stays, no success, no playlist.
+TEST(RipWindow, AFailedReadEndsTheRipNamingTheTrack)
+{
+    for (const char* format : {"wav", "mp3", "ogg"}) {
+        SCOPED_TRACE(format);
+        const TestDisc disc({150, 300, 150}, QStringLiteral("scratched"));
+        RipWindow w(disc);
+        w.choose(format);
+        w.check({0, 1, 2});
+        // The disc's data ends in the middle of track 02 once the rip has begun.
+        bool cut = false;
+        w.onProgress = [&](const QString& label, int, int) {
+            if (!cut && label == "Track 01")
+                cut = QFile::resize(disc.binPath(), qint64(150 + 100) * 2352);
+        };
+        w.rip();
+        ASSERT_TRUE(cut);
+        ASSERT_TRUE(w.result);
+        EXPECT_EQ(w.result->end, RipResult::End::Failed);
+        EXPECT_EQ(riptest::filesIn(w.folder()), QStringList{"Track-01." + riptest::extensionAfterClick(format)});
+        ASSERT_EQ(w.desktop.boxes.size(), 1u);
+        EXPECT_EQ(w.desktop.boxes[0].text, QStringLiteral("Track 02 could not be read from the CD, so Track-02.")
+                                               + riptest::extensionAfterClick(format) + " was not saved.");
+        EXPECT_EQ(w.desktop.boxes[0].caption, "");
+        EXPECT_EQ(w.desktop.boxes[0].icon, MessageIcon::Error);
+        EXPECT_FALSE(w.progress->isVisible());
+    }
+}
+
+// A disk that fills up during track 02, in each format, and a folder where track 02's file
+// cannot be created: the same end as a failed read, with the file named.
+TEST(RipWindow, AFullDiskOrAnUnwritableFileEndsTheRipAndLeavesNothingHalfWritten)
+{
+    const TestDisc disc({75, 750}, QStringLiteral("full"));
+    const qint64 secondWav = 44 + 750 * 2352;
+    struct Case {
+        const char* format;
+        qint64 diskBytes;      // room on the disk; 0: a folder is in the way of the file
+        const char* boxStart;  // the box text starts so
+    };
+    const Case cases[] = {
+        {"wav", 0, "Track 02 could not be written to "},
+        {"wav", 44 + 75 * 2352 + secondWav / 2, "Track 02 could not be written to "},
+        {"mp3", secondWav + 100 * 1024, "Write Error"},
+        {"ogg", secondWav + 40 * 1024, "Track 02: Cannot write "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.diskBytes));
+        std::unique_ptr<riptest::SmallDisk> disk;
+        if (c.diskBytes > 0) {
+            disk = std::make_unique<riptest::SmallDisk>(c.diskBytes);
+            if (!disk->mounted())
+                GTEST_SKIP() << "no right to mount a small tmpfs";
+        }
+        RipWindow w(disc, "[general]\ncddb_automatically=0\n", disk ? disk->path() : QString());
+        const QString second = "Track-02." + riptest::extensionAfterClick(c.format);
+        if (c.diskBytes == 0) {
+            ASSERT_TRUE(QDir(w.folder()).mkdir(second));
+        }
+        w.choose(c.format);
+        w.check({0, 1});
+        w.rip();
+        ASSERT_TRUE(w.result);
+        EXPECT_EQ(w.result->end, RipResult::End::Failed);
+        ASSERT_EQ(w.desktop.boxes.size(), 1u);
+        EXPECT_TRUE(w.desktop.boxes[0].text.startsWith(c.boxStart)) << w.desktop.boxes[0].text.toStdString();
+        EXPECT_EQ(w.desktop.boxes[0].icon, MessageIcon::Error);
+        QStringList expected{"Track-01." + riptest::extensionAfterClick(c.format)};
+        if (c.diskBytes == 0)
+            expected << second;  // the folder that was in the way, untouched
+        if (QString(c.format) == "mp3")
+            expected << second + ".convert";  // the complete temporary WAV file an encoder failure keeps
+        expected.sort();
+        EXPECT_EQ(riptest::filesIn(w.folder()), expected);
+        if (c.diskBytes == 0) {
+            EXPECT_TRUE(riptest::filesIn(w.file(second)).isEmpty());
+        }
+    }
+}
+
+// The encoder's own reports where a real rip can provoke them; the window then stays open
+// until its button is pressed.
+TEST(RipWindow, EncoderErrorsKeepTheWindowOpenUntilClosed)
+{
+    const TestDisc disc({75, 300}, QStringLiteral("encoder"));
+    RipWindow w(disc);
+    w.check({0, 1});
+    // The temporary file loses its end while it is being encoded.
+    bool cut = false;
+    w.onProgress = [&](const QString& label, int track, int) {
+        if (!cut && label == "Track 02" && track > 45) {
+            cut = true;
+            QFile::resize(w.file("Track-02.mp3.convert"), 44 + 4096);
+        }
+    };
+    w.rip();
+    ASSERT_TRUE(cut);
+    ASSERT_TRUE(w.result);
+    EXPECT_EQ(w.result->end, RipResult::End::Failed);
+    EXPECT_EQ(w.result->window, RipResult::Window::StayOpen);
+    ASSERT_EQ(w.desktop.boxes.size(), 1u);
+    EXPECT_EQ(w.desktop.boxes[0].text, "Read Error");
+    EXPECT_EQ(w.desktop.boxes[0].icon, MessageIcon::Error);
+    EXPECT_EQ(w.buttonCaption, "STOP");
+    EXPECT_FALSE(w.progress->isVisible()) << "closed by its button";
+    EXPECT_EQ(riptest::filesIn(w.folder()), QStringList({"Track-01.mp3", "Track-02.mp3.convert"}));
+}
+
+// The Vorbis writer is still busy with another conversion: the rip is refused with the
+// writer's text and leaves nothing behind.
+TEST(RipWindow, AnOggRipWhileTheWriterIsBusyIsRefused)
+{
+    const TestDisc disc({75}, QStringLiteral("busy"));
+    RipWindow w(disc);
+    QTemporaryDir other;
+    testsupport::writeFile(other.filePath("long.wav"), ripper::wavHeader(2352 * 750) + QByteArray(2352 * 750, '\1'));
+    TWaveIn input;
+    input.setFileName(other.filePath("long.wav"));
+    TVorbisOut& writer = w.progress->VorbisOut1;
+    writer.setInput(&input);
+    writer.setFileName(other.filePath("long.ogg"));
+    writer.setPause(200);  // busy for seconds: the input is 27 blocks
+    ASSERT_EQ(writer.Run(), "");
+
+    w.choose("ogg");
+    w.check({0});
+    w.rip();
+    ASSERT_TRUE(w.result);
+    EXPECT_EQ(w.result->end, RipResult::End::Failed);
+    ASSERT_EQ(w.desktop.boxes.size(), 1u);
+    EXPECT_EQ(w.desktop.boxes[0].text, "Component is buisy");
+    EXPECT_TRUE(riptest::filesIn(w.folder()).isEmpty());
+    writer.Stop();
+}
+
+// A row the user renamed gives its title to the tag and the playlist; the disc fields as the
+// user edited them go into the tag.
+TEST(RipWindow, ARenamedRowGivesItsTitleToTagAndPlaylist)
+{
+    const TestDisc& disc = fourTrackDisc();
+    RipWindow w(disc, "[general]\ncddb_automatically=0\n[folder]\nrip_open=0\n");
+    w.form->edit_artist->setText("Ana Moura");
+    w.form->ListView1->topLevelItem(1)->setText(TMainForm::ColumnSaveAs, "My Song.mp3");
+    w.check({1});
+    w.rip();
+    EXPECT_EQ(riptest::filesIn(w.folder()), QStringList({"My Song.mp3", "Playlist.pls"}));
+    EXPECT_EQ(riptest::mutagenFrames(w.file("My Song.mp3")),
+              QStringList({"version=2.3", "TALB=Unknown Album", "TCON=Unknown Genre", "TIT2=My Song", "TPE1=Ana Moura"}));
+    EXPECT_TRUE(testsupport::readFile(w.file("Playlist.pls")).contains("\r\nTitle2=My Song\r\nLength2=4\r\n"));
+}
