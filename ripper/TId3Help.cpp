@@ -19,6 +19,7 @@ TId3Help::TId3Help(QWidget* parent)
         auto* label = new QLabel(text, this);
         label->setWordWrap(true);
         label->setTextFormat(Qt::PlainText);
+        label->setFixedWidth(400);
         layout->addWidget(label);
     }
     auto* row = new QHBoxLayout;
@@ -29,5 +30,6 @@ TId3Help::TId3Help(QWidget* parent)
     row->addStretch(1);
     layout->addLayout(row);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-    setFixedWidth(420);
+    layout->setSpacing(10);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }

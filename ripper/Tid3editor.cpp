@@ -5,6 +5,8 @@
 #include "tags/Genres.h"
 
 #include <QComboBox>
+#include <QFileIconProvider>
+#include <QFileSystemModel>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -76,6 +78,7 @@ bool trackNumber(const QString& text, int& number)
 
 Tid3editor::Tid3editor(QWidget* parent)
     : QDialog(parent)
+    , m_icons(std::make_unique<QFileIconProvider>())
 {
     setWindowTitle(QStringLiteral("ID3 Tag Editor"));
     buildControls();
@@ -84,7 +87,12 @@ Tid3editor::Tid3editor(QWidget* parent)
     resize(860, 480);
 }
 
-Tid3editor::~Tid3editor() = default;
+Tid3editor::~Tid3editor()
+{
+    // The model's reader thread asks the icon provider; the model goes first.
+    PTShellList1->setModel(nullptr);
+    delete shellModel;
+}
 
 void Tid3editor::buildControls()
 {

@@ -5,8 +5,10 @@
 
 #include <QDialog>
 #include <QString>
+#include <memory>
 
 class QComboBox;
+class QFileIconProvider;
 class QFileSystemModel;
 class QLabel;
 class QLineEdit;
@@ -84,4 +86,6 @@ private:
     void offerBothVersions();
 
     QString m_folder;
+    // Folder and file icons from the style when the desktop has no icon theme.
+    std::unique_ptr<QFileIconProvider> m_icons;
 };

@@ -52,6 +52,7 @@ void Tid3editor::buildFolderControls()
     UpButton->setToolTip(QStringLiteral("Up One Level"));
 
     shellModel = new QFileSystemModel(this);
+    shellModel->setIconProvider(m_icons.get());
     shellModel->setReadOnly(true);
     shellModel->setFilter(QDir::AllDirs | QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     shellModel->setNameFilters({QStringLiteral("*.mp3")});
@@ -71,9 +72,9 @@ void Tid3editor::buildFolderControls()
     PTShellList1->setMinimumWidth(380);
     PTShellList1->header()->setStretchLastSection(false);
     PTShellList1->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    PTShellList1->setColumnWidth(1, 80);
+    PTShellList1->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     PTShellList1->setColumnHidden(2, true);  // the type: every file is an MP3 file
-    PTShellList1->setColumnWidth(3, 130);
+    PTShellList1->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
 
     connect(UpButton, &QToolButton::clicked, this, &Tid3editor::UpButtonClick);
     connect(ShellComboBox, &QComboBox::activated, this, &Tid3editor::ShellComboBoxChange);
@@ -107,7 +108,7 @@ void Tid3editor::fillFolderCombo()
 {
     const QSignalBlocker quiet(ShellComboBox);
     ShellComboBox->clear();
-    QFileIconProvider icons;
+    const QFileIconProvider& icons = *m_icons;
     const QStringList chain = folderChain(m_folder);
     for (const QString& level : chain)
         ShellComboBox->addItem(icons.icon(QFileIconProvider::Folder), QDir::toNativeSeparators(level), level);
