@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <memory>
 
 namespace ripper {
 
@@ -30,8 +31,13 @@ std::optional<int> runHeadlessCommand(int argc, char** argv)
     for (const HeadlessCommand& command : headlessCommands()) {
         if (command.option != option)
             continue;
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        QApplication app(argc, argv);
+        std::unique_ptr<QCoreApplication> app;
+        if (command.widgets) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            app = std::make_unique<QApplication>(argc, argv);
+        } else {
+            app = std::make_unique<QCoreApplication>(argc, argv);
+        }
         QStringList arguments = QCoreApplication::arguments().mid(2);
         try {
             return command.run(arguments);

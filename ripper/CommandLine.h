@@ -18,6 +18,9 @@ struct HeadlessCommand {
     // Runs with the arguments after the option; returns the exit status. Writes its results
     // to stdout and its complaints to stderr.
     std::function<int(const QStringList& arguments)> run;
+    // The command builds widgets (never shown): it runs under an application on the offscreen
+    // platform instead of a plain core application.
+    bool widgets = false;
 };
 
 // The commands, each defined in its own file.
@@ -29,8 +32,8 @@ std::vector<HeadlessCommand> headlessCommands();
 QStringList headlessHelp();
 
 // Runs the headless command named first on the command line, if any, and returns its exit
-// status. An application on the offscreen platform is made for it: widgets the commands build
-// (the rip command reads the disc through the main window's own code) never need a display.
+// status. A QCoreApplication (no display needed) is made for it, or an application on the
+// offscreen platform for a command that builds widgets.
 std::optional<int> runHeadlessCommand(int argc, char** argv);
 
 // Helpers the commands share.

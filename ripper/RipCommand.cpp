@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <set>
 #include <unistd.h>
@@ -217,6 +218,7 @@ int rip(const RipOptions& options)
     int status = 1;
     QObject::connect(&engine, &RipEngine::trackSaved, [](const QString& caption, const QString& path) {
         cli::printLine(QStringLiteral("Track ") + caption + QLatin1Char('\t') + QDir::toNativeSeparators(path));
+        std::fflush(stdout);  // a line per track as it is saved, also into a pipe
     });
     QObject::connect(&engine, &RipEngine::finished, &loop, [&](const RipResult& result) {
         switch (result.end) {
@@ -257,7 +259,8 @@ HeadlessCommand ripCommand()
                     return 2;
                 }
                 return rip(*options);
-            }};
+            },
+            true};
 }
 
 } // namespace ripper

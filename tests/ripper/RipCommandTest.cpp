@@ -1,0 +1,202 @@
+// `OrvaneCDRipper --rip` run as a user runs it: no display, one line per saved track, the same
+// names, tags, playlist and folder as the window, exit codes, and Ctrl+C / SIGTERM leaving
+// only the tracks finished before.
+#include "CddbDiscServer.h"
+#include "RipFixtures.h"
+#include "TestDiscs.h"
+#include "support/TempSettings.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using rippertest::TestDisc;
+
+namespace {
+
+struct RipRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+QProcessEnvironment headless(const QStringList& images)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("ORVANE_CD_IMAGES"), images.join(QLatin1Char(':')));
+    return env;
+}
+
+void start(QProcess& process, const QStringList& arguments, const QStringList& images)
+{
+    process.setProcessEnvironment(headless(images));
+    process.start(QStringLiteral(ORVANE_PROGRAM_DIR "/OrvaneCDRipper"), QStringList{"--rip"} + arguments);
+}
+
+RipRun finish(QProcess& process)
+{
+    RipRun run;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "still running";
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+RipRun ripper(const QStringList& arguments, const QStringList& images)
+{
+    QProcess process;
+    start(process, arguments, images);
+    return finish(process);
+}
+
+const TestDisc& fourTrackDisc()
+{
+    static const TestDisc disc({450, 300, 225, 150}, QStringLiteral("four"));
+    return disc;
+}
+
+} // namespace
+
+TEST(RipCommand, RowsOneAndThreeToMp3AsTheWindowWouldSaveThem)
+{
+    testsupport::TempSettings temp;
+    temp.writeIni("[general]\ncddb_automatically=0\n");
+    QTemporaryDir out;
+    const RipRun run = ripper({"--format", "mp3", "--tracks", "1,3", "--out", out.path()}, {fourTrackDisc().cuePath()});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "Track 01\t" + out.filePath("Track-01.mp3") + "\nTrack 03\t" + out.filePath("Track-03.mp3") + "\n");
+    EXPECT_EQ(riptest::filesIn(out.path()), QStringList({"Playlist.pls", "Track-01.mp3", "Track-03.mp3"}));
+    EXPECT_TRUE(riptest::mutagenFrames(out.filePath("Track-03.mp3")).contains("TIT2=Track-03"));
+    EXPECT_EQ(testsupport::readFile(out.filePath("Playlist.pls")),
+              ("[playlist]\r\nFile1=" + out.path() + "/Track-01.mp3\r\nTitle1=Track-01\r\nLength1=6\r\nFile3="
+               + out.path() + "/Track-03.mp3\r\nTitle3=Track-03\r\nLength3=3\r\nNumberOfEntries=4\r\nVersion=2\r\n")
+                  .toUtf8());
+}
+
+TEST(RipCommand, EveryFormatAndTheDefaultFolder)
+{
+    testsupport::TempSettings temp;
+    QTemporaryDir base;
+    temp.writeIni("[general]\ncddb_automatically=0\ncreate_playlist=0\n[folder]\nrip_folder=" + base.path().toUtf8() + "\n");
+    const QString derived = base.path() + "/Unknown Artist/Unknown Album";
+    for (const char* format : {"wav", "ogg", "mp3"}) {
+        SCOPED_TRACE(format);
+        const RipRun run = ripper({"--format", format, "--tracks", "2-3"}, {fourTrackDisc().cuePath()});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(riptest::filesIn(derived).contains(QStringLiteral("Track-03.") + format));
+    }
+    EXPECT_EQ(riptest::filesIn(derived), QStringList({"Track-02.mp3", "Track-02.ogg", "Track-02.wav", "Track-03.mp3",
+                                                      "Track-03.ogg", "Track-03.wav"}));
+}
+
+// The lookup runs as in the window: with the setting on, or with --cddb; --no-cddb wins over
+// the setting.
+TEST(RipCommand, NamesAndFolderFromCddbUnlessTurnedOff)
+{
+    rippertest::CddbDiscEntry entry;
+    entry.artist = "Madredeus";
+    entry.album = "O Espírito da Paz";
+    entry.titles = {QStringLiteral("Ao Longe o Mar"), QStringLiteral("Vem"), QStringLiteral("Haja o Que Houver"),
+                    QStringLiteral("As Brumas")};
+    cddbtest::CddbTestServer server([&](const cddbtest::Request& r) { return rippertest::answerWithEntry(r, entry); });
+    testsupport::TempSettings temp;
+    QTemporaryDir base;
+    const QByteArray ini = "[cddb]\nserver=" + server.address().toUtf8() + "\n[folder]\nrip_folder=" + base.path().toUtf8()
+        + "\n[general]\ncreate_playlist=0\n";
+
+    struct Case {
+        const char* what;
+        QByteArray automatically;
+        QStringList flags;
+        QString file;
+    };
+    const Case cases[] = {
+        {"setting on", "1", {}, base.path() + "/Madredeus/O Espírito da Paz/Vem.wav"},
+        {"--cddb", "0", {"--cddb"}, base.path() + "/Madredeus/O Espírito da Paz/Vem.wav"},
+        {"--no-cddb", "1", {"--no-cddb"}, base.path() + "/Unknown Artist/Unknown Album/Track-02.wav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        temp.writeIni(ini + "cddb_automatically=" + c.automatically + "\n");
+        const RipRun run = ripper(QStringList{"--format", "wav", "--tracks", "2"} + c.flags, {fourTrackDisc().cuePath()});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out, "Track 02\t" + c.file + "\n");
+        EXPECT_TRUE(QFile::exists(c.file));
+    }
+}
+
+TEST(RipCommand, MistakesAndFailuresHaveTheirExitCodes)
+{
+    testsupport::TempSettings temp;
+    temp.writeIni("[general]\ncddb_automatically=0\n");
+    QTemporaryDir out;
+    ASSERT_TRUE(QDir(out.path()).mkdir("Track-01.wav"));  // in the way of the first file
+    const QString image = fourTrackDisc().cuePath();
+    struct Case {
+        QStringList arguments;
+        QStringList images;
+        int exitCode;
+        QString err;  // the start of the complaint
+    };
+    const Case cases[] = {
+        {{"--format", "flac"}, {image}, 2, "Unknown format: flac"},
+        {{"--tracks", "2-x"}, {image}, 2, "Not a track list: 2-x"},
+        {{"--tracks", "7"}, {image}, 2, "No track 7 on the disc"},
+        {{"--cddb", "--no-cddb"}, {image}, 2, "--cddb and --no-cddb exclude each other"},
+        {{"--loud"}, {image}, 2, "Unknown argument: --loud"},
+        {{"--out"}, {image}, 2, "--out needs a value"},
+        {{"--drive", "/no/such.cue"}, {image}, 2, "No such drive or CD image: /no/such.cue"},
+        {{}, {}, 1, "Please load an audio CD into your CD drive!"},
+        {{"--format", "wav", "--out", out.path()}, {image}, 1, "Track 01 could not be written to " + out.path()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const RipRun run = ripper(c.arguments, c.images);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
+        EXPECT_TRUE(!lines.isEmpty() && lines.last().startsWith(c.err)) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    }
+    EXPECT_EQ(riptest::filesIn(out.path()), QStringList{"Track-01.wav"});
+    EXPECT_TRUE(riptest::filesIn(out.filePath("Track-01.wav")).isEmpty());
+}
+
+// Ctrl+C or SIGTERM while the second of three tracks is encoded (a two-minute track, so the
+// signal surely comes before its end): exit 130, the first file and nothing else (no partial file, no temporary file, no playlist).
+TEST(RipCommand, InterruptedDuringTheSecondTrackKeepsTheFirstFileOnly)
+{
+    testsupport::TempSettings temp;
+    temp.writeIni("[general]\ncddb_automatically=0\n");
+    const TestDisc disc({75, 9000, 75}, QStringLiteral("long"));
+    struct Case {
+        const char* format;
+        int signal;
+    };
+    for (const Case& c : {Case{"mp3", SIGINT}, Case{"ogg", SIGINT}, Case{"mp3", SIGTERM}}) {
+        SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.signal));
+        QTemporaryDir out;
+        QProcess process;
+        start(process, {"--format", c.format, "--out", out.path()}, {disc.cuePath()});
+        // The first line says track 01 is saved: track 02 has begun.
+        QByteArray seen;
+        while (!seen.contains('\n') && process.waitForReadyRead(60000))
+            seen += process.readAllStandardOutput();
+        ASSERT_TRUE(seen.startsWith("Track 01\t")) << seen.toStdString();
+        ::kill(pid_t(process.processId()), c.signal);
+        const RipRun run = finish(process);
+        EXPECT_EQ(run.exitCode, 130) << run.err.toStdString();
+        EXPECT_EQ(riptest::filesIn(out.path()), QStringList{QStringLiteral("Track-01.") + c.format});
+    }
+}
