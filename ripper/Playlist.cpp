@@ -30,7 +30,9 @@ QByteArray ripPlaylist(const QString& folder, const std::vector<RipRow>& rows)
 bool writeRipPlaylist(const QString& folder, const std::vector<RipRow>& rows)
 {
     QSaveFile file(folder + QStringLiteral("/Playlist.pls"));
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so a disk that is full shows at the write instead of passing unnoticed in
+    // the flush of the commit.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     const QByteArray bytes = ripPlaylist(folder, rows);
     if (file.write(bytes) != bytes.size()) {
