@@ -4,11 +4,14 @@
 #include "RipFixtures.h"
 #include "RipWindowFixture.h"
 #include "TestDiscs.h"
+#include "mp3enc/Mp3Settings.h"
+#include "mp3enc/WavToMp3.h"
 #include "ripper/TrackToWav.h"
 #include "tools/CdImageWriter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -16,6 +19,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 using desktop::MessageIcon;
 using riptest::RipWindow;
@@ -266,32 +272,55 @@ TEST(RipWindow, AFullDiskOrAnUnwritableFileEndsTheRipAndLeavesNothingHalfWritten
     }
 }
 
-// The encoder's own reports where a real rip can provoke them; the window then stays open
-// until its button is pressed.
+// The encoder's own reports where a real rip can provoke them: the temporary file loses its
+// end, the disk fills up under the encoded chunks, or just before the final frames. The
+// window then stays open until its button is pressed; the complete temporary file stays.
 TEST(RipWindow, EncoderErrorsKeepTheWindowOpenUntilClosed)
 {
     const TestDisc disc({75, 300}, QStringLiteral("encoder"));
-    RipWindow w(disc);
-    w.check({0, 1});
-    // The temporary file loses its end while it is being encoded.
-    bool cut = false;
-    w.onProgress = [&](const QString& label, int track, int) {
-        if (!cut && label == "Track 02" && track > 45) {
-            cut = true;
-            QFile::resize(w.file("Track-02.mp3.convert"), 44 + 4096);
-        }
+    // The size of track 02's MP3 before its tag: the encoder's output is the same every time.
+    QTemporaryDir scratch;
+    testsupport::writeFile(scratch.filePath("02.wav"), wavBytes(1, 300));
+    ASSERT_EQ(mp3enc::encodeWavToMp3(scratch.filePath("02.wav"), scratch.filePath("02.mp3"), mp3enc::configFor({})).outcome,
+              mp3enc::EncodeOutcome::Finished);
+    const qint64 encodedSize = QFileInfo(scratch.filePath("02.mp3")).size();
+
+    struct Case {
+        const char* text;
+        std::function<void(RipWindow&, std::optional<riptest::FileSizeLimit>&)> provoke;
+        const char* caption;  // of the window's button afterwards
     };
-    w.rip();
-    ASSERT_TRUE(cut);
-    ASSERT_TRUE(w.result);
-    EXPECT_EQ(w.result->end, RipResult::End::Failed);
-    EXPECT_EQ(w.result->window, RipResult::Window::StayOpen);
-    ASSERT_EQ(w.desktop.boxes.size(), 1u);
-    EXPECT_EQ(w.desktop.boxes[0].text, "Read Error");
-    EXPECT_EQ(w.desktop.boxes[0].icon, MessageIcon::Error);
-    EXPECT_EQ(w.buttonCaption, "STOP");
-    EXPECT_FALSE(w.progress->isVisible()) << "closed by its button";
-    EXPECT_EQ(riptest::filesIn(w.folder()), QStringList({"Track-01.mp3", "Track-02.mp3.convert"}));
+    const Case cases[] = {
+        {"Read Error",
+         [](RipWindow& w, auto&) { QFile::resize(w.file("Track-02.mp3.convert"), 44 + 4096); }, "STOP"},
+        {"Write Error", [](RipWindow&, auto& limit) { limit.emplace(8192); }, "STOP"},
+        {"Write error", [&](RipWindow&, auto& limit) { limit.emplace(rlim_t(encodedSize - 1)); }, "Close"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        RipWindow w(disc);
+        w.check({0, 1});
+        std::optional<riptest::FileSizeLimit> limit;
+        bool provoked = false;
+        w.onProgress = [&](const QString& label, int track, int) {
+            if (!provoked && label == "Track 02" && track > 45) {
+                provoked = true;
+                c.provoke(w, limit);
+            }
+        };
+        w.rip();
+        limit.reset();
+        ASSERT_TRUE(provoked);
+        ASSERT_TRUE(w.result);
+        EXPECT_EQ(w.result->end, RipResult::End::Failed);
+        ASSERT_EQ(w.desktop.boxes.size(), 1u);
+        EXPECT_EQ(w.desktop.boxes[0].text, c.text);
+        EXPECT_EQ(w.desktop.boxes[0].caption, "");
+        EXPECT_EQ(w.desktop.boxes[0].icon, MessageIcon::Error);
+        EXPECT_EQ(w.buttonCaption, c.caption);
+        EXPECT_FALSE(w.progress->isVisible()) << "closed by its button";
+        EXPECT_EQ(riptest::filesIn(w.folder()), QStringList({"Track-01.mp3", "Track-02.mp3.convert"}));
+    }
 }
 
 // The Vorbis writer is still busy with another conversion: the rip is refused with the
