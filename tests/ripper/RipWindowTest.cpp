@@ -6,6 +6,7 @@
 #include "TestDiscs.h"
 #include "mp3enc/Mp3Settings.h"
 #include "mp3enc/WavToMp3.h"
+#include "ripper/RipperWindows.h"
 #include "ripper/TrackToWav.h"
 #include "tools/CdImageWriter.h"
 
@@ -18,6 +19,7 @@
 #include <QtEndian>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -364,4 +366,34 @@ TEST(RipWindow, ARenamedRowGivesItsTitleToTagAndPlaylist)
     EXPECT_EQ(riptest::mutagenFrames(w.file("My Song.mp3")),
               QStringList({"version=2.3", "TALB=Unknown Album", "TCON=Unknown Genre", "TIT2=My Song", "TPE1=Ana Moura"}));
     EXPECT_TRUE(testsupport::readFile(w.file("Playlist.pls")).contains("\r\nTitle2=My Song\r\nLength2=4\r\n"));
+}
+
+// The window as the program creates it at start-up: caption, labels, gauges, button, timer,
+// and no way to close it but its button.
+TEST(RipWindow, TheRippingWindowAsTheProgramCreatesIt)
+{
+    testsupport::TempSettings temp;
+    temp.writeIni("[general]\ncddb_automatically=0\n");
+    rippertest::DriveImages none({});
+    RipperWindows windows;
+    TRipPropressForm* p = windows.mainForm().windows.ripProgress;
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->windowTitle(), "Ripping");
+    EXPECT_FALSE(p->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(p->trackLabel->text(), "Track");
+    EXPECT_EQ(p->totalLabel->text(), "Total");
+    EXPECT_EQ(p->spSkinButtonStop->text(), "STOP");
+    for (QProgressBar* gauge : {p->progressbar1, p->progressbar2}) {
+        EXPECT_EQ(gauge->minimum(), 0);
+        EXPECT_EQ(gauge->maximum(), 100);
+    }
+    EXPECT_TRUE(p->Timer1->isSingleShot());
+    EXPECT_EQ(p->Timer1->interval(), 1);
+    EXPECT_FALSE(p->Timer1->isActive());
+
+    p->show();
+    p->close();
+    EXPECT_TRUE(p->isVisible()) << "the title bar does not close it";
+    p->spSkinButtonStopClick();
+    EXPECT_FALSE(p->isVisible());
 }
