@@ -56,10 +56,13 @@ bool TWaveIn::readHeader(QString* error)
             return fail(QStringLiteral("has no audio data."));
         const QByteArray id = chunk.left(4);
         const qint64 size = le32(chunk, 4);
+        const qint64 body = m_file.pos();
         if (id == "fmt ") {
             if (size < 16)
                 return fail(QStringLiteral("is not a WAV file."));
-            const QByteArray fmt = m_file.read(size);
+            // The fields we need are in the first 40 bytes; a header claiming a larger format
+            // chunk is not read whole (it may claim gigabytes).
+            const QByteArray fmt = m_file.read(std::min<qint64>(size, 64));
             if (fmt.size() < 16)
                 return fail(QStringLiteral("is not a WAV file."));
             const quint16 tag = le16(fmt, 0);
@@ -71,6 +74,8 @@ bool TWaveIn::readHeader(QString* error)
                 || m_bitsPerSample > 32)
                 return fail(QStringLiteral("is not a PCM WAV file."));
             haveFormat = true;
+            if (!m_file.seek(body + size + (size & 1)))
+                return fail(QStringLiteral("has no audio data."));
         } else if (id == "data") {
             if (!haveFormat)
                 return fail(QStringLiteral("is not a WAV file."));
@@ -79,9 +84,7 @@ bool TWaveIn::readHeader(QString* error)
             m_dataSize -= m_dataSize % frameBytes();
             m_position = 0;
             return true;
-            if (size & 1)
-                m_file.read(1);
-        } else if (!m_file.seek(m_file.pos() + size + (size & 1))) {
+        } else if (!m_file.seek(body + size + (size & 1))) {
             return fail(QStringLiteral("has no audio data."));
         }
     }

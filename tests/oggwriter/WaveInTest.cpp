@@ -31,6 +31,21 @@ QByteArray wavWithExtraChunks(const QByteArray& pcm, quint32 claimedDataSize)
     return chunk("RIFF", body);
 }
 
+// A WAV whose "fmt " chunk carries `extra` bytes after the 16 of PCM (an odd count is padded).
+QByteArray wavWithLongFormat(const QByteArray& pcm, const QByteArray& extra)
+{
+    const QByteArray canonical = testaudio::wavFile({}, 2);
+    return chunk("RIFF", "WAVE" + chunk("fmt ", canonical.mid(20, 16) + extra) + chunk("data", pcm));
+}
+
+// A "fmt " chunk that claims far more bytes than the file has.
+QByteArray wavWithHugeFormatClaim()
+{
+    QByteArray file = wavWithLongFormat("abcd", {});
+    qToLittleEndian<quint32>(0xFFFFFFF0u, file.data() + 16);
+    return file;
+}
+
 TEST(WaveIn, TakesTheFormatFromTheHeaderAndDeliversTheDataOnce)
 {
     QTemporaryDir dir;
@@ -47,6 +62,8 @@ TEST(WaveIn, TakesTheFormatFromTheHeaderAndDeliversTheDataOnce)
         {"other chunks first", wavWithExtraChunks(pcmBytes, 4000), 4000},
         {"a data size past the end of the file", wavWithExtraChunks(pcmBytes, 0xFFFFFFF0u), 4000},
         {"a half frame at the end", wavWithExtraChunks(pcmBytes + "xy", 4002), 4000},
+        {"a format chunk of odd size and its pad byte", wavWithLongFormat(pcmBytes, "x"), 4000},
+        {"a format chunk with extension bytes", wavWithLongFormat(pcmBytes, QByteArray(24, '\0')), 4000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -92,6 +109,7 @@ TEST(WaveIn, RefusesWhatIsNoPcmWav)
         {"float samples", floatFormat, " is not a PCM WAV file."},
         {"no data chunk", canonical.left(36), " has no audio data."},
         {"data before fmt", chunk("RIFF", "WAVE" + chunk("data", "abcd")), " is not a WAV file."},
+        {"a format chunk claiming 4 GiB", wavWithHugeFormatClaim(), " has no audio data."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
