@@ -174,8 +174,10 @@ void RipEngine::ripMp3()
         lastFinal = finalPath(row);
         if (!readTrack(row, lastWork, readShareBeforeEncoding))
             return;
-        if (m_stop)
+        if (m_stop) {
+            lastFinal.clear();  // not written yet: a file of that name is not this rip's
             break;
+        }
 
         mp3enc::EncodeCallbacks callbacks;
         callbacks.progress = [this](qint64 position, qint64 size) {

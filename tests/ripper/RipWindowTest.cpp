@@ -193,6 +193,35 @@ TEST(RipWindow, StopDuringTheSecondTrackLeavesTheFirstFileOnly)
     }
 }
 
+// STOP while a track is still read from the disc: a file of its name that this rip has not yet
+// replaced (an earlier rip of the same disc) is left as it was.
+TEST(RipWindow, StopWhileReadingKeepsAnEarlierFileOfTheTracksName)
+{
+    const TestDisc disc({150, 750}, QStringLiteral("keep"));
+    for (const char* format : {"mp3", "ogg"}) {
+        SCOPED_TRACE(format);
+        RipWindow w(disc);
+        w.choose(format);
+        w.check({0, 1});
+        const QString first = "Track-01." + riptest::extensionAfterClick(format);
+        const QString second = "Track-02." + riptest::extensionAfterClick(format);
+        testsupport::writeFile(w.file(second), "an earlier rip");
+        bool pressed = false;
+        w.onProgress = [&](const QString& label, int track, int) {
+            if (!pressed && label == "Track 02" && track > 10) {
+                pressed = true;
+                w.progress->spSkinButtonStopClick();
+            }
+        };
+        w.rip();
+        ASSERT_TRUE(pressed);
+        ASSERT_TRUE(w.result);
+        EXPECT_EQ(w.result->end, RipResult::End::Stopped);
+        EXPECT_EQ(riptest::filesIn(w.folder()), QStringList({first, second}));
+        EXPECT_EQ(testsupport::readFile(w.file(second)), QByteArray("an earlier rip"));
+    }
+}
+
 // A disc that cannot be read to the end (the image's data stops in the middle of track 02):
 // an error box names the track, its partial files go, track 01 stays, no success, no playlist.
 TEST(RipWindow, AFailedReadEndsTheRipNamingTheTrack)
