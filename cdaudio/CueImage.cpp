@@ -57,17 +57,12 @@ bool locateFileData(const std::string& sheetPath, const CueSheet& sheet, std::si
     data.bytes = std::uint64_t(size);
     if (file.type != CueFileType::Wave)
         return true;
-    std::FILE* f = std::fopen(data.path.c_str(), "rb");
-    if (!f) {
+    bool opened = false;
+    const WaveData wave = findWaveDataInFile(data.path, data.bytes, opened);
+    if (!opened) {
         error = "cannot read " + data.path;
         return false;
     }
-    const WaveData wave = findWaveData(
-        [f](std::uint64_t offset, void* buffer, std::size_t bytes) -> std::size_t {
-            return fseeko(f, off_t(offset), SEEK_SET) == 0 ? std::fread(buffer, 1, bytes, f) : 0;
-        },
-        data.bytes);
-    std::fclose(f);
     if (wave.ok) {
         data.offset = wave.offset;
         data.bytes = wave.size;

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 namespace cdaudio {
 namespace {
@@ -47,17 +46,12 @@ bool locate(const std::string& tablePath, const std::string& name, bool audio, T
     data.wave = audio && endsWithWav(name);
     if (!data.wave)
         return true;
-    std::FILE* f = std::fopen(data.path.c_str(), "rb");
-    if (!f) {
+    bool opened = false;
+    const WaveData wave = findWaveDataInFile(data.path, data.bytes, opened);
+    if (!opened) {
         error = "cannot read " + data.path;
         return false;
     }
-    const WaveData wave = findWaveData(
-        [f](std::uint64_t offset, void* buffer, std::size_t bytes) -> std::size_t {
-            return fseeko(f, off_t(offset), SEEK_SET) == 0 ? std::fread(buffer, 1, bytes, f) : 0;
-        },
-        data.bytes);
-    std::fclose(f);
     if (!wave.ok) {
         error = name + ": " + (wave.riff ? wave.error : "not a WAVE file");
         return false;

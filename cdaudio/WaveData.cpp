@@ -1,5 +1,6 @@
 #include "cdaudio/WaveData.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace cdaudio {
@@ -67,6 +68,21 @@ WaveData findWaveData(const ByteReader& read, std::uint64_t fileSize)
     }
     result.error = "the WAVE file has no data chunk";
     return result;
+}
+
+WaveData findWaveDataInFile(const std::string& path, std::uint64_t fileSize, bool& opened)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    opened = f != nullptr;
+    if (!f)
+        return {};
+    const WaveData wave = findWaveData(
+        [f](std::uint64_t offset, void* buffer, std::size_t bytes) -> std::size_t {
+            return fseeko(f, off_t(offset), SEEK_SET) == 0 ? std::fread(buffer, 1, bytes, f) : 0;
+        },
+        fileSize);
+    std::fclose(f);
+    return wave;
 }
 
 }  // namespace cdaudio

@@ -22,4 +22,7 @@ using ByteReader = std::function<std::size_t(std::uint64_t offset, void* buffer,
 
 WaveData findWaveData(const ByteReader& read, std::uint64_t fileSize);
 
+// The same for the file at `path` of `fileSize` bytes; `opened` is false when it cannot be read.
+WaveData findWaveDataInFile(const std::string& path, std::uint64_t fileSize, bool& opened);
+
 }  // namespace cdaudio
