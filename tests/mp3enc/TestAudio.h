@@ -3,6 +3,8 @@
 // Audio fixtures for the encoder tests: generated WAV files, raw PCM read back from the
 // decoders a user would pick, and a similarity measure between the two.
 
+#include "support/ExternalTool.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -59,34 +61,9 @@ inline QByteArray wavFile(const std::vector<int16_t>& pcm, int channels, int rat
     return out;
 }
 
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-// Runs a decoder or checker; exitCode -1 when it could not be started.
-inline ToolRun runTool(const QString& program, const QStringList& arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    ToolRun run;
-    if (!p.waitForStarted(10000))
-        return run;
-    p.waitForFinished(120000);
-    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.out = p.readAllStandardOutput();
-    run.err = p.readAllStandardError();
-    return run;
-}
-
-inline std::vector<int16_t> samplesOf(const QByteArray& raw)
-{
-    std::vector<int16_t> pcm(size_t(raw.size()) / 2);
-    for (size_t i = 0; i < pcm.size(); ++i)
-        pcm[i] = qFromLittleEndian<qint16>(raw.constData() + 2 * i);
-    return pcm;
-}
+using testsupport::runTool;
+using testsupport::samplesOf;
+using testsupport::ToolRun;
 
 // Normalised correlation of channel `c` of two interleaved signals at lag 0 (1 = identical
 // shape). Lossy codecs keep it well above 0.9 for plain tones; any misalignment of more than

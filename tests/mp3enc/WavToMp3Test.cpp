@@ -5,13 +5,12 @@
 #include "mp3enc/Mp3Settings.h"
 #include "mp3enc/WavToMp3.h"
 #include "support/TempSettings.h"
+#include "support/FileSizeLimit.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -217,15 +216,9 @@ TEST_F(WavToMp3, FailuresGiveTheirTextAndLeaveNoMp3)
 // as they would on a full disk.
 TEST_F(WavToMp3, AFullDiskGivesWriteErrorAndLeavesNoMp3)
 {
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit limited = saved;
-    limited.rlim_cur = 16 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    testsupport::FileSizeLimit full(16 * 1024);
     const auto result = mp3enc::encodeWavToMp3(wavPath(), mp3Path(), mp3enc::configFor({}));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    full.lift();
 
     EXPECT_EQ(result.outcome, EncodeOutcome::Failed);
     EXPECT_EQ(result.message, "Write Error");

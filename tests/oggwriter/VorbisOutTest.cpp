@@ -5,6 +5,7 @@
 #include "ripper/VorbisOut1.h"
 #include "ripper/WaveIn1.h"
 #include "support/TempSettings.h"
+#include "support/FileSizeLimit.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,8 +14,6 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -235,16 +234,10 @@ TEST_F(VorbisOut, AFullDiskIsReportedOnTheUiThreadAndLeavesNoFile)
     out.setInput(&in);
     out.setFileName(dir.filePath("Track-02.ogg"));
 
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit limited = saved;
-    limited.rlim_cur = 8 * 1024; // room for the header pages only
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    testsupport::FileSizeLimit full(8 * 1024); // room for the header pages only
     const QString refusal = out.Run();
     const bool ended = runEventsUntil([&] { return reports.ended(); });
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    full.lift();
 
     ASSERT_EQ(refusal, QString()) << "the header pages fit";
     ASSERT_TRUE(ended);

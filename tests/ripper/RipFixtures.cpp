@@ -12,35 +12,13 @@
 
 namespace riptest {
 
-ToolRun runTool(const QString& program, const QStringList& arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    ToolRun run;
-    if (!p.waitForStarted(10000))
-        return run;
-    p.waitForFinished(180000);
-    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.out = p.readAllStandardOutput();
-    run.err = p.readAllStandardError();
-    return run;
-}
-
 namespace {
-
-std::vector<std::int16_t> samplesOf(const QByteArray& raw)
-{
-    std::vector<std::int16_t> pcm(std::size_t(raw.size()) / 2);
-    for (std::size_t i = 0; i < pcm.size(); ++i)
-        pcm[i] = qFromLittleEndian<qint16>(raw.constData() + 2 * i);
-    return pcm;
-}
 
 std::vector<std::int16_t> decodeWith(const QString& program, const QStringList& arguments)
 {
     const ToolRun run = runTool(program, arguments);
     EXPECT_EQ(run.exitCode, 0) << program.toStdString() << " (scripts/deps): " << run.err.toStdString();
-    return run.exitCode == 0 ? samplesOf(run.out) : std::vector<std::int16_t>{};
+    return run.exitCode == 0 ? testsupport::samplesOf(run.out) : std::vector<std::int16_t>{};
 }
 
 } // namespace
@@ -111,21 +89,6 @@ QStringList mutagenFrames(const QString& mp3Path)
                                  mp3Path});
     EXPECT_EQ(run.exitCode, 0) << "python3-mutagen: " << run.err.toStdString();
     return QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-FileSizeLimit::FileSizeLimit(rlim_t bytes)
-{
-    m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &m_saved);
-    rlimit limited = m_saved;
-    limited.rlim_cur = bytes;
-    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-}
-
-FileSizeLimit::~FileSizeLimit()
-{
-    setrlimit(RLIMIT_FSIZE, &m_saved);
-    std::signal(SIGXFSZ, m_previousHandler);
 }
 
 } // namespace riptest

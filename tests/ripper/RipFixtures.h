@@ -4,12 +4,14 @@
 // lossy audio with the disc's, listing an output folder, and a file-size limit that makes
 // writes fail as on a full disk.
 
+#include "support/ExternalTool.h"
+#include "support/FileSizeLimit.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <ostream>
-#include <sys/resource.h>
 #include <vector>
 
 // Failures show texts, not their bytes.
@@ -20,12 +22,8 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace riptest {
 
-struct ToolRun {
-    int exitCode = -1;  // -1: could not be started or crashed
-    QByteArray out;
-    QByteArray err;
-};
-ToolRun runTool(const QString& program, const QStringList& arguments);
+using testsupport::runTool;
+using testsupport::ToolRun;
 
 // Interleaved 16-bit stereo samples decoded by mpg123 (gapless) or oggdec; empty and a test
 // failure when the tool refuses the file.
@@ -56,18 +54,7 @@ QStringList filesIn(const QString& folder);
 // Reads the ID3v2 frames with python3-mutagen: "TIT2=...", one per line, sorted.
 QStringList mutagenFrames(const QString& mp3Path);
 
-// While it lives, no file of this process grows past `bytes`: the write that would is cut
-// short, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes);
-    ~FileSizeLimit();
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_previousHandler)(int) = nullptr;
-};
+// A file-size limit that makes writes fail as on a full disk.
+using testsupport::FileSizeLimit;
 
 } // namespace riptest

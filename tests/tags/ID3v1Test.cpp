@@ -2,13 +2,12 @@
 #include "tags/ID3v1.h"
 
 #include "TagFiles.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempSettings.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 
 using testsupport::readFile;
 
@@ -198,16 +197,11 @@ TEST(ID3v1, FailedAppendLeavesTheFileUnchanged)
     const QByteArray audio = tagtest::audio(8192);
     const QString path = folder.file("song.mp3", audio);
 
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    rlimit limit = previous;
-    limit.rlim_cur = audio.size() + 50;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    testsupport::FileSizeLimit full(rlim_t(audio.size() + 50));
     TID3v1 id3;
     id3.setTitle("Too late");
     const bool saved = id3.SaveToFile(path);
-    setrlimit(RLIMIT_FSIZE, &previous);
+    full.lift();
 
     EXPECT_FALSE(saved);
     EXPECT_EQ(readFile(path), audio);

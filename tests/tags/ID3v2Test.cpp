@@ -2,12 +2,11 @@
 
 #include "TagFiles.h"
 #include "support/TempSettings.h"
+#include "support/FileSizeLimit.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 
 using tagtest::id3Frame;
 using tagtest::id3Header;
@@ -278,17 +277,12 @@ TEST(ID3v2, FailedRebuildLeavesTheOriginalUntouched)
     const QByteArray original = id3Tag(id3Frame("TIT2", QByteArray("\0Old", 4))) + tagtest::audio(256 * 1024);
     const QString path = folder.file("song.mp3", original);
 
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    rlimit limit = previous;
-    limit.rlim_cur = 64 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    testsupport::FileSizeLimit full(64 * 1024);
     TID3v2 id3;
     id3.setTitle("New");
     const bool saved = id3.SaveToFile(path);
     const bool removed = id3.RemoveFromFile(path);
-    setrlimit(RLIMIT_FSIZE, &previous);
+    full.lift();
 
     EXPECT_FALSE(saved);
     EXPECT_FALSE(removed);
