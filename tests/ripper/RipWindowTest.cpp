@@ -359,11 +359,12 @@ TEST(RipWindow, EncoderErrorsKeepTheWindowOpenUntilClosed)
 TEST(RipWindow, AnOggRipWhileTheWriterIsBusyIsRefused)
 {
     const TestDisc disc({75}, QStringLiteral("busy"));
-    RipWindow w(disc);
+    // The other conversion's input outlives the window, whose writer reads it until it ends.
     QTemporaryDir other;
     testsupport::writeFile(other.filePath("long.wav"), ripper::wavHeader(2352 * 750) + QByteArray(2352 * 750, '\1'));
     TWaveIn input;
     input.setFileName(other.filePath("long.wav"));
+    RipWindow w(disc);
     TVorbisOut& writer = w.progress->VorbisOut1;
     writer.setInput(&input);
     writer.setFileName(other.filePath("long.ogg"));
