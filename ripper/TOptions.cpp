@@ -73,7 +73,7 @@ TOptions::TOptions(TMainForm& mainForm, QWidget* parent)
     PageControl1->addTab(general, QStringLiteral("General"));
 
     // Output Folder
-    const auto folderRow = [this](QWidget* parent, QLineEdit*& edit, QPushButton*& browse) {
+    const auto folderRow = [](QWidget* parent, QLineEdit*& edit, QPushButton*& browse) {
         auto* row = new QHBoxLayout;
         edit = new QLineEdit(parent);
         browse = new QPushButton(QStringLiteral("..."), parent);
