@@ -1,0 +1,128 @@
+#include "common/WorkerJob.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+// Posts `steps` numbered notices, a little apart, and stops early when cancelled.
+class CountingJob : public common::WorkerJob {
+public:
+    int steps = 50;
+    bool throwing = false;
+    std::vector<int> seen;
+    std::vector<std::thread::id> seenOn;
+    int finishedCount = 0;
+    std::vector<int> finishedAfter; // size of `seen` at each finished()
+
+    CountingJob()
+    {
+        connect(this, &WorkerJob::finished, this, [this] {
+            ++finishedCount;
+            finishedAfter.push_back(int(seen.size()));
+        });
+    }
+
+protected:
+    void run() override
+    {
+        if (throwing)
+            throw std::runtime_error("disk on fire");
+        for (int i = 0; i < steps && !isCancelled(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            post([this, i] {
+                seen.push_back(i);
+                seenOn.push_back(std::this_thread::get_id());
+            });
+        }
+    }
+};
+
+bool spinUntil(const std::function<bool()>& done, int ms = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+} // namespace
+
+TEST(WorkerJob, NoticesArriveInOrderOnTheOwnerThreadBeforeFinished)
+{
+    CountingJob job;
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(5);
+    ASSERT_TRUE(job.start());
+    EXPECT_FALSE(job.start()) << "a second start while busy must be refused";
+    ASSERT_TRUE(spinUntil([&] { return job.finishedCount == 1; }));
+    ASSERT_EQ(job.seen.size(), 50u);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(job.seen[i], i);
+    for (auto id : job.seenOn)
+        EXPECT_EQ(id, std::this_thread::get_id());
+    EXPECT_EQ(job.finishedAfter, std::vector<int>{50});
+    EXPECT_FALSE(job.isBusy());
+    EXPECT_GT(ticks, 3) << "the owner's event loop must keep running during the work";
+}
+
+TEST(WorkerJob, CancelEndsEarlyAndARestartFromFinishedRunsAgain)
+{
+    CountingJob job;
+    job.steps = 100000;
+    bool restarted = false;
+    QObject::connect(&job, &common::WorkerJob::finished, &job, [&] {
+        if (!restarted) {
+            restarted = true;
+            job.steps = 3;
+            EXPECT_TRUE(job.start());
+        }
+    });
+    ASSERT_TRUE(job.start());
+    ASSERT_TRUE(spinUntil([&] { return job.seen.size() >= 5; }));
+    job.cancel();
+    ASSERT_TRUE(spinUntil([&] { return job.finishedCount == 2; }));
+    EXPECT_LT(job.finishedAfter[0], 100000);
+    EXPECT_EQ(job.finishedAfter[1], job.finishedAfter[0] + 3);
+}
+
+TEST(WorkerJob, WaitDeliversEverythingAndAnExceptionBecomesAFailure)
+{
+    CountingJob job;
+    job.steps = 10;
+    ASSERT_TRUE(job.start());
+    job.wait();
+    EXPECT_EQ(job.seen.size(), 10u);
+    EXPECT_EQ(job.finishedCount, 1);
+
+    QString failure;
+    QObject::connect(&job, &common::WorkerJob::failure, [&](const QString& what) { failure = what; });
+    job.throwing = true;
+    ASSERT_TRUE(job.start());
+    job.wait();
+    EXPECT_EQ(failure, "disk on fire");
+    EXPECT_EQ(job.finishedCount, 2);
+}
+
+TEST(WorkerJob, DestroyingABusyJobDropsItsPendingNotices)
+{
+    int delivered = 0;
+    {
+        CountingJob job;
+        job.steps = 100000;
+        QObject::connect(&job, &common::WorkerJob::finished, [&] { ++delivered; });
+        ASSERT_TRUE(job.start());
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    } // cancels, joins, and the notices still queued go with the object
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delivered, 0);
+}
