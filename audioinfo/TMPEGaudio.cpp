@@ -1,10 +1,13 @@
 #include "audioinfo/TMPEGaudio.h"
 
 #include "audioinfo/ByteFields.h"
+#include "audioinfo/MpegFrameWalk.h"
 #include "audioinfo/ReadOnlyFile.h"
 #include "tags/Genres.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 using audioinfo::ChannelMode;
 using audioinfo::MpegVersion;
@@ -16,6 +19,7 @@ constexpr qint64 kLastFrameStart = 1729;
 constexpr int kMinBitRate = 8;
 constexpr int kMaxBitRate = 448;
 constexpr double kMinDuration = 0.1;
+constexpr qint64 kSampledFrames = 64;
 
 // Where a Xing or VBRI header stands after the frame header: past the side information.
 qint64 vbrHeaderOffset(const audioinfo::MpegFrame& frame)
@@ -43,6 +47,7 @@ void TMPEGaudio::reset()
     m_duration = 0;
     m_vbrFrames = 0;
     m_vbrBytes = 0;
+    m_framesCounted = false;
     m_id3v1.reset();
     m_id3v2.reset();
 }
@@ -84,6 +89,15 @@ bool TMPEGaudio::ReadFromFile(const QString& path)
         m_vbrFrames = audioinfo::be32(block, marker + 14);
     }
 
+    if (m_vbrFrames == 0 && bitRateVaries(file)) {
+        // Variable bit rate without a VBR header: one frame's rate says nothing of the file's
+        // length, so the frames are counted.
+        const audioinfo::MpegWalk walk = audioinfo::walkMpegFrames(file, m_framePosition, m_frame);
+        m_vbrFrames = quint32(std::min<qint64>(walk.frames, std::numeric_limits<quint32>::max()));
+        m_vbrBytes = quint32(std::min<qint64>(walk.bytes, std::numeric_limits<quint32>::max()));
+        m_framesCounted = true;
+    }
+
     if (vbr()) {
         const double bytesPerFrame = double(m_vbrBytes) / m_vbrFrames - m_frame.padding;
         m_bitRate = int(std::lround(bytesPerFrame * m_frame.sampleRate / m_frame.coefficient / 1000));
@@ -97,6 +111,19 @@ bool TMPEGaudio::ReadFromFile(const QString& path)
     }
     m_valid = m_bitRate >= kMinBitRate && m_bitRate <= kMaxBitRate && m_duration >= kMinDuration;
     return m_valid;
+}
+
+bool TMPEGaudio::bitRateVaries(audioinfo::ReadOnlyFile& file) const
+{
+    // Frames at the start and in the middle of the file; a constant-bit-rate file has the
+    // first frame's rate in all of them.
+    if (audioinfo::walkMpegFrames(file, m_framePosition, m_frame, kSampledFrames).bitRateVaries)
+        return true;
+    const qint64 middle = m_id3v2.size() + (m_fileLength - m_id3v2.size()) / 2;
+    const QByteArray block = file.readAt(middle, kBlockSize);
+    const qint64 at = audioinfo::findMpegFrame(block, kLastFrameStart);
+    return at >= 0
+        && audioinfo::walkMpegFrames(file, middle + at, m_frame, kSampledFrames).bitRateVaries;
 }
 
 QString TMPEGaudio::channelModeText() const

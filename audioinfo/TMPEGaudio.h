@@ -14,7 +14,9 @@
 //
 // The first frame is looked for right after the ID3v2 tag and, failing that, in the middle of
 // the file; a frame counts only when a second one follows it. A Xing or VBRI header makes the
-// file variable-bit-rate: its frame and byte counts give duration and average bit rate. Every
+// file variable-bit-rate: its frame and byte counts give duration and average bit rate. A file
+// without one whose frames do not all share the first frame's bit rate (looked at near its
+// start and in its middle) has its frames counted instead, headers only. Every
 // read starts from a clean object, and nothing a file says makes it read outside the bytes it
 // read. One object per thread.
 
@@ -24,6 +26,10 @@
 
 #include <QString>
 #include <QtGlobal>
+
+namespace audioinfo {
+class ReadOnlyFile;
+}
 
 class TMPEGaudio {
 public:
@@ -40,8 +46,9 @@ public:
     int bitRate() const { return m_bitRate; }  // kbit/s: the frame's, or the VBR average
     double duration() const { return m_duration; }  // seconds
     bool vbr() const { return m_vbrFrames > 0; }
-    quint32 vbrFrames() const { return m_vbrFrames; }
+    quint32 vbrFrames() const { return m_vbrFrames; }  // from the VBR header, or counted
     quint32 vbrBytes() const { return m_vbrBytes; }
+    bool framesCounted() const { return m_framesCounted; }  // VBR without a VBR header
     QString channelModeText() const;
     int channels() const { return m_frame.channelMode == audioinfo::ChannelMode::Mono ? 1 : 2; }
 
@@ -59,6 +66,8 @@ public:
     QString comment() const;
 
 private:
+    bool bitRateVaries(audioinfo::ReadOnlyFile& file) const;
+
     bool m_valid;
     qint64 m_fileLength;
     audioinfo::MpegFrame m_frame;
@@ -67,6 +76,7 @@ private:
     double m_duration;
     quint32 m_vbrFrames;
     quint32 m_vbrBytes;
+    bool m_framesCounted;
     TID3v1 m_id3v1;
     audioinfo::TID3v2 m_id3v2;
 };
