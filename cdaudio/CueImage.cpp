@@ -12,7 +12,7 @@ namespace cdaudio {
 namespace {
 
 constexpr std::size_t MAX_SHEET_BYTES = 1 << 20;
-constexpr std::int64_t MAX_DISC_FRAMES = std::int64_t(1) << 30;
+constexpr std::int64_t MAX_SHEET_FRAMES = std::int64_t(1) << 30;
 
 struct FileData {
     std::string path;
@@ -159,7 +159,7 @@ std::unique_ptr<DiscSource> openCueImage(const std::string& path, std::string& e
         addSegment(regionEnd - regionStart, region);
         addSegment(track.postgap, ImageSegment{});
         byteOffset += std::uint64_t(regionEnd - regionStart) * std::uint64_t(track.sectorBytes);
-        if (disc > MAX_DISC_FRAMES) {
+        if (disc > MAX_SHEET_FRAMES) {
             error = "the image is far longer than any CD";
             return nullptr;
         }

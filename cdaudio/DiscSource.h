@@ -16,6 +16,11 @@ struct DiscTrack {
     bool audio = true;
 };
 
+// No CD holds more than 100 minutes; an image laid out longer is broken or hostile (a gap of
+// hours would turn a small file into tracks of gigabytes).
+constexpr std::uint32_t MAX_DISC_FRAMES = 100 * 60 * 75;
+inline constexpr const char* DISC_TOO_LONG = "the image is longer than any CD can be (over 100 minutes)";
+
 struct DiscLayout {
     std::vector<DiscTrack> tracks;  // in disc order, numbers following one another
     std::uint32_t leadOut = 0;      // block number just past the last track

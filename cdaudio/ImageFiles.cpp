@@ -78,6 +78,11 @@ std::string resolveImageFile(const std::string& imagePath, const std::string& na
     return {};
 }
 
+bool isRegularImageFile(const std::string& path)
+{
+    return isRegularFile(path);
+}
+
 std::int64_t imageFileSize(const std::string& path)
 {
     std::error_code ec;

@@ -15,7 +15,7 @@ namespace cdaudio {
 namespace {
 
 constexpr std::size_t MAX_TABLE_BYTES = 1 << 20;
-constexpr std::int64_t MAX_DISC_FRAMES = std::int64_t(1) << 30;
+constexpr std::int64_t MAX_SHEET_FRAMES = std::int64_t(1) << 30;
 
 struct TocFileData {
     std::string path;
@@ -126,7 +126,7 @@ std::unique_ptr<DiscSource> openTocImage(const std::string& path, std::string& e
                 segments.push_back(segment);
                 disc += frames;
             }
-            if (disc > MAX_DISC_FRAMES) {
+            if (disc > MAX_SHEET_FRAMES) {
                 error = "the image is far longer than any CD";
                 return nullptr;
             }
