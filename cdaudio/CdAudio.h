@@ -125,6 +125,16 @@ bool AddCDImage(const char* path, int* index);
 // Removes every image added with AddCDImage from the drive list.
 void ForgetCDImages();
 
+// Why the image at `path` was last refused when GetCDHandle or AddCDImage tried to open it:
+// the file, where (a line of a sheet or table, a byte offset of a Nero image) and what is
+// wrong, e.g. "/rips/disc.cue: line 7: track 2 has no INDEX 01". Empty when that image has not
+// been refused, or has opened since. Paths match as the drive list matches them (relative
+// and absolute spellings of one file are one image).
+//
+//   if (!GetCDHandle(&request))
+//       std::fprintf(stderr, "%s\n", CDImageRefusal(CDDrivePath(index)).c_str());
+std::string CDImageRefusal(const std::string& path);
+
 // The device path of a real drive or the path of an image, by its index in the drive list
 // (as last filled by GetCDList); empty when there is no such drive.
 std::string CDDrivePath(int index);

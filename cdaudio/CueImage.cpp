@@ -12,7 +12,6 @@ namespace cdaudio {
 namespace {
 
 constexpr std::size_t MAX_SHEET_BYTES = 1 << 20;
-constexpr std::int64_t MAX_SHEET_FRAMES = std::int64_t(1) << 30;
 
 struct FileData {
     std::string path;
@@ -90,8 +89,8 @@ std::unique_ptr<DiscSource> openCueImage(const std::string& path, std::string& e
         return nullptr;
     CueParseResult parsed = parseCueSheet(text);
     if (!parsed.ok) {
-        error = path + (parsed.errorLine ? ":" + std::to_string(parsed.errorLine) : std::string())
-                + ": " + parsed.error;
+        error = (parsed.errorLine ? "line " + std::to_string(parsed.errorLine) + ": " : std::string())
+                + parsed.error;
         return nullptr;
     }
     const CueSheet& sheet = parsed.sheet;
@@ -159,8 +158,8 @@ std::unique_ptr<DiscSource> openCueImage(const std::string& path, std::string& e
         addSegment(regionEnd - regionStart, region);
         addSegment(track.postgap, ImageSegment{});
         byteOffset += std::uint64_t(regionEnd - regionStart) * std::uint64_t(track.sectorBytes);
-        if (disc > MAX_SHEET_FRAMES) {
-            error = "the image is far longer than any CD";
+        if (disc > MAX_DISC_FRAMES) {
+            error = DISC_TOO_LONG;
             return nullptr;
         }
     }

@@ -82,14 +82,15 @@ public:
     {
         if (text.substr(0, 3) == "\xEF\xBB\xBF")
             text.remove_prefix(3);
-        int lineNumber = 0;
+        int& lineNumber = lineNumber_;
         while (!text.empty()) {
             ++lineNumber;
             const std::size_t end = text.find('\n');
             const std::string_view line = text.substr(0, end);
             text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
             if (!line.empty() && !handleLine(trim(line))) {
-                result_.errorLine = lineNumber;
+                if (result_.errorLine == 0)
+                    result_.errorLine = lineNumber;
                 return std::move(result_);
             }
         }
@@ -178,6 +179,7 @@ private:
         track.sectorBytes = found->sectorBytes;
         result_.sheet.tracks.push_back(track);
         open_ = true;
+        trackLine_ = lineNumber_;
         return true;
     }
 
@@ -230,9 +232,11 @@ private:
         if (!open_)
             return true;
         open_ = false;
-        if (result_.sheet.tracks.back().index01 < 0)
+        if (result_.sheet.tracks.back().index01 < 0) {
+            result_.errorLine = trackLine_;
             return fail("track " + std::to_string(result_.sheet.tracks.back().number)
                         + " has no INDEX 01");
+        }
         return true;
     }
 
@@ -251,6 +255,8 @@ private:
 
     CueParseResult result_;
     bool open_ = false;
+    int lineNumber_ = 0;  // of the line being read
+    int trackLine_ = 0;   // of the open track's TRACK command
     std::int64_t lastPosition_ = 0;  // positions run forward within one file
 };
 

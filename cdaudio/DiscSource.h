@@ -40,7 +40,8 @@ public:
 };
 
 // Opens a CD image by its path (.cue, cdrdao .toc, .nrg). Null when the file is missing or
-// not a usable image; `error` then says why.
+// not a usable image; `error` then says why, as "PATH: line 7: reason" for sheets and tables,
+// "PATH: byte 1234: reason" for Nero images, "PATH: reason" otherwise.
 std::unique_ptr<DiscSource> openDiscImage(const std::string& path, std::string* error = nullptr);
 
 }  // namespace cdaudio

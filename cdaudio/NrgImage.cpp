@@ -15,7 +15,7 @@ std::unique_ptr<DiscSource> openNrgImage(const std::string& path, std::string& e
     const std::int64_t size = imageFileSize(path);
     std::FILE* f = size < 0 || !isRegularImageFile(path) ? nullptr : std::fopen(path.c_str(), "rb");
     if (!f) {
-        error = "cannot read " + path;
+        error = "cannot be read";
         return nullptr;
     }
     const NrgParseResult parsed = parseNrgImage(
@@ -25,7 +25,7 @@ std::unique_ptr<DiscSource> openNrgImage(const std::string& path, std::string& e
         std::uint64_t(size));
     std::fclose(f);
     if (!parsed.ok) {
-        error = path + ": at byte " + std::to_string(parsed.errorOffset) + ": " + parsed.error;
+        error = "byte " + std::to_string(parsed.errorOffset) + ": " + parsed.error;
         return nullptr;
     }
     std::vector<ImageSegment> segments;
