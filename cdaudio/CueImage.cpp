@@ -143,6 +143,25 @@ std::unique_ptr<DiscSource> openCueImage(const std::string& path, std::string& e
         }
 
         addSegment(track.pregap, ImageSegment{});
+        // INDEX 00 in an earlier file: the end of that file is the gap before this track. After
+        // a track of that file it is already the tail of that track's region (the gap counts
+        // to the track before, as on a disc); otherwise it is laid down here.
+        if (track.pregapFile >= 0 && (t == 0 || sheet.tracks[t - 1].file != track.pregapFile)) {
+            const FileData& gapData = files[std::size_t(track.pregapFile)];
+            const auto sector = std::uint64_t(track.sectorBytes);
+            const std::uint64_t gapOffset = std::uint64_t(track.index00) * sector;
+            if (gapOffset > gapData.bytes) {
+                error = "track " + std::to_string(track.number) + " has its INDEX 00 beyond the end of its file";
+                return nullptr;
+            }
+            ImageSegment gap;
+            gap.file = track.pregapFile;
+            gap.byteOffset = gapData.offset + gapOffset;
+            gap.byteEnd = gapData.offset + gapData.bytes;
+            gap.bigEndian = sheet.files[std::size_t(track.pregapFile)].type == CueFileType::Motorola;
+            gap.audio = track.audio;
+            addSegment(std::int64_t((gapData.bytes - gapOffset + sector - 1) / sector), gap);
+        }
         DiscTrack entry;
         entry.number = track.number;
         entry.audio = track.audio;

@@ -146,7 +146,10 @@ private:
             file.name = std::string(trim(rest.substr(0, rest.size() - w.back().size())));
         if (file.name.empty())
             return fail("FILE without a name");
-        if (!finishTrack())
+        // A track whose INDEX 00 stands in the file before stays open for its INDEX 01.
+        const bool gapBeforeFile = open_ && result_.sheet.tracks.back().index00 >= 0
+                                   && result_.sheet.tracks.back().index01 < 0;
+        if (!gapBeforeFile && !finishTrack())
             return false;
         result_.sheet.files.push_back(std::move(file));
         lastPosition_ = 0;
@@ -207,6 +210,11 @@ private:
             if (track.index01 >= 0)
                 return fail("INDEX 01 given twice");
             track.index01 = position;
+            const int file = int(result_.sheet.files.size()) - 1;
+            if (file != track.file) {
+                track.pregapFile = track.file;
+                track.file = file;
+            }
         } else if (track.index01 < 0) {
             return fail("INDEX before INDEX 01");
         }
@@ -246,8 +254,11 @@ private:
             return fail("no track");
         // A FILE with no track of its own has no place on the disc.
         std::vector<bool> used(result_.sheet.files.size(), false);
-        for (const CueTrack& track : result_.sheet.tracks)
+        for (const CueTrack& track : result_.sheet.tracks) {
             used[std::size_t(track.file)] = true;
+            if (track.pregapFile >= 0)
+                used[std::size_t(track.pregapFile)] = true;
+        }
         if (std::find(used.begin(), used.end(), false) != used.end())
             return fail("FILE without a track");
         return true;
