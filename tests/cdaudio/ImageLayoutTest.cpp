@@ -144,6 +144,24 @@ std::vector<ImageCase> imageCases()
          {false, true},
          tone(0, 0, 10)},
 
+        {"cdrdao: a MODE1 data track after the audio is listed but not read as audio",
+         "enhanced.toc",
+         {{"enhanced.toc", text("CD_ROM_XA\nTRACK AUDIO\nFILE \"a.raw\" 0\nTRACK MODE1\nDATAFILE \"d.iso\"\n")},
+          {"a.raw", swapBytes(tone(0, 0, 10))},
+          {"d.iso", Bytes(4 * 2048, 0xAB)}},
+         {0, 10, 14},
+         {false, true},
+         tone(0, 0, 10)},
+
+        {"a data track between audio tracks ends a read at its start",
+         "middle.cue",
+         {{"middle.cue", text("FILE \"m.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+                              "TRACK 02 MODE2/2352\nINDEX 01 00:00:08\nTRACK 03 AUDIO\nINDEX 01 00:00:13\n")},
+          {"m.bin", concat({tone(0, 0, 8), mixedData, tone(2, 0, 6)})}},
+         {0, 8, 13, 19},
+         {false, true, false},
+         tone(0, 0, 8)},
+
         {"a track of no frames",
          "empty-track.cue",
          {{"empty-track.cue", text("FILE \"e.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
