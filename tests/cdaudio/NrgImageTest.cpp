@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -315,4 +316,18 @@ TEST(NrgImage, ATruncatedImageIsRefusedWithItsReason)
     EXPECT_EQ(cdaudio::openDiscImage(folder.path("cut.nrg"), &error), nullptr);
     EXPECT_NE(error.find("cut.nrg"), std::string::npos) << error;
     EXPECT_NE(error.find("footer"), std::string::npos) << error;
+
+    // A sparse file of 50 GB whose footer points at byte 0: refused from its first chunk
+    // header, without reading or holding the gigabytes.
+    const std::string sparse = folder.path("sparse.nrg");
+    folder.write("sparse.nrg", {});
+    std::filesystem::resize_file(sparse, (std::uint64_t(50) << 30) - 12);
+    {
+        std::ofstream out(sparse, std::ios::binary | std::ios::app);
+        const char footer[12] = {'N', 'E', 'R', '5', 0, 0, 0, 0, 0, 0, 0, 0};
+        out.write(footer, sizeof footer);
+    }
+    ASSERT_EQ(std::filesystem::file_size(sparse), std::uint64_t(50) << 30);
+    EXPECT_EQ(cdaudio::openDiscImage(sparse, &error), nullptr);
+    EXPECT_NE(error.find("byte 0: broken chunk chain"), std::string::npos) << error;
 }
