@@ -1,6 +1,8 @@
 #include "cdaudio/NrgLayout.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <optional>
 
 namespace cdaudio {
@@ -14,6 +16,9 @@ constexpr std::uint64_t MAX_CUE_ENTRIES = 2 * MAX_TRACKS + 2;
 constexpr std::uint64_t DAO_HEADER = 22;
 constexpr std::uint64_t CDTEXT_PACK = 18;
 constexpr std::uint64_t MAX_CDTEXT_PACKS = 8 * 256;  // eight language blocks of 256 packs
+constexpr std::uint8_t AUDIO_MODE = 0x07;
+constexpr std::uint8_t AUDIO_WITH_SUBCHANNEL_MODE = 0x10;
+constexpr std::uint32_t DATA_SECTORS[] = {2048, 2324, 2328, 2332, 2336, 2352, 2448};
 
 std::uint64_t bigEndian(const std::uint8_t* p, int bytes)
 {
@@ -201,14 +206,19 @@ private:
         for (std::uint64_t t = 0; t < count; ++t) {
             const std::uint8_t* e = &bytes[std::size_t(DAO_HEADER + t * entryBytes)];
             const std::uint64_t where = at + 8 + DAO_HEADER + t * entryBytes;
-            const std::optional<TrackEntry> mode = trackMode(e[14]);
-            if (!mode)
-                return fail(where, "track " + trackName(t) + " has an unsupported mode");
-            TrackEntry entry = *mode;
-            const std::uint32_t sector = std::uint32_t(bigEndian(e + 12, 2));
-            if (sector != entry.sectorBytes)
-                return fail(where, "track " + trackName(t) + " has sectors of " + std::to_string(sector)
+            // Audio must be plain 2352-byte frames; a data track is only listed, so any sector
+            // size a data track can have will do.
+            TrackEntry entry;
+            entry.audio = e[14] == AUDIO_MODE;
+            entry.sectorBytes = std::uint32_t(bigEndian(e + 12, 2));
+            if (e[14] == AUDIO_WITH_SUBCHANNEL_MODE)
+                return fail(where, "track " + trackName(t) + " stores sub-channel data with its audio");
+            if (entry.audio ? entry.sectorBytes != AUDIO_SECTOR
+                            : std::find(std::begin(DATA_SECTORS), std::end(DATA_SECTORS), entry.sectorBytes)
+                                  == std::end(DATA_SECTORS))
+                return fail(where, "track " + trackName(t) + " has sectors of " + std::to_string(entry.sectorBytes)
                                        + " bytes, which its mode does not have");
+            const std::uint32_t sector = entry.sectorBytes;
             const int width = wide ? 8 : 4;
             entry.index0 = bigEndian(e + 18, width);
             entry.index1 = bigEndian(e + 18 + width, width);
