@@ -7,8 +7,11 @@
 // ORVANE_CD_IMAGES (paths separated by ':') and then every image added with AddCDImage(), at
 // most eight. A drive's index in that list is its host adapter number (target and LUN 0).
 // An image's identification is its file name. Images: cue sheets (BINARY, MOTOROLA or WAVE
-// files, one or several; compressed files are refused), cdrdao .toc, Nero .nrg. Audio always
-// comes as 16-bit little-endian stereo, whatever byte order the image stores.
+// files, one or several; compressed files are refused), cdrdao .toc, Nero .nrg (old and new
+// layouts, one session), all read by our own parsers. Audio always comes as 16-bit
+// little-endian stereo, whatever byte order the image stores. Data tracks are marked in the
+// TOC record (control bit 0x04 of addressControl) and never read as audio. An image that
+// cannot be opened, or is laid out longer than any CD, is refused; CDImageRefusal() says why.
 //
 // The calls may come from any thread: the drive list and the handles are guarded by one lock.
 

@@ -167,21 +167,22 @@ void IniFile::apply(std::vector<Line>& lines, const Change& change)
     QByteArray eol = lines.empty() ? QByteArray() : lineEnd(lines.front().raw);
     if (eol.isEmpty())
         eol = QByteArrayLiteral("\n");
-    QString unused = QStringLiteral("");
+    // Lines made here are parsed as lying inside a section (any name but a null one will do).
+    QString inSection = QStringLiteral("");
     if (existing >= 0) {
         // Keep the name as the file spells it, and the line's own line end.
         Line& line = lines[size_t(existing)];
         const QByteArray ownEnd = lineEnd(line.raw);
-        line = makeLine((line.key + QLatin1Char('=') + *change.value).toUtf8() + ownEnd, unused);
+        line = makeLine((line.key + QLatin1Char('=') + *change.value).toUtf8() + ownEnd, inSection);
         return;
     }
     if (!lines.empty() && lineEnd(lines.back().raw).isEmpty())
         lines.back().raw += eol;  // the last line had no line end; the new ones follow it
-    const Line keyLine = makeLine((change.key + QLatin1Char('=') + *change.value).toUtf8() + eol, unused);
+    const Line keyLine = makeLine((change.key + QLatin1Char('=') + *change.value).toUtf8() + eol, inSection);
     const int header = findSection(lines, change.section);
     if (header < 0) {
         if (!lines.empty() && !decodeLine(lines.back().raw).trimmed().isEmpty())
-            lines.push_back(makeLine(eol, unused));
+            lines.push_back(makeLine(eol, inSection));
         QString section;
         lines.push_back(makeLine((QLatin1Char('[') + change.section + QLatin1Char(']')).toUtf8() + eol, section));
         lines.push_back(keyLine);

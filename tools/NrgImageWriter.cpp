@@ -1,5 +1,6 @@
 #include "tools/NrgImageWriter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
