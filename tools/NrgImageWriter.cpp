@@ -11,6 +11,7 @@ constexpr std::uint32_t FRAME_BYTES = 2352;
 constexpr std::uint32_t DATA_SECTOR = 2048;
 constexpr std::uint32_t PREGAP_FRAMES = 150;
 constexpr std::uint32_t WRITE_CHUNK_FRAMES = 75;
+constexpr std::uint32_t MAX_DISC_MINUTES = 100;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -141,7 +142,16 @@ bool writeNrgImage(const std::string& path, const std::vector<std::uint32_t>& tr
     const std::size_t trackCount = trackFrames.size() + (options.dataFrames > 0 ? 1 : 0);
     if (trackFrames.empty() || trackCount > 99)
         return fail(error, "an audio CD holds 1 to 99 tracks");
+    std::uint64_t total = options.dataFrames;
+    for (std::uint32_t frames : trackFrames)
+        total += frames;
+    if (total == 0)
+        return fail(error, "the disc would hold no audio");
     const bool dao = options.kind == NrgKind::DaoNew || options.kind == NrgKind::DaoOld;
+    if (!dao)
+        total += std::uint64_t(trackCount - 1) * TAO_GAP_FRAMES;
+    if (total > std::uint64_t(MAX_DISC_MINUTES) * 60 * 75)
+        return fail(error, "the disc would be longer than 100 minutes");
     const std::string part = path + ".part";
     std::FILE* out = std::fopen(part.c_str(), "wb");
     if (!out)
