@@ -7,8 +7,11 @@
 // ORVANE_CD_IMAGES (paths separated by ':') and then every image added with AddCDImage(), at
 // most eight. A drive's index in that list is its host adapter number (target and LUN 0).
 // An image's identification is its file name. Images: cue sheets (BINARY, MOTOROLA or WAVE
-// files, one or several; compressed files are refused), cdrdao .toc, Nero .nrg. Audio always
-// comes as 16-bit little-endian stereo, whatever byte order the image stores.
+// files, one or several; compressed files are refused), cdrdao .toc, Nero .nrg (old and new
+// layouts, one session), all read by our own parsers. Audio always comes as 16-bit
+// little-endian stereo, whatever byte order the image stores. Data tracks are marked in the
+// TOC record (control bit 0x04 of addressControl) and never read as audio. An image that
+// cannot be opened, or is laid out longer than any CD, is refused; CDImageRefusal() says why.
 //
 // The calls may come from any thread: the drive list and the handles are guarded by one lock.
 
@@ -124,6 +127,16 @@ bool AddCDImage(const char* path, int* index);
 
 // Removes every image added with AddCDImage from the drive list.
 void ForgetCDImages();
+
+// Why the image at `path` was last refused when GetCDHandle or AddCDImage tried to open it:
+// the file, where (a line of a sheet or table, a byte offset of a Nero image) and what is
+// wrong, e.g. "/rips/disc.cue: line 7: track 2 has no INDEX 01". Empty when that image has not
+// been refused, or has opened since. Paths match as the drive list matches them (relative
+// and absolute spellings of one file are one image).
+//
+//   if (!GetCDHandle(&request))
+//       std::fprintf(stderr, "%s\n", CDImageRefusal(CDDrivePath(index)).c_str());
+std::string CDImageRefusal(const std::string& path);
 
 // The device path of a real drive or the path of an image, by its index in the drive list
 // (as last filled by GetCDList); empty when there is no such drive.

@@ -35,6 +35,7 @@ struct DriveState {
     std::vector<std::string> added;     // images added through AddCDImage, in order
     std::map<HCDROM, OpenDrive> handles;
     HCDROM nextHandle = 1;              // never reused, so a stale handle finds nothing
+    std::map<std::string, std::string> refusals;  // by samePathKey: why an image did not open
 };
 
 DriveState& state()
@@ -91,6 +92,20 @@ void enumerate(DriveState& s)
         drives.resize(CD_MAX_DRIVES);
     s.drives = std::move(drives);
     s.enumerated = true;
+}
+
+// Opens an image and notes why it was refused, or forgets an earlier refusal. Caller holds the
+// mutex.
+std::unique_ptr<DiscSource> openImage(DriveState& s, const std::string& path)
+{
+    std::string error;
+    std::unique_ptr<DiscSource> image = cdaudio::openDiscImage(path, &error);
+    const std::string key = samePathKey(path);
+    if (image)
+        s.refusals.erase(key);
+    else
+        s.refusals[key] = error;
+    return image;
 }
 
 OpenDrive* findHandle(DriveState& s, HCDROM handle)
@@ -151,7 +166,7 @@ HCDROM GetCDHandle(const CDHandleRequest* request)
         return 0;
     const Drive& drive = s.drives[request->hostAdapter];
     std::unique_ptr<DiscSource> source =
-        drive.image ? cdaudio::openDiscImage(drive.path) : cdaudio::openRealDrive(drive.path);
+        drive.image ? openImage(s, drive.path) : cdaudio::openRealDrive(drive.path);
     if (!source)
         return 0;
     const HCDROM handle = s.nextHandle++;
@@ -227,13 +242,13 @@ bool AddCDImage(const char* path, int* index)
 {
     if (!path || !*path)
         return false;
+    DriveState& s = state();
+    std::lock_guard lock(s.mutex);
     // Only an image with a table of contents joins the list: the user picked it to read it.
-    const std::unique_ptr<DiscSource> image = cdaudio::openDiscImage(path);
+    const std::unique_ptr<DiscSource> image = openImage(s, path);
     cdaudio::DiscLayout layout;
     if (!image || !image->readLayout(layout))
         return false;
-    DriveState& s = state();
-    std::lock_guard lock(s.mutex);
     enumerate(s);
     const std::string key = samePathKey(path);
     const auto find = [&] {
@@ -261,6 +276,14 @@ void ForgetCDImages()
     std::lock_guard lock(s.mutex);
     s.added.clear();
     enumerate(s);
+}
+
+std::string CDImageRefusal(const std::string& path)
+{
+    DriveState& s = state();
+    std::lock_guard lock(s.mutex);
+    const auto it = s.refusals.find(samePathKey(path));
+    return it == s.refusals.end() ? std::string() : it->second;
 }
 
 std::string CDDrivePath(int index)

@@ -3,8 +3,9 @@
 // The CDDB calls of the CD layer: a disc query and an entry read against a CDDB server over
 // HTTP (protocol level 6, texts in UTF-8), carried by libcurl.
 //
-// The answers are outside input. Every lookup is bounded in time (15 s by default) and in size
-// (1 MiB per answer); only the configured server is contacted (no proxy, no redirect to another
+// The answers are outside input. Every lookup (a query and the reads of its matches) is bounded
+// in time (15 s by default, for the time spent waiting on the server over all its requests)
+// and in size (1 MiB per answer); answers that are not valid UTF-8 are read as Latin-1; only the configured server is contacted (no proxy, no redirect to another
 // host, http and https only); texts come out as valid UTF-8 without control characters.
 //
 // The calls are meant for one thread (the user-interface thread). While a lookup waits for the
@@ -70,9 +71,17 @@ int CDDBQuery(HCDROM handle, CDDBQueryRecord* record);
 int CDDBQueryToc(const CDToc& toc, CDDBQueryRecord* record);
 
 // Reads the disc entry of a match: the xmcd text, lines ending in CR LF, NUL-terminated in
-// `buffer` of `size` bytes (cut after the last whole line that fits). Returns 1 on success,
-// 0 otherwise (the buffer then holds an empty text).
+// `buffer` of `size` bytes. An entry too long for the buffer keeps all its lines when it can,
+// by cutting its longest lines (a title of a megabyte) to what fits, never below 300 bytes a
+// line; otherwise it is cut after the last whole line that fits. A read of a match of the last
+// query shares that query's time budget. Returns 1 on success, 0 otherwise (the buffer then
+// holds an empty text).
 int CDDBGetDiskInfo(const CDDBMatch* match, char* buffer, int size);
+
+// The whole entry of the last successful read, if it was of `match` (same category and disc
+// id): every line uncut, for callers that shorten texts themselves (a title to the file-name
+// limit). False and empty otherwise.
+bool CDDBWholeDiskInfo(const CDDBMatch& match, std::string* entry);
 
 // The whole artist and title of a match of the last query (UTF-8); false when the match is
 // not one of them, in which case the texts of the record are given.

@@ -21,6 +21,14 @@ struct CddbState {
     std::chrono::milliseconds timeout = CDDB_DEFAULT_TIMEOUT;
     std::function<void()> idle;
     std::vector<cddb::MatchLine> lastMatches;
+    // One lookup (a query and the reads of its matches) has one time budget: the time spent
+    // waiting for the server adds up over its requests, so a slow server cannot hold a lookup
+    // for the whole timeout once per request. Time between the calls (a user choosing among
+    // matches) does not count.
+    std::chrono::steady_clock::duration spent{};
+    // The whole entry of the last read, before it was fitted into the caller's buffer.
+    std::string lastEntry;
+    std::string lastEntryKey;  // "category discid"
     bool busy = false;
 };
 
@@ -76,16 +84,23 @@ bool isValidPath(const std::string& path)
     });
 }
 
-// Sends one CDDB command and returns the answer; when the server refuses the client name the
-// command is sent once more under the suite's own name.
+// Sends one CDDB command and returns the answer, as UTF-8 (answers that are not valid UTF-8
+// are Latin-1); when the server refuses the client name the command is sent once more under
+// the suite's own name. The time it takes is charged to the lookup's budget.
 std::optional<std::string> sendCommand(const std::string& command)
 {
     CddbState& s = state();
     const std::optional<cddb::ServerAddress> server = cddb::parseServerAddress(s.server);
-    if (!server)
+    if (!server || s.spent >= s.timeout)
         return std::nullopt;
+    const cddb::Clock::time_point start = cddb::Clock::now();
+    struct Charge {
+        CddbState& s;
+        cddb::Clock::time_point start;
+        ~Charge() { s.spent += cddb::Clock::now() - start; }
+    } charge{s, start};
     cddb::HttpLimits limits;
-    limits.deadline = cddb::Clock::now() + s.timeout;
+    limits.deadline = start + (s.timeout - s.spent);
     limits.maxBytes = CDDB_MAX_ANSWER_BYTES;
     limits.idle = s.idle;
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -95,11 +110,70 @@ std::optional<std::string> sendCommand(const std::string& command)
         std::optional<std::string> answer = cddb::httpGet(url, *server, limits);
         if (!answer)
             return std::nullopt;
+        *answer = cddb::utf8OrLatin1(*answer);
         if (!cddb::isHelloRefusal(cddb::answerStatus(*answer)) || s.clientRefused)
             return answer;
         s.clientRefused = true;
     }
     return std::nullopt;
+}
+
+bool isLastMatch(const std::string& category, const std::string& discId)
+{
+    const std::vector<cddb::MatchLine>& matches = state().lastMatches;
+    return std::any_of(matches.begin(), matches.end(), [&](const cddb::MatchLine& m) {
+        return m.category == category && m.discId == discId;
+    });
+}
+
+// Lines no longer than this are never shortened to make an entry fit: one holds a title as
+// long as any file name, and 99 of them fit the 32000 bytes the programs read into.
+constexpr std::size_t MIN_KEPT_LINE_BYTES = 300;
+
+// The entry in at most `room` bytes. An entry too long keeps every line when it can: the
+// longest lines (one title of a megabyte) are cut, at a character boundary, to the longest
+// common length that fits. Otherwise whole lines are kept as far as they fit; a first line
+// longer than the room is cut at a character boundary.
+std::string fitEntry(std::string_view entry, std::size_t room)
+{
+    if (entry.size() <= room)
+        return std::string(entry);
+    std::vector<std::string_view> lines;  // without their CR LF
+    std::size_t longest = 0;
+    for (std::string_view rest = entry; !rest.empty();) {
+        const std::size_t end = rest.find("\r\n");
+        lines.push_back(rest.substr(0, end));
+        longest = std::max(longest, lines.back().size());
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 2);
+    }
+    const auto cappedSize = [&](std::size_t cap) {
+        std::size_t total = 0;
+        for (std::string_view line : lines)
+            total += std::min(line.size(), cap) + 2;
+        return total;
+    };
+    std::size_t cap = longest;
+    if (cappedSize(MIN_KEPT_LINE_BYTES) <= room) {
+        std::size_t low = MIN_KEPT_LINE_BYTES, high = longest;  // cappedSize(low) fits
+        while (low < high) {
+            const std::size_t middle = low + (high - low + 1) / 2;
+            if (cappedSize(middle) <= room)
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        cap = low;
+    }
+    std::string text;
+    for (std::string_view line : lines) {
+        text += cddb::utf8Prefix(line, cap);
+        text += "\r\n";
+    }
+    if (text.size() <= room)
+        return text;
+    const std::size_t lineEnd = text.rfind("\r\n", room >= 2 ? room - 2 : 0);
+    return lineEnd != std::string::npos && lineEnd + 2 <= room ? text.substr(0, lineEnd + 2)
+                                                               : std::string(cddb::utf8Prefix(text, room));
 }
 
 bool copyField(const char* field, std::size_t size, std::string* text)
@@ -167,6 +241,7 @@ int CDDBQueryToc(const CDToc& toc, CDDBQueryRecord* record)
     const std::string command = cddbQueryCommand(toc);
     if (command.empty())
         return 0;
+    state().spent = {};  // a new lookup
     const std::optional<std::string> answer = sendCommand(command);
     state().lastMatches.clear();
     if (!answer)
@@ -193,24 +268,35 @@ int CDDBGetDiskInfo(const CDDBMatch* match, char* buffer, int size)
     BusyGuard busy;
     if (!busy)
         return 0;
+    // A read of a match the last query gave belongs to that lookup and its time budget.
+    if (!isLastMatch(category, discId))
+        state().spent = {};
     const std::optional<std::string> answer = sendCommand("cddb read " + category + ' ' + discId);
     if (!answer)
         return 0;
     const std::optional<std::string> entry = cddb::parseReadAnswer(*answer);
     if (!entry)
         return 0;
-    // Whole lines only, so a cut entry never yields a cut title; a first line longer than the
-    // buffer is cut at a character boundary.
-    const std::size_t room = std::size_t(size) - 1;
-    std::string_view text = *entry;
-    if (text.size() > room) {
-        const std::size_t lineEnd = text.rfind("\r\n", room >= 2 ? room - 2 : 0);
-        text = lineEnd != std::string_view::npos && lineEnd + 2 <= room ? text.substr(0, lineEnd + 2)
-                                                                         : cddb::utf8Prefix(text, room);
-    }
+    state().lastEntry = *entry;
+    state().lastEntryKey = category + ' ' + discId;
+    const std::string text = fitEntry(*entry, std::size_t(size) - 1);
     std::memcpy(buffer, text.data(), text.size());
     buffer[text.size()] = '\0';
     return 1;
+}
+
+bool CDDBWholeDiskInfo(const CDDBMatch& match, std::string* entry)
+{
+    if (!entry)
+        return false;
+    std::string category;
+    std::string discId;
+    entry->clear();
+    if (!copyField(match.category, sizeof match.category, &category)
+        || !copyField(match.discId, sizeof match.discId, &discId) || state().lastEntryKey != category + ' ' + discId)
+        return false;
+    *entry = state().lastEntry;
+    return true;
 }
 
 bool CDDBMatchTexts(const CDDBMatch& match, CDDBTexts* texts)

@@ -67,6 +67,32 @@ std::string saneText(std::string_view bytes)
     return text;
 }
 
+std::string utf8OrLatin1(std::string_view bytes)
+{
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+        char32_t c = 0;
+        const std::size_t length = sequenceLength(rest, &c);
+        if (length == 0)
+            break;
+        rest.remove_prefix(length);
+    }
+    if (rest.empty())
+        return std::string(bytes);
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            text += ch;
+        } else {
+            text += char(0xC0 | (c >> 6));
+            text += char(0x80 | (c & 0x3F));
+        }
+    }
+    return text;
+}
+
 std::string_view utf8Prefix(std::string_view text, std::size_t maxBytes)
 {
     if (text.size() <= maxBytes)

@@ -13,6 +13,10 @@ namespace cddb {
 // U+FFFD, and each control character (tab, CR and LF included) a blank.
 std::string saneText(std::string_view bytes);
 
+// An answer as UTF-8: returned as it is when it is valid UTF-8, else read as Latin-1 (older
+// entries were stored that way) and converted.
+std::string utf8OrLatin1(std::string_view bytes);
+
 // The longest start of a UTF-8 text that fits in `maxBytes` without splitting a character.
 std::string_view utf8Prefix(std::string_view text, std::size_t maxBytes);
 

@@ -12,7 +12,6 @@ namespace cdaudio {
 namespace {
 
 constexpr std::size_t MAX_SHEET_BYTES = 1 << 20;
-constexpr std::int64_t MAX_DISC_FRAMES = std::int64_t(1) << 30;
 
 struct FileData {
     std::string path;
@@ -90,8 +89,8 @@ std::unique_ptr<DiscSource> openCueImage(const std::string& path, std::string& e
         return nullptr;
     CueParseResult parsed = parseCueSheet(text);
     if (!parsed.ok) {
-        error = path + (parsed.errorLine ? ":" + std::to_string(parsed.errorLine) : std::string())
-                + ": " + parsed.error;
+        error = (parsed.errorLine ? "line " + std::to_string(parsed.errorLine) + ": " : std::string())
+                + parsed.error;
         return nullptr;
     }
     const CueSheet& sheet = parsed.sheet;
@@ -144,6 +143,25 @@ std::unique_ptr<DiscSource> openCueImage(const std::string& path, std::string& e
         }
 
         addSegment(track.pregap, ImageSegment{});
+        // INDEX 00 in an earlier file: the end of that file is the gap before this track. After
+        // a track of that file it is already the tail of that track's region (the gap counts
+        // to the track before, as on a disc); otherwise it is laid down here.
+        if (track.pregapFile >= 0 && (t == 0 || sheet.tracks[t - 1].file != track.pregapFile)) {
+            const FileData& gapData = files[std::size_t(track.pregapFile)];
+            const auto sector = std::uint64_t(track.sectorBytes);
+            const std::uint64_t gapOffset = std::uint64_t(track.index00) * sector;
+            if (gapOffset > gapData.bytes) {
+                error = "track " + std::to_string(track.number) + " has its INDEX 00 beyond the end of its file";
+                return nullptr;
+            }
+            ImageSegment gap;
+            gap.file = track.pregapFile;
+            gap.byteOffset = gapData.offset + gapOffset;
+            gap.byteEnd = gapData.offset + gapData.bytes;
+            gap.bigEndian = sheet.files[std::size_t(track.pregapFile)].type == CueFileType::Motorola;
+            gap.audio = track.audio;
+            addSegment(std::int64_t((gapData.bytes - gapOffset + sector - 1) / sector), gap);
+        }
         DiscTrack entry;
         entry.number = track.number;
         entry.audio = track.audio;
@@ -160,7 +178,7 @@ std::unique_ptr<DiscSource> openCueImage(const std::string& path, std::string& e
         addSegment(track.postgap, ImageSegment{});
         byteOffset += std::uint64_t(regionEnd - regionStart) * std::uint64_t(track.sectorBytes);
         if (disc > MAX_DISC_FRAMES) {
-            error = "the image is far longer than any CD";
+            error = DISC_TOO_LONG;
             return nullptr;
         }
     }

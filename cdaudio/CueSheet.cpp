@@ -82,14 +82,15 @@ public:
     {
         if (text.substr(0, 3) == "\xEF\xBB\xBF")
             text.remove_prefix(3);
-        int lineNumber = 0;
+        int& lineNumber = lineNumber_;
         while (!text.empty()) {
             ++lineNumber;
             const std::size_t end = text.find('\n');
             const std::string_view line = text.substr(0, end);
             text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
             if (!line.empty() && !handleLine(trim(line))) {
-                result_.errorLine = lineNumber;
+                if (result_.errorLine == 0)
+                    result_.errorLine = lineNumber;
                 return std::move(result_);
             }
         }
@@ -145,7 +146,10 @@ private:
             file.name = std::string(trim(rest.substr(0, rest.size() - w.back().size())));
         if (file.name.empty())
             return fail("FILE without a name");
-        if (!finishTrack())
+        // A track whose INDEX 00 stands in the file before stays open for its INDEX 01.
+        const bool gapBeforeFile = open_ && result_.sheet.tracks.back().index00 >= 0
+                                   && result_.sheet.tracks.back().index01 < 0;
+        if (!gapBeforeFile && !finishTrack())
             return false;
         result_.sheet.files.push_back(std::move(file));
         lastPosition_ = 0;
@@ -178,6 +182,7 @@ private:
         track.sectorBytes = found->sectorBytes;
         result_.sheet.tracks.push_back(track);
         open_ = true;
+        trackLine_ = lineNumber_;
         return true;
     }
 
@@ -205,6 +210,11 @@ private:
             if (track.index01 >= 0)
                 return fail("INDEX 01 given twice");
             track.index01 = position;
+            const int file = int(result_.sheet.files.size()) - 1;
+            if (file != track.file) {
+                track.pregapFile = track.file;
+                track.file = file;
+            }
         } else if (track.index01 < 0) {
             return fail("INDEX before INDEX 01");
         }
@@ -230,9 +240,11 @@ private:
         if (!open_)
             return true;
         open_ = false;
-        if (result_.sheet.tracks.back().index01 < 0)
+        if (result_.sheet.tracks.back().index01 < 0) {
+            result_.errorLine = trackLine_;
             return fail("track " + std::to_string(result_.sheet.tracks.back().number)
                         + " has no INDEX 01");
+        }
         return true;
     }
 
@@ -242,8 +254,11 @@ private:
             return fail("no track");
         // A FILE with no track of its own has no place on the disc.
         std::vector<bool> used(result_.sheet.files.size(), false);
-        for (const CueTrack& track : result_.sheet.tracks)
+        for (const CueTrack& track : result_.sheet.tracks) {
             used[std::size_t(track.file)] = true;
+            if (track.pregapFile >= 0)
+                used[std::size_t(track.pregapFile)] = true;
+        }
         if (std::find(used.begin(), used.end(), false) != used.end())
             return fail("FILE without a track");
         return true;
@@ -251,6 +266,8 @@ private:
 
     CueParseResult result_;
     bool open_ = false;
+    int lineNumber_ = 0;  // of the line being read
+    int trackLine_ = 0;   // of the open track's TRACK command
     std::int64_t lastPosition_ = 0;  // positions run forward within one file
 };
 

@@ -20,10 +20,14 @@ struct CueFile {
 
 struct CueTrack {
     int number = 0;
-    int file = 0;            // index into CueSheet::files
+    int file = 0;            // index into CueSheet::files: the file of INDEX 01
+    // The file of INDEX 00 when the sheet puts it in an earlier FILE than INDEX 01 (the gap
+    // stored at the end of the previous track's file); -1 otherwise.
+    int pregapFile = -1;
     bool audio = true;
     int sectorBytes = 2352;  // bytes one frame takes in the file
-    // Frame positions within the file. index00 < 0 when the sheet has no INDEX 00.
+    // Frame positions within the file (index00 within pregapFile when there is one). index00 < 0
+    // when the sheet has no INDEX 00.
     std::int64_t index00 = -1;
     std::int64_t index01 = -1;
     std::int64_t pregap = 0;   // frames of silence not stored in the file, before the track

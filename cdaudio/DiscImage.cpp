@@ -23,7 +23,7 @@ std::unique_ptr<DiscSource> openDiscImage(const std::string& path, std::string* 
     else
         source = openCueImage(path, message);
     if (!source && error)
-        *error = message;
+        *error = path + ": " + message;
     return source;
 }
 

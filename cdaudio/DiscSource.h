@@ -16,6 +16,11 @@ struct DiscTrack {
     bool audio = true;
 };
 
+// No CD holds more than 100 minutes; an image laid out longer is broken or hostile (a gap of
+// hours would turn a small file into tracks of gigabytes).
+constexpr std::uint32_t MAX_DISC_FRAMES = 100 * 60 * 75;
+inline constexpr const char* DISC_TOO_LONG = "the image is longer than any CD can be (over 100 minutes)";
+
 struct DiscLayout {
     std::vector<DiscTrack> tracks;  // in disc order, numbers following one another
     std::uint32_t leadOut = 0;      // block number just past the last track
@@ -35,7 +40,8 @@ public:
 };
 
 // Opens a CD image by its path (.cue, cdrdao .toc, .nrg). Null when the file is missing or
-// not a usable image; `error` then says why.
+// not a usable image; `error` then says why, as "PATH: line 7: reason" for sheets and tables,
+// "PATH: byte 1234: reason" for Nero images, "PATH: reason" otherwise.
 std::unique_ptr<DiscSource> openDiscImage(const std::string& path, std::string* error = nullptr);
 
 }  // namespace cdaudio

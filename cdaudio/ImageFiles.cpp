@@ -33,17 +33,17 @@ bool readImageText(const std::string& path, std::size_t limit, std::string& text
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
     if (ec || !isRegularFile(path)) {
-        error = "cannot read " + path;
+        error = "cannot be read";
         return false;
     }
     if (size > limit) {
-        error = path + " is too large for an image description";
+        error = "too large for an image description";
         return false;
     }
     std::ifstream in(path, std::ios::binary);
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) {
-        error = "cannot read " + path;
+        error = "cannot be read";
         return false;
     }
     return true;
@@ -76,6 +76,11 @@ std::string resolveImageFile(const std::string& imagePath, const std::string& na
             return it->path().string();
     }
     return {};
+}
+
+bool isRegularImageFile(const std::string& path)
+{
+    return isRegularFile(path);
 }
 
 std::int64_t imageFileSize(const std::string& path)

@@ -16,6 +16,9 @@ bool readImageText(const std::string& path, std::size_t limit, std::string& text
 // there is no such file.
 std::string resolveImageFile(const std::string& imagePath, const std::string& name);
 
+// True for a regular file (not a folder, FIFO or device, which could block or never end).
+bool isRegularImageFile(const std::string& path);
+
 // Size of a file in bytes, -1 when it cannot be read.
 std::int64_t imageFileSize(const std::string& path);
 

@@ -1,8 +1,5 @@
 #include "cdaudio/LibcdioDisc.h"
 
-#include "cdaudio/ImageFiles.h"
-#include "cdaudio/ImageReaders.h"
-#include "cdaudio/NrgFrame.h"
 
 #include <cdio/cdio.h>
 #include <cdio/logging.h>
@@ -177,31 +174,6 @@ std::unique_ptr<DiscSource> openRealDrive(const std::string& device)
     CdIo_t* cdio = cdio_open(device.c_str(), DRIVER_DEVICE);
     if (!cdio)
         return nullptr;
-    return std::make_unique<LibcdioDisc>(cdio, std::vector<bool>{});
-}
-
-std::unique_ptr<DiscSource> openNrgImage(const std::string& path, std::string& error)
-{
-    silenceLibcdio();
-    const std::int64_t size = imageFileSize(path);
-    std::FILE* f = size < 0 ? nullptr : std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = "cannot read " + path;
-        return nullptr;
-    }
-    const bool sound = nrgFrameIsSound(
-        [f](std::uint64_t offset, void* buffer, std::size_t bytes) -> std::size_t {
-            return fseeko(f, off_t(offset), SEEK_SET) == 0 ? std::fread(buffer, 1, bytes, f) : 0;
-        },
-        std::uint64_t(size), error);
-    std::fclose(f);
-    if (!sound)
-        return nullptr;
-    CdIo_t* cdio = cdio_open(path.c_str(), DRIVER_NRG);
-    if (!cdio) {
-        error = "not a readable Nero image: " + path;
-        return nullptr;
-    }
     return std::make_unique<LibcdioDisc>(cdio, std::vector<bool>{});
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// Real CD drives, and Nero (.nrg) images, as disc sources carried by libcdio. libcdio's own diagnostics are kept off the user's terminal.
+// Real CD drives as disc sources carried by libcdio. libcdio's own diagnostics are kept off
+// the user's terminal. No image ever reaches libcdio: images are read by our own parsers.
 
 #include "cdaudio/DiscSource.h"
 

@@ -15,7 +15,6 @@ namespace cdaudio {
 namespace {
 
 constexpr std::size_t MAX_TABLE_BYTES = 1 << 20;
-constexpr std::int64_t MAX_DISC_FRAMES = std::int64_t(1) << 30;
 
 struct TocFileData {
     std::string path;
@@ -70,8 +69,8 @@ std::unique_ptr<DiscSource> openTocImage(const std::string& path, std::string& e
         return nullptr;
     const TocParseResult parsed = parseTocSheet(text);
     if (!parsed.ok) {
-        error = path + (parsed.errorLine ? ":" + std::to_string(parsed.errorLine) : std::string())
-                + ": " + parsed.error;
+        error = (parsed.errorLine ? "line " + std::to_string(parsed.errorLine) + ": " : std::string())
+                + parsed.error;
         return nullptr;
     }
     const TocSheet& sheet = parsed.sheet;
@@ -127,7 +126,7 @@ std::unique_ptr<DiscSource> openTocImage(const std::string& path, std::string& e
                 disc += frames;
             }
             if (disc > MAX_DISC_FRAMES) {
-                error = "the image is far longer than any CD";
+                error = DISC_TOO_LONG;
                 return nullptr;
             }
         }

@@ -1,18 +1,35 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 #include <vector>
 
 namespace common {
 
-// A private-profile settings file: "[section]" headers and "key=value" lines.
+// A private-profile settings file: "[section]" headers and "key=value" lines, shared by the
+// programs of the suite, which may run at the same time.
 //
-// Section and key names match without regard to case. Lines this class does not understand
-// (comments, blank lines, other programs' sections and keys) are kept in place and in order
-// through every write. Every write goes to disk at once, atomically: the new contents are
-// written to a temporary file in the same folder, flushed, and renamed over the old file, so a
-// crash or a full disk leaves the previous file whole.
+// Section and key names match without regard to case. Reads answer from the copy read when the
+// object was made (or last wrote or reloaded). Every write goes to disk at once and behaves as
+// private-profile files do across programs: under a lock (a QLockFile beside the file) it
+// re-reads the file as it now stands, changes only its own keys, and replaces the file
+// atomically (a temporary file in the same folder, flushed, renamed over the old one), so
+// neither another program's saved change nor a crash or a full disk can lose anything. Lines a
+// write does not change keep their exact bytes and line ends (CR LF, Latin-1 bytes and all);
+// text is read as UTF-8 where it is valid UTF-8 and as Latin-1 elsewhere, and written as UTF-8.
+// Only a regular file is read or replaced: a FIFO, device or folder named like the settings
+// file reads as missing and refuses writes, and nothing ever blocks on it.
+//
+// One object belongs to one thread at a time; separate objects (and programs) on one file are
+// safe together.
+//
+//   common::IniFile ini(common::settingsFilePath());
+//   bool automatic = ini.readBool("general", "cddb_automatically", true);
+//   if (!ini.writeBool("General", "create_playlist", false))
+//       report(ini.errorString());   // the file on disk and this object are unchanged
 class IniFile {
 public:
     explicit IniFile(QString path);
@@ -31,14 +48,16 @@ public:
     QStringList keys(const QString& section) const;
 
     // Writes: false when the file could not be replaced; the file on disk is then unchanged and
-    // so is this object.
+    // so is this object. After a write this object shows the file as written, other programs'
+    // changes included.
     bool writeString(const QString& section, const QString& key, const QString& value);
     bool writeInteger(const QString& section, const QString& key, int value);
     bool writeBool(const QString& section, const QString& key, bool value);
     bool removeKey(const QString& section, const QString& key);
 
     // Several writes as one replacement of the file (used where many keys are stored together).
-    // Inside a batch the writes only change memory; commitBatch() writes the file.
+    // Inside a batch the writes only change memory; commitBatch() applies them all to the file
+    // as it then stands.
     void beginBatch();
     bool commitBatch();
 
@@ -50,21 +69,33 @@ public:
 
 private:
     struct Line {
-        QString text;     // the line as it stands in the file
+        QByteArray raw;   // the line's exact bytes, its line end included
         bool header = false;
         QString section;  // for a header: its name (a "[]" header has none); else empty
         QString key;      // for a key line: its name; else empty
         QString value;    // for a key line: its value, trimmed
     };
+    struct Change {
+        QString section;
+        QString key;
+        std::optional<QString> value;  // none: remove the key
+    };
 
-    int findSection(const QString& section) const;           // index of the header line or -1
-    int findKey(const QString& section, const QString& key) const;  // index of the key line or -1
-    int sectionEnd(int headerIndex) const;                   // one past its last line
-    bool persist(std::vector<Line> lines);
+    static std::vector<Line> parse(const QByteArray& bytes);
+    static Line makeLine(QByteArray raw, QString& currentSection);
+    static void apply(std::vector<Line>& lines, const Change& change);
+    static int findSection(const std::vector<Line>& lines, const QString& section);
+    static int findKey(const std::vector<Line>& lines, const QString& section, const QString& key);
+    static int sectionEnd(const std::vector<Line>& lines, int headerIndex);
+
+    bool readFile(QByteArray& bytes, bool& exists, QString& error) const;
+    bool change(const Change& change);
+    bool persist(const std::vector<Change>& changes);
 
     QString m_path;
     std::vector<Line> m_lines;
     std::vector<Line> m_batchStart;
+    std::vector<Change> m_pending;
     bool m_inBatch = false;
     QString m_error;
 };

@@ -26,13 +26,15 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Where the audio starts: after the ID3v2 tag when its stated size fits the file, else at 0.
+// Where the audio starts: after the ID3v2 tag (and the footer a version 4 tag announces) when
+// its stated size fits the file, else at 0.
 qint64 audioStart(const QByteArray& file)
 {
     if (file.size() < 10 || !file.startsWith("ID3"))
         return 0;
     const auto b = [&](int i) { return qint64(quint8(file.at(i))); };
-    const qint64 size = (b(6) << 21) + (b(7) << 14) + (b(8) << 7) + b(9) + 10;
+    const qint64 footer = b(3) == 4 && (b(5) & 0x10) ? 10 : 0;
+    const qint64 size = (b(6) << 21) + (b(7) << 14) + (b(8) << 7) + b(9) + 10 + footer;
     return size > file.size() ? 0 : size;
 }
 

@@ -1,5 +1,6 @@
 #include "tags/ID3v2.h"
 
+#include "tags/ID3v2Body.h"
 #include "tags/ID3v2Frames.h"
 #include "tags/TagFileAccess.h"
 #include "tags/TagText.h"
@@ -42,6 +43,7 @@ void TID3v2::reset()
 {
     m_exists = false;
     m_version = 0;
+    m_flags = 0;
     m_size = 0;
     m_title.clear();
     m_artist.clear();
@@ -64,6 +66,7 @@ bool TID3v2::LoadFromFile(const QString& path)
         return true;
     m_exists = true;
     m_version = header.version;
+    m_flags = header.flags;
     m_size = int(header.tagSize);
     if (m_version == 3 && m_size > 0)
         readFrames(path);
@@ -84,23 +87,29 @@ void TID3v2::readFrames(const QString& path)
                              {"TRCK", &track}, {"TYER", &year},   {"TCON", &genre},
                              {"COMM", &comment}};
 
-    // A frame of absurd size only moves the position past the end of the file, which ends the
-    // walk; nothing larger than the value limit is ever read.
-    qint64 position = HeaderSize;
-    while (position < m_size && position < file.size()) {
-        if (!file.seek(position))
-            break;
-        const QByteArray frameHeader = file.read(FrameHeaderSize);
+    // The frames as the tag stores them, or with its unsynchronisation undone; an extended
+    // header before them is passed over. A frame of absurd size only moves the walk past the
+    // end of the tag, which ends it; nothing larger than the value limit is ever read.
+    ID3v2Body body(file, HeaderSize, m_size, m_flags & FlagUnsynchronised);
+    if (m_flags & FlagExtendedHeader) {
+        const QByteArray extendedSize = body.read(4);
+        if (extendedSize.size() != 4 || !body.skip(qFromBigEndian<quint32>(extendedSize.constData())))
+            return;
+    }
+    while (!body.atEnd()) {
+        const QByteArray frameHeader = body.read(FrameHeaderSize);
         if (frameHeader.size() != FrameHeaderSize || !isFrameIdStart(frameHeader.at(0)))
             break;
         const qint64 bodySize = qFromBigEndian<quint32>(frameHeader.constData() + 4);
-        const QByteArray body = file.read(qMin<qint64>(bodySize, FrameValueLimit));
-        if (body.size() != qMin<qint64>(bodySize, FrameValueLimit))
+        const qint64 wantedBytes = qMin<qint64>(bodySize, FrameValueLimit);
+        const QByteArray value = body.read(wantedBytes);
+        if (value.size() != wantedBytes)
             break;
         for (const Wanted& w : wanted)
             if (frameHeader.startsWith(w.id))
-                *w.body = body;
-        position += FrameHeaderSize + bodySize;
+                *w.body = value;
+        if (!body.skip(bodySize - wantedBytes))
+            break;
     }
 
     m_title = readTextValue(title);

@@ -2,7 +2,9 @@
 
 // TID3v2: the ID3v2 tag at the start of an MP3 file. Writes ID3v2.3 tags with up to seven text
 // frames (TIT2, TPE1, TALB, TRCK, TYER, TCON, COMM, in that order, empty fields left out, no
-// padding) and reads those frames back from version 3 tags.
+// padding) and reads those frames back from version 3 tags, extended header and
+// unsynchronisation included. The size of a version 4 tag counts its footer, so saving over
+// such a tag leaves none of it in front of the audio.
 //
 //   TID3v2 tag;
 //   tag.setTitle(u"Track-01"_s);            // trims trailing blanks and control characters
@@ -31,7 +33,7 @@ public:
 
     bool exists() const { return m_exists; }
     quint8 version() const { return m_version; }  // major version, 3 for ID3v2.3
-    int size() const { return m_size; }  // header included; 0 when it overruns the file
+    int size() const { return m_size; }  // header (and v4 footer) included; 0 when it overruns the file
     const QString& title() const { return m_title; }
     const QString& artist() const { return m_artist; }
     const QString& album() const { return m_album; }
@@ -58,6 +60,7 @@ private:
 
     bool m_exists;
     quint8 m_version;
+    quint8 m_flags;
     int m_size;
     QString m_title;
     QString m_artist;

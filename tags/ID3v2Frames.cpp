@@ -73,8 +73,12 @@ Header parseHeader(const QByteArray& tenBytes, qint64 fileSize)
         return header;
     header.present = true;
     header.version = quint8(tenBytes.at(3));
+    header.flags = quint8(tenBytes.at(5));
     const auto b = [&](int i) { return qint64(quint8(tenBytes.at(i))); };
-    const qint64 size = (b(6) << 21) + (b(7) << 14) + (b(8) << 7) + b(9) + HeaderSize;
+    qint64 size = (b(6) << 21) + (b(7) << 14) + (b(8) << 7) + b(9) + HeaderSize;
+    // A version 4 footer follows the frames; it is part of the tag, so a rebuild drops it too.
+    if (header.version == 4 && (header.flags & FlagFooter))
+        size += FooterSize;
     header.tagSize = size > fileSize ? 0 : size;
     return header;
 }

@@ -19,8 +19,17 @@ constexpr quint32 MaxTagBodySize = 0x0FFFFFFF;  // largest size four synchsafe b
 struct Header {
     bool present = false;  // starts with "ID3"
     quint8 version = 0;
-    qint64 tagSize = 0;    // header included; 0 when the stated size runs past the end of the file
+    quint8 flags = 0;
+    // Header and, in version 4, the 10-byte footer the flags announce included; 0 when the
+    // stated size runs past the end of the file.
+    qint64 tagSize = 0;
 };
+
+// Header flags.
+constexpr quint8 FlagUnsynchronised = 0x80;
+constexpr quint8 FlagExtendedHeader = 0x40;
+constexpr quint8 FlagFooter = 0x10;  // version 4 only
+constexpr int FooterSize = 10;
 
 // Reads a 10-byte header; the size bytes are taken whole, 7 bits apart, as the format states.
 Header parseHeader(const QByteArray& tenBytes, qint64 fileSize);

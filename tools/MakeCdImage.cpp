@@ -1,23 +1,31 @@
-// orvane-make-cd-image: writes an audio-CD image (cue sheet + .bin) with known audio.
+// orvane-make-cd-image: writes an audio-CD image (cue sheet + .bin, or a Nero .nrg) with
+// known audio.
 //
 //   orvane-make-cd-image [--frames N,N,...] [--pattern tone|counter|silence] OUT.cue
+//   orvane-make-cd-image --nrg dao|dao-old|tao|tao-old [--data N] [--pregap N] [--frames ...] OUT.nrg
 //   orvane-make-cd-image --demo OUT.cue
 
 #include "tools/CdImageWriter.h"
+#include "tools/NrgImageWriter.h"
 
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr const char* USAGE =
     "usage: orvane-make-cd-image [--frames N,N,...] [--pattern tone|counter|silence] OUT.cue\n"
+    "       orvane-make-cd-image --nrg dao|dao-old|tao|tao-old [--data N] [--pregap N] [--frames ...] OUT.nrg\n"
     "       orvane-make-cd-image --demo OUT.cue\n"
-    "Writes OUT.cue and OUT.bin: one audio track per frame count (75 frames = 1 second).\n";
+    "Writes OUT.cue and OUT.bin: one audio track per frame count (75 frames = 1 second).\n"
+    "--nrg writes a Nero image instead (new or old layout, disc or track at once); --data N\n"
+    "adds a MODE1 data track of N sectors after the audio; --pregap N stores N frames of silence\n"
+    "before track 1 of a disc-at-once image (default 150).\n";
 
 bool parseFrames(std::string_view text, std::vector<std::uint32_t>& frames)
 {
@@ -49,6 +57,20 @@ bool parsePattern(std::string_view text, cdimage::Pattern& pattern)
     return true;
 }
 
+bool parseNrgKind(std::string_view text, cdimage::NrgKind& kind)
+{
+    static constexpr std::pair<std::string_view, cdimage::NrgKind> KINDS[] = {
+        {"dao", cdimage::NrgKind::DaoNew}, {"dao-old", cdimage::NrgKind::DaoOld},
+        {"tao", cdimage::NrgKind::TaoNew}, {"tao-old", cdimage::NrgKind::TaoOld},
+    };
+    for (const auto& [name, value] : KINDS)
+        if (text == name) {
+            kind = value;
+            return true;
+        }
+    return false;
+}
+
 int usageError(const char* message)
 {
     std::fprintf(stderr, "orvane-make-cd-image: %s\n%s", message, USAGE);
@@ -62,6 +84,8 @@ int main(int argc, char** argv)
     std::vector<std::uint32_t> frames = {750, 1500, 375};  // 10, 20 and 5 seconds
     cdimage::Pattern pattern = cdimage::Pattern::Tone;
     bool demo = false;
+    bool nrg = false;
+    cdimage::NrgOptions nrgOptions;
     std::string out;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -71,7 +95,8 @@ int main(int argc, char** argv)
         }
         if (arg == "--demo") {
             demo = true;
-        } else if (arg == "--frames" || arg == "--pattern") {
+        } else if (arg == "--frames" || arg == "--pattern" || arg == "--nrg" || arg == "--data"
+                   || arg == "--pregap") {
             if (i + 1 >= argc)
                 return usageError("missing value after an option");
             const std::string_view value = argv[++i];
@@ -79,6 +104,14 @@ int main(int argc, char** argv)
                 return usageError("--frames takes frame counts separated by commas");
             if (arg == "--pattern" && !parsePattern(value, pattern))
                 return usageError("--pattern is tone, counter or silence");
+            if (arg == "--nrg" && !(nrg = parseNrgKind(value, nrgOptions.kind)))
+                return usageError("--nrg is dao, dao-old, tao or tao-old");
+            if (arg == "--data" || arg == "--pregap") {
+                std::vector<std::uint32_t> count;
+                if (!parseFrames(value, count) || count.size() != 1)
+                    return usageError("--data and --pregap take one count");
+                (arg == "--data" ? nrgOptions.dataFrames : nrgOptions.firstPregapFrames) = count[0];
+            }
         } else if (!arg.empty() && arg[0] == '-') {
             return usageError("unknown option");
         } else if (out.empty()) {
@@ -90,8 +123,10 @@ int main(int argc, char** argv)
     if (out.empty())
         return usageError("no output file");
     std::string error;
-    const bool ok = demo ? cdimage::writeDemoImage(out, &error)
-                         : cdimage::writeCueBinImage(out, frames, pattern, &error);
+    nrgOptions.pattern = pattern;
+    const bool ok = demo  ? cdimage::writeDemoImage(out, &error)
+                    : nrg ? cdimage::writeNrgImage(out, frames, nrgOptions, &error)
+                          : cdimage::writeCueBinImage(out, frames, pattern, &error);
     if (!ok) {
         std::fprintf(stderr, "orvane-make-cd-image: %s\n", error.c_str());
         return 1;

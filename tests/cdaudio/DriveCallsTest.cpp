@@ -264,6 +264,8 @@ TEST(DriveReads, BrokenOrVanishedImagesFailWithoutCrashing)
     folder.writeText("garbage.cue", std::string("\x00\x01\x02 binary junk \xFF\xFE", 18));
     folder.writeText("empty.cue", "");
     folder.writeText("notrack.cue", "FILE \"good.bin\" BINARY\n");
+    folder.writeText("noindex.cue", "FILE \"good.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+                                    "TRACK 02 AUDIO\nTITLE \"x\"\n");
     folder.writeText("beyond.cue", "FILE \"good.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
                                    "TRACK 02 AUDIO\nINDEX 01 00:02:00\n");
     folder.writeText("flac.cue", "FILE \"song.flac\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
@@ -272,19 +274,55 @@ TEST(DriveReads, BrokenOrVanishedImagesFailWithoutCrashing)
     std::vector<std::uint8_t> mono = waveFile(std::vector<std::uint8_t>(5000, 1));
     mono[22] = 1;  // one channel
     folder.write("mono.wav", mono);
+    // Layouts longer than any CD: a small image must not turn into tracks of gigabytes.
+    folder.writeText("postgap.cue", "FILE \"good.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nPOSTGAP 420:00:00\n");
+    folder.writeText("pregaps.cue", "FILE \"good.bin\" BINARY\nTRACK 01 AUDIO\nPREGAP 9999:59:74\nINDEX 01 00:00:00\n");
+    folder.writeText("silence.toc", "CD_DA\nTRACK AUDIO\nSILENCE 101:00:00\n");
+    folder.writeText("broken.nrg", std::string(100, '\0') + "NER5" + std::string(7, '\0') + "\x05");
     std::filesystem::create_directory(folder.path("folder.cue"));
-    const std::vector<std::string> broken = {"nobin.cue", "garbage.cue", "empty.cue", "notrack.cue", "beyond.cue",
-                                             "folder.cue", "missing.cue", "flac.cue", "mono.cue"};
+    struct Case {
+        const char* name;
+        const char* reason;  // part of the refusal the layer keeps for the programs
+    } cases[] = {
+        {"nobin.cue", "missing audio file nowhere.bin"},
+        {"garbage.cue", "no track"},
+        {"empty.cue", "no track"},
+        {"notrack.cue", "no track"},
+        {"noindex.cue", "line 4: track 2 has no INDEX 01"},
+        {"beyond.cue", "track 2 starts beyond the end of its file"},
+        {"folder.cue", "cannot be read"},
+        {"missing.cue", "cannot be read"},
+        {"flac.cue", "FLAC audio cannot be read"},
+        {"mono.cue", "mono.wav: "},
+        {"postgap.cue", "longer than any CD can be (over 100 minutes)"},
+        {"pregaps.cue", "longer than any CD can be (over 100 minutes)"},
+        {"silence.toc", "longer than any CD can be (over 100 minutes)"},
+        {"broken.nrg", "byte 5: broken chunk chain"},
+    };
     const int real = realDriveCount();
-    for (const std::string& name : broken) {
-        SCOPED_TRACE(name);
-        ImageDrives drives({folder.path(name)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.path(c.name);
+        ImageDrives drives({path});
         OpenDrive drive(real);
         EXPECT_FALSE(drive.handle() != 0 && readToc(drive.handle()).ok);
         if (drive.handle()) {
             EXPECT_EQ(readOnce(drive.handle(), 0, 25).frameCount, 0u);
         }
+        const std::string refusal = CDImageRefusal(path);
+        EXPECT_EQ(refusal.rfind(path + ": ", 0), 0u) << refusal;
+        EXPECT_NE(refusal.find(c.reason), std::string::npos) << refusal;
     }
+
+    // A refusal is kept for the image's path, whichever way it is spelt, until it opens.
+    const std::string relative = std::filesystem::relative(folder.path("noindex.cue")).string();
+    int index = -1;
+    EXPECT_FALSE(AddCDImage(relative.c_str(), &index));
+    EXPECT_NE(CDImageRefusal(folder.path("noindex.cue")).find("line 4"), std::string::npos);
+    folder.writeText("noindex.cue", "FILE \"good.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+    EXPECT_TRUE(AddCDImage(relative.c_str(), &index));
+    EXPECT_EQ(CDImageRefusal(relative), "");
+    ForgetCDImages();
 
     // The audio file shrinks while the image is open: the lost frames are not read, and the
     // read says so.

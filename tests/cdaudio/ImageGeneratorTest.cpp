@@ -1,7 +1,9 @@
 // orvane-make-cd-image as users and scripts run it, and the library behind it.
 
 #include "DiscFixture.h"
+#include "cdaudio/DiscSource.h"
 #include "tools/CdImageWriter.h"
+#include "tools/NrgImageWriter.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 using namespace cdtest;
 
@@ -111,6 +114,10 @@ TEST(ImageGenerator, RefusesBadRequestsAndLeavesNothingBehind)
         {{"--frames", QString("1,").repeated(99) + "1", out}, 1},
         {{QString::fromStdString(folder.path("x.bin"))}, 1},
         {{"/proc/no-such-folder/x.cue"}, 1},
+        {{"--nrg", "dvd", out}, 2},
+        {{"--nrg", "dao", "--data", "x", out}, 2},
+        {{"--nrg", "tao", "--frames", "0", out}, 1},
+        {{"--nrg", "dao", "--frames", "450001", out}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -119,6 +126,26 @@ TEST(ImageGenerator, RefusesBadRequestsAndLeavesNothingBehind)
         EXPECT_FALSE(run.errors.empty());
         EXPECT_TRUE(filesIn(folder.path("")).empty());
     }
+}
+
+TEST(ImageGenerator, WritesNeroImagesFromTheCommandLine)
+{
+    ImageFolder folder;
+    const std::string nrg = folder.path("disc.nrg");
+    const GeneratorRun run = runGenerator({"--nrg", "tao-old", "--data", "3", "--frames", "10,5", QString::fromStdString(nrg)});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(filesIn(folder.path("")), (std::vector<std::string>{"disc.nrg"}));
+    std::string error;
+    const std::unique_ptr<cdaudio::DiscSource> image = cdaudio::openDiscImage(nrg, &error);
+    ASSERT_NE(image, nullptr) << error;
+    cdaudio::DiscLayout layout;
+    ASSERT_TRUE(image->readLayout(layout));
+    ASSERT_EQ(layout.tracks.size(), 3u);
+    EXPECT_EQ(layout.tracks[1].start, 10 + cdimage::TAO_GAP_FRAMES);
+    EXPECT_FALSE(layout.tracks[2].audio);
+    std::vector<std::uint8_t> frames(5 * CD_FRAME_BYTES);
+    ASSERT_EQ(image->readAudio(layout.tracks[1].start, 5, frames.data()), 5u);
+    EXPECT_TRUE(frames == cdimage::expectedTrackBytes(1, 0, 5));
 }
 
 TEST(ImageGenerator, DemoDiscHasFiveAudibleTracks)

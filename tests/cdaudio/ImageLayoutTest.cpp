@@ -59,6 +59,29 @@ std::vector<ImageCase> imageCases()
          {},
          concat({tone(0, 0, 30), silence(10), tone(1, 0, 40), tone(2, 0, 20)})},
 
+        {"gaps at the end of the previous FILE: INDEX 00 before the FILE of INDEX 01",
+         "gapfiles.cue",
+         {{"gapfiles.cue", text("FILE \"1.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+                                "TRACK 02 AUDIO\nINDEX 00 00:00:20\n"
+                                "FILE \"2.wav\" WAVE\nINDEX 01 00:00:00\nTRACK 03 AUDIO\nINDEX 00 00:00:30\n"
+                                "FILE \"3.bin\" BINARY\nINDEX 01 00:00:02\n")},
+          {"1.bin", concat({tone(0, 0, 20), silence(6)})},
+          {"2.wav", waveFile(tone(1, 0, 34))},
+          {"3.bin", concat({silence(2), tone(2, 0, 10)})}},
+         {0, 26, 62, 72},
+         {},
+         concat({tone(0, 0, 20), silence(6), tone(1, 0, 34), silence(2), tone(2, 0, 10)})},
+
+        {"the first track's gap in a FILE of its own",
+         "hidden.cue",
+         {{"hidden.cue", text("FILE \"gap.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 00 00:00:00\n"
+                              "FILE \"1.bin\" BINARY\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 00:00:10\n")},
+          {"gap.bin", tone(3, 0, 5)},
+          {"1.bin", concat({tone(0, 0, 10), tone(1, 0, 4)})}},
+         {5, 15, 19},
+         {},
+         concat({tone(3, 0, 5), tone(0, 0, 10), tone(1, 0, 4)})},
+
         {"WAVE files, one with a list chunk, one ending in part of a frame",
          "waves.cue",
          {{"waves.cue", text("FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
@@ -120,6 +143,24 @@ std::vector<ImageCase> imageCases()
          {0, 10, 15},
          {false, true},
          tone(0, 0, 10)},
+
+        {"cdrdao: a MODE1 data track after the audio is listed but not read as audio",
+         "enhanced.toc",
+         {{"enhanced.toc", text("CD_ROM_XA\nTRACK AUDIO\nFILE \"a.raw\" 0\nTRACK MODE1\nDATAFILE \"d.iso\"\n")},
+          {"a.raw", swapBytes(tone(0, 0, 10))},
+          {"d.iso", Bytes(4 * 2048, 0xAB)}},
+         {0, 10, 14},
+         {false, true},
+         tone(0, 0, 10)},
+
+        {"a data track between audio tracks ends a read at its start",
+         "middle.cue",
+         {{"middle.cue", text("FILE \"m.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+                              "TRACK 02 MODE2/2352\nINDEX 01 00:00:08\nTRACK 03 AUDIO\nINDEX 01 00:00:13\n")},
+          {"m.bin", concat({tone(0, 0, 8), mixedData, tone(2, 0, 6)})}},
+         {0, 8, 13, 19},
+         {false, true, false},
+         tone(0, 0, 8)},
 
         {"a track of no frames",
          "empty-track.cue",

@@ -44,8 +44,9 @@ TEST(CueSheetParser, NamesWhatIsWrong)
         {"TRACK 01 AUDIO\nINDEX 01 00:00:00\n", "TRACK before any FILE", 1},
         {"FILE \"a.mp3\" MP3\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", "unsupported FILE type MP3", 1},
         {"FILE \"a.bin\"\n", "FILE needs a name and a type", 1},
-        {"FILE \"a.bin\" BINARY\nTRACK 01 AUDIO\n", "track 1 has no INDEX 01", 0},
-        {"FILE \"a.bin\" BINARY\nTRACK 01 AUDIO\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n", "track 1 has no INDEX 01", 3},
+        // A track without INDEX 01 is named by its TRACK line.
+        {"FILE \"a.bin\" BINARY\nTRACK 01 AUDIO\n", "track 1 has no INDEX 01", 2},
+        {"FILE \"a.bin\" BINARY\nTRACK 01 AUDIO\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n", "track 1 has no INDEX 01", 2},
         {ok + "TRACK 03 AUDIO\nINDEX 01 00:01:00\n", "track numbers do not follow one another", 4},
         {ok + "TRACK 01 AUDIO\nINDEX 01 00:01:00\n", "track numbers do not follow one another", 4},
         {"FILE \"a.bin\" BINARY\nTRACK 00 AUDIO\n", "bad track number 00", 2},

@@ -1,6 +1,9 @@
 #include "CddbLookupFixture.h"
 
+#include <QThread>
+
 #include <cstring>
+#include <vector>
 
 using namespace cddbtest;
 
@@ -33,8 +36,13 @@ TEST_F(CddbLookup, ReadGivesTheEntryWithCrLfLines)
          "DTITLE=A / B\r\nTTITLE0=One\r\n"},
         {"text after the terminator is not entry", Reply::answer("210 rock 0200b401\r\nTTITLE0=One\r\n.\r\nTTITLE1=X\r\n"),
          1, "TTITLE0=One\r\n"},
-        {"bytes that are not UTF-8, NUL, tab", Reply::answer(literalBytes("210 rock 0200b401\r\nTTITLE0=a\xc0\xafz\x00y\tx\r\n.\r\n")),
-         1, "TTITLE0=a\xEF\xBF\xBD\xEF\xBF\xBDz y x\r\n"},
+        {"NUL and tab", Reply::answer(literalBytes("210 rock 0200b401\r\nTTITLE0=a\x00y\tx\r\n.\r\n")),
+         1, "TTITLE0=a y x\r\n"},
+        // Older entries are stored in Latin-1: an answer that is not UTF-8 is read as Latin-1.
+        {"Latin-1 entry", Reply::answer(literalBytes("210 rock 0200b401\r\nDTITLE=Bj\xF6rk / D\xE9" "but\r\nTTITLE0=\xC0 la\r\n.\r\n")),
+         1, "DTITLE=Björk / Début\r\nTTITLE0=À la\r\n"},
+        {"bytes that are not UTF-8, among UTF-8", Reply::answer(literalBytes("210 rock 0200b401\r\nTTITLE0=Köln\xc0\xafz\r\n.\r\n")),
+         1, "TTITLE0=KÃ\xC2\xB6lnÀ¯z\r\n"},
         {"entry not found", Reply::answer("401 rock 0200b401 No such CD entry in database\r\n"), 0, ""},
         {"server error", Reply::http(503, "210 rock 0200b401\r\nTTITLE0=No\r\n.\r\n"), 0, ""},
         {"garbage", Reply::answer("<html>\r\n<body>It works!</body>\r\n"), 0, ""},
@@ -74,6 +82,50 @@ TEST_F(CddbLookup, ReadIntoASmallBufferKeepsWholeLines)
     char entry[64];
     ASSERT_EQ(CDDBGetDiskInfo(&match, entry, 13), 1);
     EXPECT_STREQ(entry, "TTITLE0=日");
+}
+
+// One title of a megabyte (under the answer limit) must not push the other titles out of the
+// 32000 bytes the programs read into: it is cut to what fits, the others stay whole, and the
+// whole entry stays available.
+TEST_F(CddbLookup, OneHugeTitleLeavesTheOthersWhole)
+{
+    const std::string huge(1000 * 1024, 'x');
+    const std::string body = "# xmcd\r\nDTITLE=A / B\r\nTTITLE0=One\r\nTTITLE1=" + huge + "\r\nTTITLE2=Three\r\nEXTD=\r\n";
+    serveReply(Reply::answer(QByteArray::fromStdString("210 rock 0200b401\r\n" + body + ".\r\n")));
+    const CDDBMatch match = rockMatch();
+    std::vector<char> entry(32000);
+    ASSERT_EQ(CDDBGetDiskInfo(&match, entry.data(), int(entry.size())), 1);
+    const std::string text(entry.data());
+    EXPECT_NE(text.find("\r\nTTITLE0=One\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\nTTITLE2=Three\r\nEXTD=\r\n"), std::string::npos);
+    const std::size_t title = text.find("TTITLE1=xxxx");
+    ASSERT_NE(title, std::string::npos);
+    EXPECT_GT(text.find("\r\n", title) - title, 30000u);  // as much of it as fits
+    std::string whole;
+    ASSERT_TRUE(CDDBWholeDiskInfo(match, &whole));
+    EXPECT_EQ(whole, body);
+}
+
+// The query and the read of one lookup share one time budget: a server taking most of it for
+// each request cannot hold the lookup for twice the timeout.
+TEST_F(CddbLookup, QueryAndReadShareOneDeadline)
+{
+    serve(
+        [](const Request& request) {
+            if (request.cmd.contains("0200b401"))
+                QThread::msleep(1800);
+            return Reply::answer(request.cmd.startsWith("cddb query") ? "200 rock 0200b401 A / B\r\n"
+                                                                       : "210 rock 0200b401\r\nTTITLE0=One\r\n.\r\n");
+        },
+        3000);
+    ASSERT_EQ(query(), 1);
+    char entry[256];
+    EXPECT_EQ(CDDBGetDiskInfo(&match, entry, sizeof entry), 0);
+    EXPECT_STREQ(entry, "");
+    // A read outside a lookup (not of a match of the last query) has the whole budget.
+    CDDBMatch other = rockMatch();
+    std::strcpy(other.discId, "0200b402");
+    EXPECT_EQ(CDDBGetDiskInfo(&other, entry, sizeof entry), 1);
 }
 
 TEST_F(CddbLookup, MatchRecordsThatNameNoEntryAskNothing)

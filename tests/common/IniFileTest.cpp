@@ -4,9 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -171,4 +174,110 @@ TEST(IniFile, KeysWrittenAfterANamelessHeaderStayInTheirSection)
     IniFile again(settings.iniPath());
     EXPECT_TRUE(again.readBool("general", "create_playlist", false));
     EXPECT_FALSE(again.hasKey("general", "stray"));
+}
+
+// Two programs with the file open, each writing its own keys in turn and never reloading:
+// every write re-reads the file, so neither undoes the other.
+TEST(IniFile, LiveInstancesWritingInTurnKeepEachOthersKeys)
+{
+    TempSettings settings;
+    settings.writeIni("[general]\ncddb_automatically=1\n");
+    IniFile ripper(settings.iniPath());
+    IniFile burner(settings.iniPath());
+    ASSERT_TRUE(ripper.writeBool("General", "create_playlist", false));
+    ASSERT_TRUE(burner.writeInteger("Burner", "speed", 8));
+    ASSERT_TRUE(ripper.writeString("Folder", "rip_folder", "/data/rips"));
+    ASSERT_TRUE(burner.writeBool("general", "cddb_automatically", false));
+
+    IniFile after(settings.iniPath());
+    EXPECT_FALSE(after.readBool("general", "create_playlist", true));
+    EXPECT_EQ(after.readInteger("burner", "speed", 0), 8);
+    EXPECT_EQ(after.readString("folder", "rip_folder"), "/data/rips");
+    EXPECT_FALSE(after.readBool("general", "cddb_automatically", true));
+    // A writer shows the file as it wrote it, the other program's keys included.
+    EXPECT_EQ(burner.readString("folder", "rip_folder"), "/data/rips");
+
+    // A batch is applied to the file as it stands when committed.
+    ripper.beginBatch();
+    ripper.writeString("MP3", "wBitrate", "192kb/s");
+    ASSERT_TRUE(burner.writeInteger("Burner", "speed", 16));
+    ASSERT_TRUE(ripper.commitBatch());
+    IniFile last(settings.iniPath());
+    EXPECT_EQ(last.readInteger("burner", "speed", 0), 16);
+    EXPECT_EQ(last.readString("mp3", "wbitrate"), "192kb/s");
+}
+
+// Another program's Latin-1 bytes, CR LF line ends and a last line without a line end stay
+// byte for byte; new lines follow the file's line ends.
+TEST(IniFile, LinesAWriteDoesNotChangeKeepTheirBytes)
+{
+    struct Case {
+        const char* what;
+        QByteArray before;
+        QByteArray after;
+    } cases[] = {
+        {"CR LF and Latin-1 in another section",
+         "[Editor]\r\nlast=C:\\Musik\\K\xF6ln.wav\r\n\r\n[General]\r\ncreate_playlist=1\r\n",
+         "[Editor]\r\nlast=C:\\Musik\\K\xF6ln.wav\r\n\r\n[General]\r\ncreate_playlist=0\r\ncddb_automatically=1\r\n"},
+        {"mixed line ends and UTF-8 kept, no line end at the end",
+         "[General]\ncreate_playlist=1\r\n; \xC3\xA9t\xC3\xA9\ninputdevice=2",
+         "[General]\ncreate_playlist=0\r\n; \xC3\xA9t\xC3\xA9\ninputdevice=2\ncddb_automatically=1\n"},
+        {"a new section in a CR LF file",
+         "[Editor]\r\nzoom=\xE9\r\n",
+         "[Editor]\r\nzoom=\xE9\r\n\r\n[general]\r\ncreate_playlist=0\r\ncddb_automatically=1\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempSettings settings;
+        settings.writeIni(c.before);
+        IniFile ini(settings.iniPath());
+        ini.beginBatch();
+        ini.writeBool("general", "create_playlist", false);
+        ini.writeBool("general", "cddb_automatically", true);
+        ASSERT_TRUE(ini.commitBatch());
+        EXPECT_EQ(settings.readIni(), c.after);
+    }
+    // A Latin-1 value reads as its characters.
+    TempSettings settings;
+    settings.writeIni("[Editor]\r\nlast=K\xF6ln\r\n");
+    EXPECT_EQ(IniFile(settings.iniPath()).readString("editor", "last"), QString::fromUtf8("K\xC3\xB6ln"));
+}
+
+// A FIFO, a folder or a device named settings.ini is never opened for reading (a FIFO would
+// block the program forever) and never replaced.
+TEST(IniFile, OnlyARegularFileIsReadOrReplaced)
+{
+    TempSettings settings;
+    ASSERT_EQ(mkfifo(settings.iniPath().toLocal8Bit().constData(), 0600), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(10);  // a blocked open ends the child by SIGALRM instead of hanging the test
+        IniFile ini(settings.iniPath());
+        const bool ok = ini.readBool("general", "create_playlist", true) && !ini.writeBool("general", "x", true)
+                        && ini.errorString().contains("not a regular file");
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the settings FIFO blocked the reader";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(QFileInfo(settings.iniPath()).isFile());
+}
+
+// While another program holds the lock, a write waits, then fails and changes nothing.
+TEST(IniFile, AWriteWaitsForTheLockOfAnotherWriter)
+{
+    TempSettings settings;
+    settings.writeIni("[general]\ncreate_playlist=1\n");
+    IniFile ini(settings.iniPath());
+    QLockFile other(settings.iniPath() + ".lock");
+    ASSERT_TRUE(other.tryLock(0));
+    EXPECT_FALSE(ini.writeBool("general", "create_playlist", false));
+    EXPECT_FALSE(ini.errorString().isEmpty());
+    EXPECT_TRUE(ini.readBool("general", "create_playlist", false));
+    EXPECT_EQ(settings.readIni(), "[general]\ncreate_playlist=1\n");
+    other.unlock();
+    EXPECT_TRUE(ini.writeBool("general", "create_playlist", false));
+    EXPECT_EQ(settings.readIni(), "[general]\ncreate_playlist=0\n");
 }

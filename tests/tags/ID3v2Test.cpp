@@ -289,3 +289,76 @@ TEST(ID3v2, FailedRebuildLeavesTheOriginalUntouched)
     EXPECT_EQ(readFile(path), original);
     EXPECT_EQ(folder.entries(), QStringList{"song.mp3"});
 }
+
+namespace {
+
+// The tag's bytes as an unsynchronising writer stores them: a zero after every 0xFF that is
+// followed by 0xE0 or more, by a zero, or by nothing.
+QByteArray unsynchronised(const QByteArray& bytes)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        out.append(bytes.at(i));
+        if (quint8(bytes.at(i)) == 0xFF && (i + 1 == bytes.size() || quint8(bytes.at(i + 1)) >= 0xE0 || bytes.at(i + 1) == 0))
+            out.append('\0');
+    }
+    return out;
+}
+
+QByteArray withFlags(QByteArray header, int flags)
+{
+    header[5] = char(flags);
+    return header;
+}
+
+} // namespace
+
+// Tags other writers make: an extended header, unsynchronisation, both; and a version 4 tag
+// with a footer, whose 10 footer bytes belong to the tag when it is replaced.
+TEST(ID3v2, ExtendedHeaderUnsynchronisationAndFooterAreRead)
+{
+    // UTF-16 (a byte-order mark of FF FE) and a Latin-1 ÿ: bytes unsynchronisation changes.
+    const QByteArray frames = id3Frame("TIT2", QByteArray("\x01\xFF\xFE" "B\0j\0\xF6\0r\0k\0", 13))
+        + id3Frame("TPE1", QByteArray("\0Art\xFF", 5)) + id3Frame("TRCK", QByteArray("\0" "7/9", 4));
+    const QByteArray lastByteFF = id3Frame("TRCK", QByteArray("\0" "7/9", 4))
+        + id3Frame("TIT2", QByteArray("\x01\xFF\xFE" "B\0j\0\xF6\0r\0k\0", 13)) + id3Frame("TPE1", QByteArray("\0Art\xFF", 5));
+    const QByteArray extended("\0\0\0\x06\0\0\0\0\0\0", 10);  // size 6: flags and padding size
+    const QByteArray audio = tagtest::audio(400);
+    struct Case {
+        const char* what;
+        int flags;
+        QByteArray body;  // as stored after the header
+    } cases[] = {
+        {"extended header", 0x40, extended + frames},
+        {"unsynchronised", 0x80, unsynchronised(frames)},
+        {"unsynchronised with extended header", 0xC0, unsynchronised(extended + frames)},
+        {"unsynchronised, the last byte 0xFF", 0x80, unsynchronised(lastByteFF)},
+    };
+    tagtest::Folder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder.file("v3.mp3", withFlags(id3Header(3, quint32(c.body.size())), c.flags) + c.body + audio);
+        TID3v2 id3;
+        ASSERT_TRUE(id3.LoadFromFile(path));
+        EXPECT_EQ(id3.size(), 10 + c.body.size());
+        EXPECT_EQ(id3.title(), QString::fromUtf8("Björk"));
+        EXPECT_EQ(id3.artist(), QString::fromUtf8("Artÿ"));
+        EXPECT_EQ(id3.track(), 7);
+        id3.setAlbum("Saved");
+        ASSERT_TRUE(id3.SaveToFile(path));
+        EXPECT_EQ(readFile(path), id3.tagBytes() + audio);
+    }
+
+    const QByteArray v4frames = id3Frame("TIT2", QByteArray("\x03Title", 6));
+    const QByteArray footer = "3DI" + id3Header(4, quint32(v4frames.size())).mid(3);
+    const QString v4 = folder.file("v4.mp3", withFlags(id3Header(4, quint32(v4frames.size())), 0x10) + v4frames
+                                                 + withFlags(footer, 0x10) + audio);
+    TID3v2 id3;
+    ASSERT_TRUE(id3.LoadFromFile(v4));
+    EXPECT_EQ(id3.size(), 10 + v4frames.size() + 10);
+    id3.setTitle("New");
+    ASSERT_TRUE(id3.SaveToFile(v4));
+    EXPECT_EQ(readFile(v4), id3.tagBytes() + audio);
+    ASSERT_TRUE(id3.RemoveFromFile(v4));
+    EXPECT_EQ(readFile(v4), audio);
+}

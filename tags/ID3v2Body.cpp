@@ -1,0 +1,81 @@
+#include "tags/ID3v2Body.h"
+
+namespace tags::id3v2 {
+
+namespace {
+
+constexpr qint64 kReadAhead = 64 * 1024;
+
+} // namespace
+
+ID3v2Body::ID3v2Body(QFile& file, qint64 start, qint64 end, bool unsynchronised)
+    : m_file(file), m_position(start), m_end(end), m_unsynchronised(unsynchronised)
+{
+}
+
+bool ID3v2Body::fill()
+{
+    if (m_next < m_buffer.size())
+        return true;
+    if (m_position >= m_end || !m_file.seek(m_position))
+        return false;
+    m_buffer = m_file.read(qMin(kReadAhead, m_end - m_position));
+    m_next = 0;
+    if (m_buffer.isEmpty())
+        return false;
+    m_position += m_buffer.size();
+    return true;
+}
+
+bool ID3v2Body::atEnd() const
+{
+    return m_next >= m_buffer.size() && m_position >= m_end;
+}
+
+QByteArray ID3v2Body::read(qint64 count)
+{
+    QByteArray out;
+    while (out.size() < count && fill()) {
+        if (!m_unsynchronised) {
+            const qsizetype take = qsizetype(qMin<qint64>(count - out.size(), m_buffer.size() - m_next));
+            out.append(m_buffer.constData() + m_next, take);
+            m_next += take;
+            continue;
+        }
+        const char byte = m_buffer.at(m_next++);
+        const bool stuffed = m_afterFF && byte == '\0';
+        m_afterFF = quint8(byte) == 0xFF;
+        if (!stuffed)
+            out.append(byte);
+    }
+    return out;
+}
+
+bool ID3v2Body::skip(qint64 count)
+{
+    if (!m_unsynchronised) {
+        // Stored bytes are the frame bytes: move without reading.
+        const qint64 buffered = m_buffer.size() - m_next;
+        if (count <= buffered) {
+            m_next += qsizetype(count);
+            return true;
+        }
+        const qint64 rest = count - buffered;
+        m_next = m_buffer.size();
+        if (rest > m_end - m_position) {
+            m_position = m_end;
+            return false;
+        }
+        m_position += rest;
+        return true;
+    }
+    while (count > 0) {
+        const QByteArray part = read(qMin(count, kReadAhead));
+        if (part.isEmpty())
+            return false;
+        count -= part.size();
+    }
+    return true;
+}
+
+} // namespace tags::id3v2

@@ -1,0 +1,43 @@
+#pragma once
+
+// The frame area of an ID3v2.3 tag, read in order from the file: as stored, or with the tag's
+// unsynchronisation undone (every 0x00 stuffed after a 0xFF dropped) when its header says so.
+// The tag's stated size counts stored bytes, so the end is tracked in stored bytes. Nothing is
+// read beyond the tag, and no more than the caller asks for is ever held in memory.
+//
+//   ID3v2Body body(file, 10, tagSize, unsynchronised);
+//   QByteArray frameHeader = body.read(10);   // shorter at the end of the tag or on an error
+//   body.skip(bodySize);                      // false when the tag ends first
+//
+// One object per file handle and thread.
+
+#include <QByteArray>
+#include <QFile>
+#include <QtGlobal>
+
+namespace tags::id3v2 {
+
+class ID3v2Body {
+public:
+    ID3v2Body(QFile& file, qint64 start, qint64 end, bool unsynchronised);
+
+    // Up to `count` bytes of the frame area; fewer at its end or on a read error.
+    QByteArray read(qint64 count);
+    // Passes over `count` bytes; false when the frame area ends first.
+    bool skip(qint64 count);
+    // True once the stored bytes of the tag are used up.
+    bool atEnd() const;
+
+private:
+    bool fill();
+
+    QFile& m_file;
+    qint64 m_position;  // next stored byte to read from the file
+    qint64 m_end;
+    bool m_unsynchronised;
+    bool m_afterFF = false;
+    QByteArray m_buffer;  // stored bytes read ahead
+    qsizetype m_next = 0;
+};
+
+} // namespace tags::id3v2
