@@ -1,0 +1,222 @@
+#include "cdwriter/ImageRecorder.h"
+
+#include "cdwriter/TCDWriterXP.h"
+#include "common/IniFile.h"
+#include "common/ProgramPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <vector>
+
+namespace cdwriter {
+
+namespace {
+
+constexpr int kAudioBlockBytes = 2352;
+// Blocks moved per read: one second of sound keeps memory small and progress lively.
+constexpr int kChunkBlocks = 75;
+
+QString cueTime(std::int64_t blocks)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(blocks / (75 * 60), 2, 10, QLatin1Char('0'))
+        .arg(blocks / 75 % 60, 2, 10, QLatin1Char('0'))
+        .arg(blocks % 75, 2, 10, QLatin1Char('0'));
+}
+
+// Cue sheet strings cannot hold a double quote or a line break.
+QString cueString(QString text)
+{
+    text.replace(QLatin1Char('"'), QLatin1Char('\''));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QByteArray cueSheetText(const QString& binName, const std::vector<AudioTrackFeed>& tracks)
+{
+    QString cue = QStringLiteral("FILE %1 BINARY\n").arg(cueString(binName));
+    std::int64_t position = 0;
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        cue += QStringLiteral("  TRACK %1 AUDIO\n").arg(int(i + 1), 2, 10, QLatin1Char('0'));
+        if (!tracks[i].title.isEmpty())
+            cue += QStringLiteral("    TITLE %1\n").arg(cueString(tracks[i].title));
+        if (!tracks[i].performer.isEmpty())
+            cue += QStringLiteral("    PERFORMER %1\n").arg(cueString(tracks[i].performer));
+        if (i == 0)
+            cue += QStringLiteral("    PREGAP 00:02:00\n");
+        cue += QStringLiteral("    INDEX 01 %1\n").arg(cueTime(position));
+        position += tracks[i].blocks;
+    }
+    return cue.toUtf8();
+}
+
+} // namespace
+
+QString imageRecorderFolder()
+{
+    QString folder = qEnvironmentVariable("ORVANE_IMAGE_RECORDER_DIR");
+    if (folder.isEmpty())
+        folder = common::IniFile(common::settingsFilePath()).readString(QStringLiteral("write"),
+                                                                         QStringLiteral("image_folder"));
+    if (folder.isEmpty())
+        folder = common::joinPath(common::musicFolder(), QStringLiteral("CD Images"));
+    if (folder.trimmed().compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
+        return {};
+    return folder;
+}
+
+ImageRecorder::ImageRecorder(QString folder) : m_folder(std::move(folder)) {}
+
+void ImageRecorder::setDiscState(DiscState state)
+{
+    std::lock_guard lock(m_lock);
+    m_state = state;
+}
+
+ImageRecorder::DiscState ImageRecorder::discState() const
+{
+    std::lock_guard lock(m_lock);
+    return m_state;
+}
+
+QString ImageRecorder::vendor() const { return QStringLiteral("Orvane"); }
+QString ImageRecorder::product() const { return QStringLiteral("Image Recorder"); }
+int ImageRecorder::maxWriteSpeed() const { return 48; }
+
+bool ImageRecorder::setWriteSpeed(int speed)
+{
+    if (speed < 1)
+        return false;
+    m_speed = speed;
+    return true;
+}
+
+bool ImageRecorder::eject()
+{
+    setDiscState(DiscState::Absent);
+    return true;
+}
+
+bool ImageRecorder::load()
+{
+    std::lock_guard lock(m_lock);
+    // Closing the tray on an empty tray inserts a fresh disc; a disc already in stays as it is.
+    if (m_state == DiscState::Absent)
+        m_state = DiscState::Blank;
+    return true;
+}
+
+DiscInfo ImageRecorder::disc()
+{
+    DiscInfo info;
+    const DiscState state = discState();
+    if (state == DiscState::Absent)
+        return info;
+    info.present = true;
+    info.type = DiscTypeCdRom;
+    info.capacityBlocks = kCapacityBlocks;
+    info.erasable = state != DiscState::WriteOnce;
+    switch (state) {
+    case DiscState::Blank: info.status = DiscStatusEmpty; info.capacityBlocks = kCapacityBlocks; break;
+    case DiscState::Appendable: info.status = DiscStatusOpen; break;
+    case DiscState::Closed: info.status = DiscStatusClosed; break;
+    case DiscState::WriteOnce: info.status = DiscStatusClosed; break;
+    case DiscState::Absent: break;
+    }
+    return info;
+}
+
+RunOutcome ImageRecorder::checkWritable(std::int64_t blocks) const
+{
+    const DiscState state = discState();
+    if (state == DiscState::Absent)
+        return RunOutcome::deviceFailure(DeviceErrorNoDisc);
+    if (state != DiscState::Blank)
+        return RunOutcome::deviceFailure(DeviceErrorDiscIncompatible, QStringLiteral("The disc is not blank"));
+    if (blocks > kCapacityBlocks)
+        return RunOutcome::deviceFailure(DeviceErrorPastEnd,
+                                         QStringLiteral("%1 blocks do not fit on a disc of %2 blocks")
+                                             .arg(blocks)
+                                             .arg(kCapacityBlocks));
+    if (!QDir().mkpath(m_folder))
+        return RunOutcome::deviceFailure(DeviceErrorNotReady,
+                                         QStringLiteral("The image folder %1 cannot be created").arg(m_folder));
+    return RunOutcome::complete();
+}
+
+RunOutcome ImageRecorder::writeAudio(std::vector<AudioTrackFeed>& tracks, const WriteSettings& settings,
+                                     WriteProgress& progress)
+{
+    std::int64_t total = 0;
+    for (const AudioTrackFeed& track : tracks)
+        total += track.blocks;
+    if (RunOutcome check = checkWritable(total); check.kind != RunOutcome::Complete)
+        return check;
+
+    const QString binName = settings.baseName + QStringLiteral(".bin");
+    QDir folder(m_folder);
+    // QSaveFile writes under a temporary name and only renames on commit(): a cancelled or
+    // failed run discards it and leaves nothing behind.
+    QSaveFile bin(folder.filePath(binName));
+    QSaveFile cue(folder.filePath(settings.baseName + QStringLiteral(".cue")));
+    if (!settings.test && (!bin.open(QIODevice::WriteOnly) || !cue.open(QIODevice::WriteOnly)))
+        return RunOutcome::deviceFailure(DeviceErrorWriting, bin.errorString());
+
+    std::vector<std::uint8_t> buffer(std::size_t(kChunkBlocks) * kAudioBlockBytes);
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const int number = int(i + 1);
+        AudioTrackFeed& track = tracks[i];
+        progress.trackStarted(number, track.blocks);
+        int written = 0;
+        while (written < track.blocks) {
+            if (progress.isCancelled())
+                return RunOutcome::cancelled();
+            const int count = std::min(kChunkBlocks, track.blocks - written);
+            if (!track.read(buffer.data(), count))
+                return RunOutcome::failure(WriteErrorFile);
+            const qint64 bytes = qint64(count) * kAudioBlockBytes;
+            if (!settings.test && bin.write(reinterpret_cast<const char*>(buffer.data()), bytes) != bytes)
+                return RunOutcome::deviceFailure(DeviceErrorWriting, bin.errorString());
+            written += count;
+            progress.trackProgress(number, written, 100);
+        }
+        progress.trackClosing(number);
+    }
+    if (progress.isCancelled())
+        return RunOutcome::cancelled();
+    progress.discClosing();
+    if (settings.test)
+        return RunOutcome::complete();
+    const QByteArray sheet = cueSheetText(binName, tracks);
+    if (cue.write(sheet) != sheet.size() || !bin.commit())
+        return RunOutcome::deviceFailure(DeviceErrorWriting, bin.errorString());
+    if (!cue.commit()) {
+        QFile::remove(folder.filePath(binName));
+        return RunOutcome::deviceFailure(DeviceErrorWriting, cue.errorString());
+    }
+    setDiscState(DiscState::Closed);
+    return RunOutcome::complete();
+}
+
+RunOutcome ImageRecorder::writeData(DataTrackFeed& track, const WriteSettings&, WriteProgress&)
+{
+    if (RunOutcome check = checkWritable(track.blocks); check.kind != RunOutcome::Complete)
+        return check;
+    return RunOutcome::deviceFailure(DeviceErrorUnknown, QStringLiteral("Data discs are not written yet"));
+}
+
+RunOutcome ImageRecorder::erase(bool)
+{
+    const DiscState state = discState();
+    if (state == DiscState::Absent)
+        return RunOutcome::deviceFailure(DeviceErrorNoDisc);
+    if (state == DiscState::WriteOnce)
+        return RunOutcome::deviceFailure(DeviceErrorNotErasable);
+    setDiscState(DiscState::Blank);
+    return RunOutcome::complete();
+}
+
+} // namespace cdwriter
