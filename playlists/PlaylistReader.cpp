@@ -70,6 +70,11 @@ int fileKeyNumber(const QString& key)
 PlaylistReadResult readPlaylist(const QByteArray& bytes, const QString& playlistFolder)
 {
     PlaylistReadResult result;
+    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0) {
+        result.errorLine = int(bytes.left(nul).count('\n')) + 1;
+        result.error = QStringLiteral("not a text file");
+        return result;
+    }
     const auto fail = [&result](int line, const QString& what) {
         if (result.errorLine == 0) {
             result.errorLine = line;

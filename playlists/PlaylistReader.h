@@ -18,7 +18,8 @@
 // Text is UTF-8 (a byte-order mark is dropped); a file that is not valid UTF-8 is read as
 // Windows-1252, the code page older playlists were written in.
 //
-// Pure: no file access. A malformed line (a PLS line that is not "key=value", a File key
+// Bytes with a NUL character are no text file: nothing is read from them, and the line of the
+// first NUL is reported. Pure: no file access. A malformed line (a PLS line that is not "key=value", a File key
 // without a number or a value, a control character in a name) is skipped; the first such line
 // is reported with its 1-based number. Any thread.
 #include <QByteArray>

@@ -49,7 +49,8 @@ TEST(PlaylistReader, MalformedLinesAreSkippedAndTheFirstIsReported)
         {"PLS line without a key", "[playlist]\nFile1=/a.mp3\ngarbage\nFile2=/b.mp3\nmore garbage\n",
          {"/a.mp3", "/b.mp3"}, 3},
         {"File key without a number or a value", "[playlist]\nFile=/a.mp3\nFile2=\nFile3=/c.mp3\n", {"/c.mp3"}, 2},
-        {"control characters", QByteArray("/a.mp3\n/b\x01.mp3\n/c\0.mp3\n/d.mp3\n", 30), {"/a.mp3", "/d.mp3"}, 2},
+        {"control characters", "/a.mp3\n/b\x01.mp3\n/c\x1F.mp3\n/d.mp3\n", {"/a.mp3", "/d.mp3"}, 2},
+        {"no text at all", QByteArray("/a.mp3\n\n/b\0.mp3\n/d.mp3\n", 21), {}, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
