@@ -48,15 +48,21 @@ QStringList audioNameFilters()
 
 } // namespace
 
-void ShellFileList::startDrag(Qt::DropActions supportedActions)
+QMimeData* ShellFileList::selectionMimeData() const
 {
     QModelIndexList indexes = selectedIndexes();
     if (indexes.isEmpty() || !model())
-        return;
+        return nullptr;
     std::sort(indexes.begin(), indexes.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    QMimeData* data = model()->mimeData(indexes);
+    return model()->mimeData(indexes);
+}
+
+void ShellFileList::startDrag(Qt::DropActions supportedActions)
+{
+    QMimeData* data = selectionMimeData();
     if (!data)
         return;
+    const QModelIndexList indexes = selectedIndexes();
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     drag->setPixmap(indexes.first().data(Qt::DecorationRole).value<QIcon>().pixmap(32));

@@ -18,6 +18,7 @@
 class QComboBox;
 class QFileIconProvider;
 class QFileSystemModel;
+class QMimeData;
 class QToolButton;
 
 namespace burner {
@@ -27,6 +28,9 @@ class ShellFileList : public QListView {
     Q_OBJECT
 public:
     using QListView::QListView;
+
+    // What a drag of the selection carries (owned by the caller): the files' URLs in list order.
+    QMimeData* selectionMimeData() const;
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
