@@ -133,6 +133,7 @@ void Tmain::buildCommands()
 void Tmain::buildControls()
 {
     Splitter1 = new QSplitter(Qt::Vertical, this);
+    Splitter1->setHandleWidth(8);
     Splitter1->setChildrenCollapsible(false);
 
     folderPane = new burner::ShellFolderPane(Splitter1);
@@ -246,7 +247,10 @@ void Tmain::buildControls()
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({215, 400});
-    setCentralWidget(Splitter1);
+    auto* central = new QWidget(this);
+    auto* centralLayout = new QVBoxLayout(central);
+    centralLayout->addWidget(Splitter1);
+    setCentralWidget(central);
 
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
