@@ -350,8 +350,11 @@ void Tmain::FormCreate()
 void Tmain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous())
+    // The latest playlist is opened once, when the window first comes up.
+    if (!event->spontaneous() && !m_shown) {
+        m_shown = true;
         FormShow();
+    }
 }
 
 void Tmain::FormShow()

@@ -211,6 +211,7 @@ private:
                                  qint64 fileSize);
 
     std::unique_ptr<cdwriter::TCDWriterXP> m_ownWriter;
+    bool m_shown = false;
     bool m_rebuilding = false;
     std::vector<AudioTrack>* m_collecting = nullptr;  // where an audio enumeration goes instead of the list
 };
