@@ -315,6 +315,14 @@ bool TCDWriterXP::startJob(WriteJobSetup setup)
         d->running = false;
         d->extendedError = outcome.extended;
     });
+    // run() does not throw by design; should it ever, the run still ends with one event.
+    connect(d->job.get(), &common::WorkerJob::failure, this, [this](const QString& what) {
+        if (!d->running)
+            return;
+        d->running = false;
+        d->extendedError = what;
+        emit OnWriteError(WriteErrorDevice, DeviceErrorUnknown);
+    });
     d->running = true;
     d->extendedError.clear();
     if (!d->job->start()) {

@@ -106,27 +106,33 @@ EventLog::EventLog(cdwriter::TCDWriterXP& c)
 {
     using W = cdwriter::TCDWriterXP;
     auto add = [this](QString text) { events << text; };
-    QObject::connect(&c, &W::OnPreparingToWrite, [add] { add(QStringLiteral("PreparingToWrite")); });
-    QObject::connect(&c, &W::OnCachingTrack,
+    m_connections << QObject::connect(&c, &W::OnPreparingToWrite, [add] { add(QStringLiteral("PreparingToWrite")); });
+    m_connections << QObject::connect(&c, &W::OnCachingTrack,
                      [add](int t, int b) { add(QStringLiteral("CachingTrack %1 %2").arg(t).arg(b)); });
-    QObject::connect(&c, &W::OnCachingTrackStatus,
+    m_connections << QObject::connect(&c, &W::OnCachingTrackStatus,
                      [add](int b) { add(QStringLiteral("CachingTrackStatus %1").arg(b)); });
-    QObject::connect(&c, &W::OnTrackWriteStart,
+    m_connections << QObject::connect(&c, &W::OnTrackWriteStart,
                      [add](int t, int b) { add(QStringLiteral("TrackWriteStart %1 %2").arg(t).arg(b)); });
-    QObject::connect(&c, &W::OnTrackWriteStatus, [add](int t, int b, int) {
+    m_connections << QObject::connect(&c, &W::OnTrackWriteStatus, [add](int t, int b, int) {
         add(QStringLiteral("TrackWriteStatus %1 %2").arg(t).arg(b));
     });
-    QObject::connect(&c, &W::OnClosingTrack, [add](int t) { add(QStringLiteral("ClosingTrack %1").arg(t)); });
-    QObject::connect(&c, &W::OnClosingDisc, [add] { add(QStringLiteral("ClosingDisc")); });
-    QObject::connect(&c, &W::OnTrackFileError, [add](int e, const QString& f) {
+    m_connections << QObject::connect(&c, &W::OnClosingTrack, [add](int t) { add(QStringLiteral("ClosingTrack %1").arg(t)); });
+    m_connections << QObject::connect(&c, &W::OnClosingDisc, [add] { add(QStringLiteral("ClosingDisc")); });
+    m_connections << QObject::connect(&c, &W::OnTrackFileError, [add](int e, const QString& f) {
         add(QStringLiteral("TrackFileError %1 %2").arg(e).arg(QFileInfo(f).fileName()));
     });
-    QObject::connect(&c, &W::OnWriteError,
+    m_connections << QObject::connect(&c, &W::OnWriteError,
                      [add](int w, int d) { add(QStringLiteral("WriteError %1 %2").arg(w).arg(d)); });
-    QObject::connect(&c, &W::OnWritingComplete, [add] { add(QStringLiteral("WritingComplete")); });
-    QObject::connect(&c, &W::OnWritingCancelled, [add] { add(QStringLiteral("WritingCancelled")); });
-    QObject::connect(&c, &W::OnErasingDisc, [add] { add(QStringLiteral("ErasingDisc")); });
-    QObject::connect(&c, &W::OnEraseComplete, [add] { add(QStringLiteral("EraseComplete")); });
+    m_connections << QObject::connect(&c, &W::OnWritingComplete, [add] { add(QStringLiteral("WritingComplete")); });
+    m_connections << QObject::connect(&c, &W::OnWritingCancelled, [add] { add(QStringLiteral("WritingCancelled")); });
+    m_connections << QObject::connect(&c, &W::OnErasingDisc, [add] { add(QStringLiteral("ErasingDisc")); });
+    m_connections << QObject::connect(&c, &W::OnEraseComplete, [add] { add(QStringLiteral("EraseComplete")); });
+}
+
+EventLog::~EventLog()
+{
+    for (const QMetaObject::Connection& connection : m_connections)
+        QObject::disconnect(connection);
 }
 
 std::vector<ReadTrack> readImage(const QString& cuePath)

@@ -10,7 +10,14 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace cdwritertest {
 
@@ -48,11 +55,18 @@ void encodeMp3(const QString& wav, const QString& mp3, const QStringList& extra 
 // What `mpg123 -w` decodes from the file, as interleaved 16-bit samples.
 std::vector<std::int16_t> mpg123Decode(const QString& mp3, int* channels = nullptr, int* rate = nullptr);
 
-// Every event of the control as text, in arrival order ("TrackWriteStart 1 76").
+// Every event of the control as text, in arrival order ("TrackWriteStart 1 76"), while the
+// log lives.
 class EventLog {
 public:
     explicit EventLog(cdwriter::TCDWriterXP& control);
+    ~EventLog();
+    EventLog(const EventLog&) = delete;
+    EventLog& operator=(const EventLog&) = delete;
     QStringList events;
+
+private:
+    QList<QMetaObject::Connection> m_connections;
 };
 
 // One track of an image read back through the CD layer's DiscSource.
