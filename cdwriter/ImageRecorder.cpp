@@ -1,14 +1,21 @@
 #include "cdwriter/ImageRecorder.h"
 
+#include "cdwriter/BurnRun.h"
+#include "cdwriter/DataDiscImage.h"
 #include "cdwriter/TCDWriterXP.h"
 #include "common/IniFile.h"
 #include "common/ProgramPaths.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
+#include <libburn/libburn.h>
+
 #include <vector>
+
+using namespace burn;
 
 namespace cdwriter {
 
@@ -156,12 +163,13 @@ RunOutcome ImageRecorder::writeAudio(std::vector<AudioTrackFeed>& tracks, const 
     if (RunOutcome check = checkWritable(total); check.kind != RunOutcome::Complete)
         return check;
 
-    const QString binName = settings.baseName + QStringLiteral(".bin");
+    const QString baseName = freeBaseName(settings.baseName);
+    const QString binName = baseName + QStringLiteral(".bin");
     QDir folder(m_folder);
     // QSaveFile writes under a temporary name and only renames on commit(): a cancelled or
     // failed run discards it and leaves nothing behind.
     QSaveFile bin(folder.filePath(binName));
-    QSaveFile cue(folder.filePath(settings.baseName + QStringLiteral(".cue")));
+    QSaveFile cue(folder.filePath(baseName + QStringLiteral(".cue")));
     if (!settings.test && (!bin.open(QIODevice::WriteOnly) || !cue.open(QIODevice::WriteOnly)))
         return RunOutcome::deviceFailure(DeviceErrorWriting, bin.errorString());
 
@@ -201,11 +209,70 @@ RunOutcome ImageRecorder::writeAudio(std::vector<AudioTrackFeed>& tracks, const 
     return RunOutcome::complete();
 }
 
-RunOutcome ImageRecorder::writeData(DataTrackFeed& track, const WriteSettings&, WriteProgress&)
+QString ImageRecorder::freeBaseName(const QString& base) const
+{
+    const QDir folder(m_folder);
+    const auto taken = [&](const QString& name) {
+        for (const char* extension : {".cue", ".bin", ".iso", ".iso.part"})
+            if (folder.exists(name + QLatin1String(extension)))
+                return true;
+        return false;
+    };
+    QString name = base;
+    for (int n = 2; taken(name); ++n)
+        name = QStringLiteral("%1 (%2)").arg(base).arg(n);
+    return name;
+}
+
+RunOutcome ImageRecorder::writeData(DataTrackFeed& track, const WriteSettings& settings, WriteProgress& progress)
 {
     if (RunOutcome check = checkWritable(track.blocks); check.kind != RunOutcome::Complete)
         return check;
-    return RunOutcome::deviceFailure(DeviceErrorUnknown, QStringLiteral("Data discs are not written yet"));
+    initBurnLibraries();
+    const QString image = QDir(m_folder).filePath(freeBaseName(settings.baseName) + QStringLiteral(".iso"));
+    // libburn writes under a temporary name; only a complete image gets the real one. A test
+    // run goes through the same drive code into /dev/null.
+    const QString part = image + QStringLiteral(".part");
+    const QString target = settings.test ? QStringLiteral("/dev/null") : part;
+    const QByteArray address = QByteArrayLiteral("stdio:") + QFile::encodeName(target);
+
+    burn_drive_info* info = nullptr;
+    if (burn_drive_scan_and_grab(&info, const_cast<char*>(address.constData()), 0) <= 0 || !info) {
+        QFile::remove(part);
+        return RunOutcome::deviceFailure(DeviceErrorNotReady, takeBurnMessages());
+    }
+    burn_drive* drive = info[0].drive;
+    burn_disc* disc = burn_disc_create();
+    burn_session* session = burn_session_create();
+    burn_disc_add_session(disc, session, BURN_POS_END);
+    burn_track* data = burn_track_create();
+    burn_track_define_data(data, 0, 0, 1, BURN_MODE1);
+    // The fifo decouples libisofs's producer from the drive, as on a real recorder.
+    burn_source* fifo = burn_fifo_source_new(track.source, 2048, 2048, 0);
+    burn_track_set_source(data, fifo);
+    burn_session_add_track(session, data, BURN_POS_END);
+
+    BurnLayout layout;
+    layout.trackBlocks = {track.blocks};
+    RunOutcome outcome = runBurn(drive, disc, layout, settings, progress);
+
+    burn_source_free(fifo);
+    burn_track_free(data);
+    burn_session_free(session);
+    burn_disc_free(disc);
+    burn_drive_release(drive, 0);
+    burn_drive_info_free(info);
+
+    if (settings.test || outcome.kind != RunOutcome::Complete) {
+        QFile::remove(part);
+        return outcome;
+    }
+    if (QFileInfo(part).size() < qint64(track.blocks) * 2048 || !QFile::rename(part, image)) {
+        QFile::remove(part);
+        return RunOutcome::deviceFailure(DeviceErrorWriting, QStringLiteral("The image %1 is incomplete").arg(image));
+    }
+    setDiscState(DiscState::Closed);
+    return RunOutcome::complete();
 }
 
 RunOutcome ImageRecorder::erase(bool)
