@@ -117,4 +117,36 @@ RunOutcome runBurn(burn_drive* drive, burn_disc* disc, const BurnLayout& layout,
     return RunOutcome::complete();
 }
 
+RunOutcome burnDataTrack(const QByteArray& address, DataTrackFeed& track, const WriteSettings& settings,
+                         WriteProgress& progress)
+{
+    burn_drive_info* info = nullptr;
+    if (burn_drive_scan_and_grab(&info, const_cast<char*>(address.constData()), 0) <= 0 || !info) {
+        return RunOutcome::deviceFailure(DeviceErrorNotReady, takeBurnMessages());
+    }
+    burn_drive* drive = info[0].drive;
+    burn_disc* disc = burn_disc_create();
+    burn_session* session = burn_session_create();
+    burn_disc_add_session(disc, session, BURN_POS_END);
+    burn_track* data = burn_track_create();
+    burn_track_define_data(data, 0, 0, 1, BURN_MODE1);
+    // The fifo decouples libisofs's producer from the drive, as on a real recorder.
+    burn_source* fifo = burn_fifo_source_new(track.source, 2048, 2048, 0);
+    burn_track_set_source(data, fifo);
+    burn_session_add_track(session, data, BURN_POS_END);
+
+    BurnLayout layout;
+    layout.trackBlocks = {track.blocks};
+    const RunOutcome outcome = runBurn(drive, disc, layout, settings, progress);
+
+    burn_source_free(fifo);
+    burn_track_free(data);
+    burn_session_free(session);
+    burn_disc_free(disc);
+    burn_drive_release(drive, 0);
+    burn_drive_info_free(info);
+
+    return outcome;
+}
+
 } // namespace cdwriter

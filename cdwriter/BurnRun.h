@@ -30,6 +30,11 @@ struct BurnLayout {
 RunOutcome runBurn(burn::burn_drive* drive, burn::burn_disc* disc, const BurnLayout& layout, const WriteSettings& settings,
                    WriteProgress& progress);
 
+// Writes one data track to the drive at libburn `address` ("/dev/sr0", "stdio:/path"): grabs
+// it, writes through a fifo, releases it. The shared data path of real and image recorders.
+RunOutcome burnDataTrack(const QByteArray& address, DataTrackFeed& track, const WriteSettings& settings,
+                         WriteProgress& progress);
+
 // libburn's queued messages of severity SORRY and above, oldest first; the queue is emptied.
 QString takeBurnMessages();
 

@@ -105,7 +105,7 @@ TEST_F(DataDisc, ImageHoldsExactlyTheFilesUnderTheirNames)
               (QStringList{QStringLiteral("PreparingToWrite"), QStringLiteral("TrackWriteStart 1 %1").arg(blocks),
                            QStringLiteral("TrackWriteStatus 1 %1").arg(blocks), QStringLiteral("ClosingTrack 1"),
                            QStringLiteral("ClosingDisc"), QStringLiteral("WritingComplete")}));
-    ASSERT_EQ(images.files().size(), 1) << images.files().join(", ").toStdString();
+    ASSERT_EQ(images.files().size(), 1) << writer.GetExtendedError().toStdString();
     const QString iso = QDir(images.path()).filePath(images.files()[0]);
     ASSERT_TRUE(iso.endsWith(QLatin1String(".iso")));
     EXPECT_EQ(QFileInfo(iso).size(), qint64(blocks) * 2048);
