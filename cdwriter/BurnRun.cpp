@@ -1,5 +1,6 @@
 #include "cdwriter/BurnRun.h"
 
+#include "cdwriter/RecorderList.h"
 #include "cdwriter/TCDWriterXP.h"
 
 #include <libburn/libburn.h>
@@ -41,6 +42,9 @@ RunOutcome runBurn(burn_drive* drive, burn_disc* disc, const BurnLayout& layout,
     burn_write_opts_set_simulate(opts, settings.test ? 1 : 0);
     burn_write_opts_set_underrun_proof(opts, settings.burnProof ? 1 : 0);
     burn_write_opts_set_multi(opts, settings.closeDisc || settings.closeSession ? 0 : 1);
+    // Image files (stdio: drives only) are left to the kernel's write-back like any other
+    // file; forcing them to the disk every 16 MB, libburn's default, triples the time.
+    burn_write_opts_set_stdio_fsync(opts, -1);
     char reasons[BURN_REASONS_LEN] = {};
     if (layout.audio) {
         burn_write_opts_set_write_type(opts, BURN_WRITE_SAO, BURN_BLOCK_SAO);
@@ -52,8 +56,9 @@ RunOutcome runBurn(burn_drive* drive, burn_disc* disc, const BurnLayout& layout,
         burn_write_opts_free(opts);
         return RunOutcome::deviceFailure(DeviceErrorDiscIncompatible, QString::fromLocal8Bit(reasons));
     }
-    if (settings.speed > 0)
-        burn_drive_set_speed(drive, 0, settings.speed * kCdSpeedKb);
+    // 0 asks for the drive's highest speed; libburn would otherwise pace an image file like a
+    // slow drive.
+    burn_drive_set_speed(drive, 0, settings.speed > 0 ? settings.speed * kCdSpeedKb : 0);
 
     burn_disc_write(opts, disc);
     burn_write_opts_free(opts);
@@ -120,6 +125,8 @@ RunOutcome runBurn(burn_drive* drive, burn_disc* disc, const BurnLayout& layout,
 RunOutcome burnDataTrack(const QByteArray& address, DataTrackFeed& track, const WriteSettings& settings,
                          WriteProgress& progress)
 {
+    if (!waitForDriveScan(std::chrono::seconds(60)))
+        return RunOutcome::deviceFailure(DeviceErrorNotReady, QStringLiteral("The search for recorders does not end"));
     burn_drive_info* info = nullptr;
     if (burn_drive_scan_and_grab(&info, const_cast<char*>(address.constData()), 0) <= 0 || !info) {
         return RunOutcome::deviceFailure(DeviceErrorNotReady, takeBurnMessages());
@@ -130,16 +137,15 @@ RunOutcome burnDataTrack(const QByteArray& address, DataTrackFeed& track, const 
     burn_disc_add_session(disc, session, BURN_POS_END);
     burn_track* data = burn_track_create();
     burn_track_define_data(data, 0, 0, 1, BURN_MODE1);
-    // The fifo decouples libisofs's producer from the drive, as on a real recorder.
-    burn_source* fifo = burn_fifo_source_new(track.source, 2048, 2048, 0);
-    burn_track_set_source(data, fifo);
+    // No libburn fifo in between: libisofs already produces the image on a thread of its own
+    // into a ring buffer, and a second buffer only adds hand-over pauses.
+    burn_track_set_source(data, track.source);
     burn_session_add_track(session, data, BURN_POS_END);
 
     BurnLayout layout;
     layout.trackBlocks = {track.blocks};
     const RunOutcome outcome = runBurn(drive, disc, layout, settings, progress);
 
-    burn_source_free(fifo);
     burn_track_free(data);
     burn_session_free(session);
     burn_disc_free(disc);

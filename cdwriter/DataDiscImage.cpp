@@ -59,6 +59,9 @@ std::unique_ptr<DataDiscImage> DataDiscImage::create(const std::vector<IsoFileEn
     iso_write_opts_set_joliet_long_names(opts, 1);
     iso_write_opts_set_always_gmt(opts, 1);
     iso_write_opts_set_will_cancel(opts, sizeOnly ? 1 : 0);
+    // The ring buffer between libisofs's producer thread and the drive: 4 MB, some seconds of
+    // a CD recorder's pace, so reading the files never starves it.
+    iso_write_opts_set_fifo_size(opts, 2048);
     ::burn_source* source = nullptr;
     const int status = iso_image_create_burn_source(image, opts, &source);
     iso_write_opts_free(opts);

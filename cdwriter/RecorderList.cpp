@@ -65,6 +65,13 @@ ScanState& scanState()
 
 } // namespace
 
+bool waitForDriveScan(std::chrono::milliseconds limit)
+{
+    ScanState& scan = scanState();
+    std::unique_lock lock(scan.lock);
+    return scan.done.wait_for(lock, limit, [&] { return scan.finished; });
+}
+
 std::vector<std::unique_ptr<Recorder>> listRecorders(std::chrono::milliseconds scanLimit)
 {
     std::vector<std::unique_ptr<Recorder>> recorders;

@@ -15,6 +15,11 @@
 
 namespace cdwriter {
 
+// Waits, at most `limit`, for the one scan of real drives to end; true when it has. libburn
+// refuses to write while a scan is going on, so every write waits for it first (on a worker
+// thread).
+bool waitForDriveScan(std::chrono::milliseconds limit);
+
 std::vector<std::unique_ptr<Recorder>> listRecorders(std::chrono::milliseconds scanLimit = std::chrono::seconds(8));
 
 } // namespace cdwriter

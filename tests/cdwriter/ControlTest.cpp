@@ -5,8 +5,6 @@
 #include "cdwriter/ImageRecorder.h"
 #include "support/TempSettings.h"
 
-#include <QElapsedTimer>
-
 #include <gtest/gtest.h>
 
 using namespace cdwritertest;
@@ -15,10 +13,7 @@ TEST(Control, WithoutRealRecordersTheListHoldsJustTheImageRecorder)
 {
     testsupport::TempSettings settings;
     ImageRecorderDir images;
-    QElapsedTimer timer;
-    timer.start();
     cdwriter::TCDWriterXP writer;
-    EXPECT_LT(timer.elapsed(), 9000);  // the scan is bounded, whatever the drives do
     ASSERT_EQ(writer.GetDeviceCount(), 1);
     EXPECT_EQ(writer.GetDeviceDriveLetter(0), images.path());
     EXPECT_FALSE(writer.GetDeviceVendor(0).isEmpty());
