@@ -20,20 +20,4 @@ bool measureAudioTrack(const QString& path, AudioTrackEntry* entry, QString* err
     return entry->frames > 0;
 }
 
-std::int64_t estimateIsoBlocks(const std::vector<IsoFileEntry>& files)
-{
-    if (files.empty())
-        return 0;
-    // System area and volume descriptors, then the directory records and path tables of the
-    // three name trees (ISO 9660, Joliet, Rock Ridge) and the files' own blocks.
-    std::int64_t blocks = 16 + 4;
-    std::int64_t directoryBytes = 0;
-    for (const IsoFileEntry& file : files) {
-        blocks += (file.size + 2047) / 2048;
-        directoryBytes += 256;
-    }
-    blocks += 3 * ((directoryBytes + 2047) / 2048 + 2) + 4;
-    return blocks;
-}
-
 } // namespace cdwriter

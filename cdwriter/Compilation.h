@@ -32,7 +32,4 @@ struct IsoFileEntry {
 // cannot write it.
 bool measureAudioTrack(const QString& path, AudioTrackEntry* entry, QString* error);
 
-// Blocks of 2,048 bytes the data disc of `files` takes, its file system included.
-std::int64_t estimateIsoBlocks(const std::vector<IsoFileEntry>& files);
-
 } // namespace cdwriter

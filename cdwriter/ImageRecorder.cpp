@@ -1,11 +1,14 @@
 #include "cdwriter/ImageRecorder.h"
 
+#include "cdwriter/BurnRun.h"
+#include "cdwriter/DataDiscImage.h"
 #include "cdwriter/TCDWriterXP.h"
 #include "common/IniFile.h"
 #include "common/ProgramPaths.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <vector>
@@ -156,12 +159,13 @@ RunOutcome ImageRecorder::writeAudio(std::vector<AudioTrackFeed>& tracks, const 
     if (RunOutcome check = checkWritable(total); check.kind != RunOutcome::Complete)
         return check;
 
-    const QString binName = settings.baseName + QStringLiteral(".bin");
+    const QString baseName = freeBaseName(settings.baseName);
+    const QString binName = baseName + QStringLiteral(".bin");
     QDir folder(m_folder);
     // QSaveFile writes under a temporary name and only renames on commit(): a cancelled or
     // failed run discards it and leaves nothing behind.
     QSaveFile bin(folder.filePath(binName));
-    QSaveFile cue(folder.filePath(settings.baseName + QStringLiteral(".cue")));
+    QSaveFile cue(folder.filePath(baseName + QStringLiteral(".cue")));
     if (!settings.test && (!bin.open(QIODevice::WriteOnly) || !cue.open(QIODevice::WriteOnly)))
         return RunOutcome::deviceFailure(DeviceErrorWriting, bin.errorString());
 
@@ -201,11 +205,45 @@ RunOutcome ImageRecorder::writeAudio(std::vector<AudioTrackFeed>& tracks, const 
     return RunOutcome::complete();
 }
 
-RunOutcome ImageRecorder::writeData(DataTrackFeed& track, const WriteSettings&, WriteProgress&)
+QString ImageRecorder::freeBaseName(const QString& base) const
+{
+    const QDir folder(m_folder);
+    const auto taken = [&](const QString& name) {
+        for (const char* extension : {".cue", ".bin", ".iso", ".iso.part"})
+            if (folder.exists(name + QLatin1String(extension)))
+                return true;
+        return false;
+    };
+    QString name = base;
+    for (int n = 2; taken(name); ++n)
+        name = QStringLiteral("%1 (%2)").arg(base).arg(n);
+    return name;
+}
+
+RunOutcome ImageRecorder::writeData(DataTrackFeed& track, const WriteSettings& settings, WriteProgress& progress)
 {
     if (RunOutcome check = checkWritable(track.blocks); check.kind != RunOutcome::Complete)
         return check;
-    return RunOutcome::deviceFailure(DeviceErrorUnknown, QStringLiteral("Data discs are not written yet"));
+    initBurnLibraries();
+    const QString image = QDir(m_folder).filePath(freeBaseName(settings.baseName) + QStringLiteral(".iso"));
+    // libburn writes under a temporary name; only a complete image gets the real one. A test
+    // run goes through the same drive code into /dev/null.
+    const QString part = image + QStringLiteral(".part");
+    const QString target = settings.test ? QStringLiteral("/dev/null") : part;
+    const QByteArray address = QByteArrayLiteral("stdio:") + QFile::encodeName(target);
+
+    const RunOutcome outcome = burnDataTrack(address, track, settings, progress);
+
+    if (settings.test || outcome.kind != RunOutcome::Complete) {
+        QFile::remove(part);
+        return outcome;
+    }
+    if (QFileInfo(part).size() < qint64(track.blocks) * 2048 || !QFile::rename(part, image)) {
+        QFile::remove(part);
+        return RunOutcome::deviceFailure(DeviceErrorWriting, QStringLiteral("The image %1 is incomplete").arg(image));
+    }
+    setDiscState(DiscState::Closed);
+    return RunOutcome::complete();
 }
 
 RunOutcome ImageRecorder::erase(bool)

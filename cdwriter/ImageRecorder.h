@@ -63,6 +63,8 @@ public:
 private:
     // Checks the disc for a write of `blocks` blocks; Complete when it may go on.
     RunOutcome checkWritable(std::int64_t blocks) const;
+    // `base`, or `base (2)`, `base (3)` ... so that no image of that name exists yet.
+    QString freeBaseName(const QString& base) const;
 
     QString m_folder;
     mutable std::mutex m_lock;

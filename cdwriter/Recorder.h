@@ -16,6 +16,11 @@
 #include <functional>
 #include <vector>
 
+// libburn declares its types in namespace burn when compiled as C++.
+namespace burn {
+struct burn_source;
+}
+
 namespace cdwriter {
 
 struct DiscInfo {
@@ -68,11 +73,11 @@ struct WriteSettings {
     QString baseName;        // image recorder: the file name without extension
 };
 
-// Pulls a whole data track (an ISO 9660 image) of `blocks` 2,048-byte blocks.
+// A whole data track (an ISO 9660 image) of `blocks` 2,048-byte blocks, as a libburn source
+// the recorder reads once.
 struct DataTrackFeed {
     int blocks = 0;
-    // Reads up to `size` bytes; returns bytes read, 0 at the end, -1 on a failure.
-    std::function<std::int64_t(std::uint8_t* bytes, std::int64_t size)> read;
+    burn::burn_source* source = nullptr;
 };
 
 class Recorder {

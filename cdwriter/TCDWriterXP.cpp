@@ -1,6 +1,7 @@
 #include "cdwriter/TCDWriterXP.h"
 
 #include "cdwriter/Compilation.h"
+#include "cdwriter/DataDiscImage.h"
 #include "cdwriter/ImageRecorder.h"
 #include "cdwriter/RecorderList.h"
 #include "cdwriter/WriteJob.h"
@@ -21,6 +22,7 @@ public:
 
     std::vector<AudioTrackEntry> tracks;
     std::vector<IsoFileEntry> files;
+    std::int64_t isoBlocks = -1;   // size of the data disc image, -1 until asked for
 
     bool testWrite = false;
     bool cacheTracks = false;
@@ -227,6 +229,7 @@ bool TCDWriterXP::AddISOFile(const QString& fileName, const QString& sourcePath)
     if (taken != d->files.end())
         return false;
     d->files.push_back({fileName, source.absoluteFilePath(), source.size(), source.lastModified()});
+    d->isoBlocks = -1;
     return true;
 }
 
@@ -240,20 +243,38 @@ bool TCDWriterXP::RemoveISOItem(const QString& fileName)
     if (found == d->files.end())
         return false;
     d->files.erase(found);
+    d->isoBlocks = -1;
     return true;
 }
 
 void TCDWriterXP::ResetISOImage()
 {
-    if (!d->running)
+    if (!d->running) {
         d->files.clear();
+        d->isoBlocks = -1;
+    }
 }
 
 int TCDWriterXP::GetISOFileCount() { return int(d->files.size()); }
 
 int TCDWriterXP::GetISOImageSize()
 {
-    return int(std::min<std::int64_t>(estimateIsoBlocks(d->files), INT32_MAX));
+    if (d->files.empty())
+        return 0;
+    if (d->isoBlocks < 0) {
+        // Laid out by libisofs exactly as it will be written; nothing is read from the files.
+        QString error;
+        if (std::unique_ptr<DataDiscImage> image = DataDiscImage::create(d->files, true, &error)) {
+            d->isoBlocks = image->blocks();
+        } else {
+            // A source gone since it was added: count what is left, the write will report it.
+            std::int64_t blocks = 0;
+            for (const IsoFileEntry& file : d->files)
+                blocks += (file.size + 2047) / 2048;
+            return int(std::min<std::int64_t>(blocks, INT32_MAX));
+        }
+    }
+    return int(std::min<std::int64_t>(d->isoBlocks, INT32_MAX));
 }
 
 void TCDWriterXP::EnumISOItems(const QString& rootPath)
@@ -314,6 +335,14 @@ bool TCDWriterXP::startJob(WriteJobSetup setup)
     d->job = std::make_unique<WriteJob>(this, recorder, std::move(setup), [this](const RunOutcome& outcome) {
         d->running = false;
         d->extendedError = outcome.extended;
+    });
+    // run() does not throw by design; should it ever, the run still ends with one event.
+    connect(d->job.get(), &common::WorkerJob::failure, this, [this](const QString& what) {
+        if (!d->running)
+            return;
+        d->running = false;
+        d->extendedError = what;
+        emit OnWriteError(WriteErrorDevice, DeviceErrorUnknown);
     });
     d->running = true;
     d->extendedError.clear();

@@ -1,6 +1,7 @@
 #include "cdwriter/WriteJob.h"
 
 #include "cdwriter/CdAudioStream.h"
+#include "cdwriter/DataDiscImage.h"
 #include "cdwriter/TCDWriterXP.h"
 
 #include <QFile>
@@ -169,7 +170,30 @@ RunOutcome WriteJob::writeData()
 {
     if (m_setup.files.empty())
         return RunOutcome::failure(WriteErrorNoTracks);
-    return RunOutcome::deviceFailure(DeviceErrorUnknown, QStringLiteral("Data discs are not written yet"));
+    // A source that vanished since it was listed fails before the disc is touched.
+    for (const IsoFileEntry& file : m_setup.files) {
+        QFile source(file.sourcePath);
+        if (!source.open(QIODevice::ReadOnly)) {
+            fileError(FileErrorOpen, file.sourcePath);
+            return RunOutcome::failure(WriteErrorFile, source.errorString());
+        }
+    }
+    QString error;
+    std::unique_ptr<DataDiscImage> image = DataDiscImage::create(m_setup.files, false, &error);
+    if (!image)
+        return RunOutcome::failure(WriteErrorInvalidFormat, error);
+    const DiscInfo disc = m_recorder->disc();
+    if (!disc.present)
+        return RunOutcome::deviceFailure(DeviceErrorNoDisc);
+    if (disc.capacityBlocks > 0 && image->blocks() > disc.capacityBlocks)
+        return RunOutcome::deviceFailure(DeviceErrorPastEnd,
+                                         QStringLiteral("The image needs %1 blocks; the disc holds %2")
+                                             .arg(image->blocks())
+                                             .arg(disc.capacityBlocks));
+    DataTrackFeed feed;
+    feed.blocks = int(image->blocks());
+    feed.source = image->source();
+    return m_recorder->writeData(feed, m_setup.settings, *this);
 }
 
 RunOutcome WriteJob::eraseDisc()
