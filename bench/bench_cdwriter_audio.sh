@@ -10,10 +10,12 @@ minutes=${BENCH_MINUTES:-79.8}
 tracks=10
 seconds=$(awk "BEGIN{printf \"%.2f\", $minutes * 60 / $tracks}")
 mkdir -p "$work/mp3"
+# One track (a chord with some noise: music-like enough for the encoder) encoded once and
+# copied: decoding costs the same for every copy, and the set is made in a tenth of the time.
+sox -n -r 44100 -c 2 -b 16 -t wav - synth "$seconds" sine 230 sine 350 pinknoise vol 0.3 2>/dev/null \
+    | lame --quiet -b 192 - "$work/track.mp3"
 for i in $(seq -w 1 $tracks); do
-    # A chord with some noise: music-like enough for the encoder, cheap to make.
-    sox -n -r 44100 -c 2 -b 16 -t wav - synth "$seconds" sine $((200 + i * 30)) sine $((330 + i * 20)) \
-        pinknoise vol 0.3 2>/dev/null | lame --quiet -b 192 - "$work/mp3/track$i.mp3"
+    cp "$work/track.mp3" "$work/mp3/track$i.mp3"
 done
 mp3s=("$work"/mp3/*.mp3)
 cat "${mp3s[@]}" >/dev/null # in the page cache for both contestants alike

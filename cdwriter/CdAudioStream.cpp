@@ -31,8 +31,19 @@ std::int64_t CdAudioStream::convertedFrames(const PcmInput& input)
     return (input.frames() * kCdSampleRate + rate / 2) / rate;
 }
 
+bool CdAudioStream::accepts(const PcmInput& input)
+{
+    constexpr std::int64_t kDayOfFrames = std::int64_t(kCdSampleRate) * 60 * 60 * 24;
+    return input.sampleRate() >= 1000 && input.sampleRate() <= 768000 && input.channels() >= 1
+           && input.frames() > 0 && input.frames() <= kDayOfFrames * 18 && convertedFrames(input) <= kDayOfFrames;
+}
+
 CdAudioStream::CdAudioStream(std::unique_ptr<PcmInput> input) : m_input(std::move(input))
 {
+    if (!accepts(*m_input)) {
+        m_error = QStringLiteral("The sample rate or the length is out of range");
+        return;
+    }
     m_frames = convertedFrames(*m_input);
     m_passThrough = m_input->nativeInt16() && m_input->channels() == 2 && m_input->sampleRate() == kCdSampleRate;
     if (!m_passThrough && m_input->sampleRate() != kCdSampleRate) {

@@ -9,7 +9,8 @@
 // - frames() is fixed before any read: the input's length at 44,100 Hz, rounded to the nearest
 //   frame. The stream delivers exactly that many frames and then silence to the end of the
 //   last block, so blocks() = frames() rounded up to whole blocks.
-// - A read failure of the input makes readBlocks() answer false (errorString() says why).
+// - A read failure of the input makes readBlocks() answer false (errorString() says why), as
+//   does an input accepts() refuses.
 // - Memory stays bounded: a few thousand frames are held at any time.
 // - One thread at a time.
 
@@ -34,6 +35,9 @@ public:
 
     // The converted length of `input` in CD frames, as the stream will deliver it.
     static std::int64_t convertedFrames(const PcmInput& input);
+    // False for inputs no disc could hold or the resampler cannot take: rates outside
+    // 1,000 .. 768,000 Hz, no channels, more than a day of sound.
+    static bool accepts(const PcmInput& input);
 
     std::int64_t frames() const { return m_frames; }
     int blocks() const { return int((m_frames + kCdFramesPerBlock - 1) / kCdFramesPerBlock); }

@@ -19,6 +19,9 @@ struct AudioTrackEntry {
     int blocks = 0;             // frames rounded up to whole blocks
     QString title;
     QString performer;
+    std::int64_t inputFrames = 0;  // length at the file's own rate
+    std::int64_t fileSize = 0;     // the file as measured, to notice a change before a run
+    QDateTime modified;
 };
 
 struct IsoFileEntry {

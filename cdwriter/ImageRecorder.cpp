@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <vector>
 
@@ -20,6 +19,40 @@ namespace {
 constexpr int kAudioBlockBytes = 2352;
 // Blocks moved per read: one second of sound keeps memory small and progress lively.
 constexpr int kChunkBlocks = 75;
+
+// A file written under "<name>.part" and renamed to its name by commit(); removed when it
+// goes out of scope uncommitted, so a failed or cancelled run leaves nothing.
+class PartFile {
+public:
+    explicit PartFile(QString path) : m_path(std::move(path)), m_file(m_path + QStringLiteral(".part")) {}
+    ~PartFile()
+    {
+        if (!m_committed) {
+            m_file.close();
+            QFile::remove(m_file.fileName());
+        }
+    }
+    bool open() { return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate); }
+    bool write(const void* bytes, qint64 size)
+    {
+        return m_file.write(static_cast<const char*>(bytes), size) == size;
+    }
+    bool commit()
+    {
+        m_file.close();
+        if (m_file.error() != QFileDevice::NoError)
+            return false;
+        QFile::remove(m_path);
+        m_committed = m_file.rename(m_path);
+        return m_committed;
+    }
+    QString errorString() const { return m_file.errorString(); }
+
+private:
+    QString m_path;
+    QFile m_file;
+    bool m_committed = false;
+};
 
 QString cueTime(std::int64_t blocks)
 {
@@ -161,12 +194,9 @@ RunOutcome ImageRecorder::writeAudio(std::vector<AudioTrackFeed>& tracks, const 
 
     const QString baseName = freeBaseName(settings.baseName);
     const QString binName = baseName + QStringLiteral(".bin");
-    QDir folder(m_folder);
-    // QSaveFile writes under a temporary name and only renames on commit(): a cancelled or
-    // failed run discards it and leaves nothing behind.
-    QSaveFile bin(folder.filePath(binName));
-    QSaveFile cue(folder.filePath(baseName + QStringLiteral(".cue")));
-    if (!settings.test && (!bin.open(QIODevice::WriteOnly) || !cue.open(QIODevice::WriteOnly)))
+    const QDir folder(m_folder);
+    PartFile bin(folder.filePath(binName));
+    if (!settings.test && !bin.open())
         return RunOutcome::deviceFailure(DeviceErrorWriting, bin.errorString());
 
     std::vector<std::uint8_t> buffer(std::size_t(kChunkBlocks) * kAudioBlockBytes);
@@ -181,8 +211,7 @@ RunOutcome ImageRecorder::writeAudio(std::vector<AudioTrackFeed>& tracks, const 
             const int count = std::min(kChunkBlocks, track.blocks - written);
             if (!track.read(buffer.data(), count))
                 return RunOutcome::failure(WriteErrorFile);
-            const qint64 bytes = qint64(count) * kAudioBlockBytes;
-            if (!settings.test && bin.write(reinterpret_cast<const char*>(buffer.data()), bytes) != bytes)
+            if (!settings.test && !bin.write(buffer.data(), qint64(count) * kAudioBlockBytes))
                 return RunOutcome::deviceFailure(DeviceErrorWriting, bin.errorString());
             written += count;
             progress.trackProgress(number, written, 100);
@@ -194,14 +223,18 @@ RunOutcome ImageRecorder::writeAudio(std::vector<AudioTrackFeed>& tracks, const 
     progress.discClosing();
     if (settings.test)
         return RunOutcome::complete();
+    // The sheet is what makes the image a disc, so it is put in place last.
+    PartFile cue(folder.filePath(baseName + QStringLiteral(".cue")));
     const QByteArray sheet = cueSheetText(binName, tracks);
-    if (cue.write(sheet) != sheet.size() || !bin.commit())
+    if (!cue.open() || !cue.write(sheet.constData(), sheet.size()))
+        return RunOutcome::deviceFailure(DeviceErrorWriting, cue.errorString());
+    if (!bin.commit())
         return RunOutcome::deviceFailure(DeviceErrorWriting, bin.errorString());
     if (!cue.commit()) {
         QFile::remove(folder.filePath(binName));
         return RunOutcome::deviceFailure(DeviceErrorWriting, cue.errorString());
     }
-    setDiscState(DiscState::Closed);
+    setDiscState(settings.closeDisc ? DiscState::Closed : DiscState::Appendable);
     return RunOutcome::complete();
 }
 
@@ -209,7 +242,7 @@ QString ImageRecorder::freeBaseName(const QString& base) const
 {
     const QDir folder(m_folder);
     const auto taken = [&](const QString& name) {
-        for (const char* extension : {".cue", ".bin", ".iso", ".iso.part"})
+        for (const char* extension : {".cue", ".bin", ".iso", ".cue.part", ".bin.part", ".iso.part"})
             if (folder.exists(name + QLatin1String(extension)))
                 return true;
         return false;
@@ -242,7 +275,7 @@ RunOutcome ImageRecorder::writeData(DataTrackFeed& track, const WriteSettings& s
         QFile::remove(part);
         return RunOutcome::deviceFailure(DeviceErrorWriting, QStringLiteral("The image %1 is incomplete").arg(image));
     }
-    setDiscState(DiscState::Closed);
+    setDiscState(settings.closeDisc ? DiscState::Closed : DiscState::Appendable);
     return RunOutcome::complete();
 }
 

@@ -5,10 +5,12 @@
 // pregap as PREGAP, CD-TEXT TITLE/PERFORMER); a data CD becomes <name>.iso, written through
 // libburn's stdio: pseudo-drive.
 //
-// It models a rewritable disc: blank when loaded and at every start, closed after a write,
-// absent after eject, a fresh blank disc after load; erasing blanks it. Its capacity is that
-// of an 80-minute CD-R. A run never leaves a partial image: files are written under temporary
-// names and renamed into place only when complete.
+// It models a rewritable disc: blank when loaded and at every start, closed after a write
+// (appendable when CloseDisc is off), absent after eject, a fresh blank disc after load;
+// erasing blanks it. Its capacity is that of an 80-minute CD-R. Image files already written
+// stay in the folder through eject, load and erase: they are the user's output. A run never
+// leaves a partial image: files are written under temporary names and renamed into place only
+// when complete.
 //
 // The folder: the setting [write] image_folder of settings.ini, overridden by the environment
 // variable ORVANE_IMAGE_RECORDER_DIR; by default "CD Images" in the user's music folder. The

@@ -41,7 +41,7 @@ Mp3Input::~Mp3Input()
     }
 }
 
-bool Mp3Input::open(const QString& path)
+bool Mp3Input::open(const QString& path, std::int64_t knownFrames)
 {
     mpg123_handle* mh = handleOf(m_handle);
     if (!mh) {
@@ -75,6 +75,13 @@ bool Mp3Input::open(const QString& path)
         m_error = QStringLiteral("%1 is not an MPEG layer III file").arg(path);
         mpg123_close(mh);
         return false;
+    }
+    if (knownFrames > 0) {
+        m_rate = int(rate);
+        m_channels = channels;
+        m_frames = knownFrames;
+        readTags();
+        return true;
     }
     // Before the scan the length comes from the info frame (or the file size); after it, from
     // the frames really present. Far fewer frames than declared means a cut file.

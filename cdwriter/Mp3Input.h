@@ -23,7 +23,8 @@ public:
     Mp3Input(const Mp3Input&) = delete;
     Mp3Input& operator=(const Mp3Input&) = delete;
 
-    bool open(const QString& path);
+    // `knownFrames` >= 0: the length measured earlier; the scan is skipped (see openPcmInput).
+    bool open(const QString& path, std::int64_t knownFrames = -1);
 
     int sampleRate() const override { return m_rate; }
     int channels() const override { return m_channels; }

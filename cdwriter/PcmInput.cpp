@@ -26,18 +26,18 @@ bool looksLikeMp3(const QString& path)
 
 } // namespace
 
-std::unique_ptr<PcmInput> openPcmInput(const QString& path, QString* error)
+std::unique_ptr<PcmInput> openPcmInput(const QString& path, QString* error, std::int64_t knownFrames)
 {
     // Otherwise PCM first: libsndfile knows its formats by their headers and never guesses,
     // while the MP3 decoder would search any file for something that looks like a frame.
     const bool mp3First = looksLikeMp3(path);
     auto mp3 = std::make_unique<Mp3Input>();
-    if (mp3First && mp3->open(path))
+    if (mp3First && mp3->open(path, knownFrames))
         return mp3;
     auto wav = std::make_unique<WavInput>();
     if (wav->open(path))
         return wav;
-    if (!mp3First && mp3->open(path))
+    if (!mp3First && mp3->open(path, knownFrames))
         return mp3;
     if (error)
         *error = mp3->errorString();

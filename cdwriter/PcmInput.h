@@ -35,7 +35,9 @@ public:
 };
 
 // Opens `path` as WAV/PCM or MP3 by its contents (an MP3 is recognised by its frames, not by
-// its name). Null, with the reason in `error`, when neither decoder takes it.
-std::unique_ptr<PcmInput> openPcmInput(const QString& path, QString* error);
+// its name). Null, with the reason in `error`, when neither decoder takes it. `knownFrames`,
+// when not negative, is the length measured earlier of the unchanged file: an MP3 is then not
+// scanned again (a file that changed after all fails while it is read).
+std::unique_ptr<PcmInput> openPcmInput(const QString& path, QString* error, std::int64_t knownFrames = -1);
 
 } // namespace cdwriter

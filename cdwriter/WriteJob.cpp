@@ -5,6 +5,7 @@
 #include "cdwriter/TCDWriterXP.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -90,7 +91,9 @@ RunOutcome WriteJob::writeAudio()
     std::vector<std::unique_ptr<CdAudioStream>> streams;
     for (const AudioTrackEntry& track : tracks) {
         QString error;
-        std::unique_ptr<PcmInput> input = openPcmInput(track.path, &error);
+        const QFileInfo now(track.path);
+        const bool unchanged = now.size() == track.fileSize && now.lastModified() == track.modified;
+        std::unique_ptr<PcmInput> input = openPcmInput(track.path, &error, unchanged ? track.inputFrames : -1);
         if (!input) {
             fileError(FileErrorOpen, track.path);
             return RunOutcome::failure(WriteErrorFile, error);

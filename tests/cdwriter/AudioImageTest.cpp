@@ -60,15 +60,24 @@ TEST(AudioImage, CompilationOfMixedFilesReadsBackThroughTheCdLayer)
         tone[n] = std::int32_t(sine(0.3, n % 2 ? 440 : 660, std::int64_t(n / 2), 44100) * 2147483647.0);
     writeWav(mp3Source, 44100, 2, SF_FORMAT_PCM_16, tone);
     encodeMp3(mp3Source, mp3);
+    // And an MP3 at another rate and channel count, which goes through the resampler.
+    const QString mp3Mono = sources.filePath(QStringLiteral("mono 22k.mp3"));
+    encodeMp3(mp3Source, mp3Mono, {QStringLiteral("-m"), QStringLiteral("m"), QStringLiteral("--resample"),
+                                   QStringLiteral("22.05")});
 
     cdwriter::TCDWriterXP writer;
     ASSERT_EQ(writer.GetDeviceCount(), 1);
     ASSERT_TRUE(writer.SetActiveDevice(0));
-    for (const QString& path : {oneSample, oddLength, mono48k, mp3})
+    for (const QString& path : {oneSample, oddLength, mono48k, mp3, mp3Mono})
         ASSERT_TRUE(writer.InsertAudioTrack(path, writer.GetAudioTrackCount() + 1)) << path.toStdString();
 
     const std::vector<std::int16_t> mp3Pcm = mpg123Decode(mp3);
     const int mp3Blocks = int((mp3Pcm.size() / 2 + 587) / 588);
+    int monoRate = 0;
+    const std::vector<std::int16_t> monoPcm = mpg123Decode(mp3Mono, nullptr, &monoRate);
+    ASSERT_EQ(monoRate, 22050);
+    const std::size_t monoFrames = monoPcm.size() * 2;  // twice the rate, mono
+    const int monoBlocks = int((monoFrames + 587) / 588);
     QList<int> sizes;
     QObject::connect(&writer, &cdwriter::TCDWriterXP::OnEnumAudioTrack,
                      [&](const QString&, int, int blocks, qint64 bytes, int) {
@@ -76,8 +85,9 @@ TEST(AudioImage, CompilationOfMixedFilesReadsBackThroughTheCdLayer)
                          EXPECT_EQ(bytes, qint64(blocks) * 2352);
                      });
     writer.EnumAudioTracks();
-    EXPECT_EQ(sizes, (QList<int>{1, 76, 75, mp3Blocks}));
-    EXPECT_EQ(writer.GetAudioTracksSize(), 1 + 76 + 75 + mp3Blocks);
+    EXPECT_EQ(sizes, (QList<int>{1, 76, 75, mp3Blocks, monoBlocks}));
+    const int total = 1 + 76 + 75 + mp3Blocks + monoBlocks;
+    EXPECT_EQ(writer.GetAudioTracksSize(), total);
 
     EventLog log(writer);
     ASSERT_TRUE(writer.WriteDisc());
@@ -87,17 +97,26 @@ TEST(AudioImage, CompilationOfMixedFilesReadsBackThroughTheCdLayer)
     const QStringList files = images.files();
     ASSERT_EQ(files.size(), 2) << files.join(", ").toStdString();
     ASSERT_TRUE(files[0].endsWith(QLatin1String(".bin")) && files[1].endsWith(QLatin1String(".cue")));
-    EXPECT_EQ(QFileInfo(QDir(images.path()).filePath(files[0])).size(), qint64(1 + 76 + 75 + mp3Blocks) * 2352);
+    EXPECT_EQ(QFileInfo(QDir(images.path()).filePath(files[0])).size(), qint64(total) * 2352);
 
     const std::vector<ReadTrack> tracks = readImage(QDir(images.path()).filePath(files[1]));
-    ASSERT_EQ(tracks.size(), 4u);
+    ASSERT_EQ(tracks.size(), 5u);
     EXPECT_EQ(tracks[0].blocks, 1u);
     EXPECT_EQ(tracks[1].blocks, 76u);
     EXPECT_EQ(tracks[2].blocks, 75u);
     EXPECT_EQ(tracks[3].blocks, std::uint32_t(mp3Blocks));
+    EXPECT_EQ(tracks[4].blocks, std::uint32_t(monoBlocks));
     expectSamplesThenSilence(tracks[0].samples, oneSamplePcm, "the one-sample WAV");
     expectSamplesThenSilence(tracks[1].samples, oddLengthPcm, "the odd-length WAV");
     expectSamplesThenSilence(tracks[3].samples, mp3Pcm, "the MP3");
+    // The resampled MP3: both sides alike, sound where the decoder has sound.
+    const std::vector<std::int16_t>& monoTrack = tracks[4].samples;
+    int loud = 0;
+    for (std::size_t n = 0; n < monoFrames; ++n) {
+        ASSERT_EQ(monoTrack[2 * n], monoTrack[2 * n + 1]) << "frame " << n;
+        loud += std::abs(monoTrack[2 * n]) > 1000;
+    }
+    EXPECT_GT(loud, int(monoFrames / 4));
 
     // The resampled tone against the ideal tone at 44,100 Hz: within two steps of 16 bits
     // (a good resampler leaves little beyond the final rounding), both channels alike. The first and last few milliseconds are

@@ -58,6 +58,10 @@ TEST(Input, AcceptsPcmAndMp3AndRefusesEverythingElse)
         noise[i] = char((i * 7919 + (i >> 3) * 104729) & 0xff);
     testsupport::writeFile(path("noise.wav"), noise);
     testsupport::writeFile(path("nothing.mp3"), {});
+    writeWav(path("800 Hz.wav"), 800, 1, SF_FORMAT_PCM_16, widen(patternStereo(400, 7)));
+    QFile cdWav(path("cd.wav"));
+    ASSERT_TRUE(cdWav.open(QIODevice::ReadOnly));
+    testsupport::writeFile(path("cut.wav"), cdWav.read(cdWav.size() - 1000));
     QFile::copy(path("cd.wav"), path("named like an mp3.mp3"));
 
     struct Case {
@@ -75,6 +79,8 @@ TEST(Input, AcceptsPcmAndMp3AndRefusesEverythingElse)
         {"named like an mp3.mp3", true, cdwriter::TrackFormatWav},
         {"empty.wav", false, 0},
         {"cut.mp3", false, 0},
+        {"cut.wav", false, 0},
+        {"800 Hz.wav", false, 0},
         {"text.mp3", false, 0},
         {"noise.wav", false, 0},
         {"nothing.mp3", false, 0},
