@@ -11,9 +11,8 @@
 //   thread calls `reader` for data while the stream plays; a reader result smaller than the
 //   length asked ends the stream (activity becomes ActivityStopped once that data was played).
 //   Result 0 on failure.
-// - channelGetPosition counts the bytes played since the stream last started from stopped
-//   (created, or stopped by channelStop or by its reader's end); pause and resume keep it.
-//   Negative on error.
+// - channelGetPosition counts the bytes played since the stream last started from stopped;
+//   channelStop sets it to 0, pause and resume keep it. Negative on error.
 // - Every call may come from any thread; a failed call changes nothing.
 //
 //   const std::uint32_t stream = output.streamCreate(44100, 0, &reader, this);
