@@ -11,9 +11,14 @@
 // One mutex, m_lock, guards the ring, its positions, the counters and the flags; whoever holds
 // it copies, so the reader and a writer never copy at the same time. No library call is made
 // while holding it (the library may wait for its mixing thread, which may be waiting for the
-// lock). The reader waits for data on m_changed, never holding the lock while asleep; while
-// Flush or Close stop the stream (m_stopping), the reader does not wait at all, so stopping
-// never keeps the mixing thread, or a library that waits for it, for seconds.
+// lock). The reader waits for data on m_changed, never holding the lock while asleep.
+//
+// m_running says the output stream is meant to be pulling: set just before the stream is
+// started (output start, resume by play), cleared by Flush and Close before they stop it. A
+// reader call that comes while it is clear (the library may still be inside a render that
+// began before the stop) takes nothing out of the ring and ends at once, so no sound of the
+// new position is swallowed by a stream about to be restarted with a flush, and stopping
+// never keeps the mixing thread waiting.
 //
 // Stale notices: every output start carries the generation it was posted in; Open, Flush and
 // Close raise the generation, so a start posted before them is dropped when it arrives.
@@ -168,6 +173,8 @@ int OutputEmulator::open(int sampleRate, int channels, int bitsPerSample)
             m_prebufferThreshold = (m_bitsPerSample / 8) * m_sampleRate * m_channels * 2 / 10;
             m_timeOffset = 0;
         }
+        m_positionBase = 0;
+        m_running = false;
         m_stream = stream;
         m_read = m_write = 0;
         m_bytesWritten = 0;
@@ -194,11 +201,10 @@ void OutputEmulator::close()
     }
     if (stream == 0)
         return;
-    stopping(true);
+    setRunning(false);
     if (m_sound.channelIsActive(stream) == PluginSoundOutput::ActivityPlaying)
         m_sound.channelStop(stream);
     m_sound.streamFree(stream);
-    stopping(false);
 }
 
 int OutputEmulator::write(const char* buffer, int length)
@@ -259,6 +265,7 @@ int OutputEmulator::pause(int pause)
         {
             std::lock_guard lock(m_lock);
             m_refillWait = true;
+            m_running = true;
         }
         if (wasPaused)
             m_sound.channelResume(stream);
@@ -299,15 +306,17 @@ void OutputEmulator::flush(int timeMs)
             return;
     }
     if (stream != 0) {
-        stopping(true);
+        setRunning(false);
         m_sound.channelStop(stream);
-        stopping(false);
     }
+    // A library may keep counting across a stop; time after the flush counts from here.
+    const std::int64_t position = stream ? std::max<std::int64_t>(m_sound.channelGetPosition(stream), 0) : 0;
     {
         std::lock_guard lock(m_lock);
         if (restart)
             m_prebuffering = true;
         m_timeOffset = timeMs;
+        m_positionBase = position;
         m_read = m_write = 0;
         m_bytesWritten = 0;
         m_seekPending = false;
@@ -331,7 +340,9 @@ int OutputEmulator::getOutputTime()
     const std::uint32_t stream = m_stream;
     const std::int64_t position = stream ? m_sound.channelGetPosition(stream) : 0;
     std::lock_guard lock(m_lock);
-    return bytesToMs(position);
+    if (position < m_positionBase)
+        m_positionBase = 0;  // the library started counting again
+    return bytesToMs(position - m_positionBase);
 }
 
 int OutputEmulator::getWrittenTime()
@@ -350,11 +361,11 @@ std::uint32_t OutputEmulator::available() const
     return m_write < m_read ? RingSize + m_write - m_read : m_write - m_read;
 }
 
-void OutputEmulator::stopping(bool begin)
+void OutputEmulator::setRunning(bool running)
 {
     {
         std::lock_guard lock(m_lock);
-        m_stopping += begin ? 1 : -1;
+        m_running = running;
     }
     m_changed.notify_all();
 }
@@ -367,12 +378,14 @@ std::uint32_t OutputEmulator::readThunk(std::uint32_t, void* buffer, std::uint32
 std::uint32_t OutputEmulator::read(void* buffer, std::uint32_t length)
 {
     std::unique_lock lock(m_lock);
-    if (m_ring.empty())
+    if (m_ring.empty() || !m_running)
         return 0;
-    if (!m_endOfFile && available() < length && m_stopping == 0) {
+    if (!m_endOfFile && available() < length) {
         m_changed.wait_for(lock, ReaderDataWait,
-                           [&] { return m_endOfFile || available() >= length || m_stopping > 0; });
+                           [&] { return m_endOfFile || available() >= length || !m_running; });
         m_refillWait = false;
+        if (!m_running)
+            return 0;
     }
     const std::uint32_t n = std::min(length, available());
     const std::uint32_t first = std::min(n, RingSize - m_read);
@@ -382,10 +395,10 @@ std::uint32_t OutputEmulator::read(void* buffer, std::uint32_t length)
     m_read = (m_read + n) % RingSize;
     // Just resumed with little left: give the decoder one chance to catch up before the short
     // answer would end the stream.
-    if (m_refillWait && available() < length && m_stopping == 0) {
+    if (m_refillWait && available() < length) {
         const std::uint64_t writes = m_writes;
         m_changed.wait_for(lock, ReaderRefillWait,
-                           [&] { return m_writes != writes || m_endOfFile || m_stopping > 0; });
+                           [&] { return m_writes != writes || m_endOfFile || !m_running; });
         m_refillWait = false;
     }
     return n;
@@ -437,13 +450,15 @@ void OutputEmulator::handleMessage(unsigned message, intptr_t wParam, intptr_t l
 
 void OutputEmulator::startOutput()
 {
-    const std::uint32_t stream = m_stream;
-    if (stream != 0)
-        m_sound.streamPlay(stream, false, 0);
     {
         std::lock_guard lock(m_lock);
         m_refillWait = false;
+        m_running = true;
     }
+    // With a flush: whatever the library had taken ahead before a stop is not played again.
+    const std::uint32_t stream = m_stream;
+    if (stream != 0)
+        m_sound.streamPlay(stream, true, 0);
     forward(MsgOutputStart, 0, reinterpret_cast<intptr_t>(&m_start));
 }
 

@@ -96,7 +96,7 @@ private:
     // Callers hold m_lock.
     std::uint32_t freeSpace() const;
     std::uint32_t available() const;
-    void stopping(bool begin);  // takes m_lock itself
+    void setRunning(bool running);  // takes m_lock itself
     int bytesToMs(std::int64_t bytes) const;
 
     PluginSoundOutput& m_sound;
@@ -114,7 +114,8 @@ private:
     std::uint64_t m_bytesWritten = 0;
     std::uint64_t m_writes = 0;       // count of accepted writes, for the reader's refill wait
     std::uint64_t m_generation = 0;   // raised by Open, Flush and Close; drops stale starts
-    int m_stopping = 0;               // Flush or Close is stopping the stream
+    bool m_running = false;           // the stream is meant to be pulling
+    std::int64_t m_positionBase = 0;  // library position at the last Flush
     std::atomic<std::uint32_t> m_stream{0};
     std::uint32_t m_sampleRate = 0;
     std::uint32_t m_bitsPerSample = 0;
