@@ -16,9 +16,10 @@
 // m_running says the output stream is meant to be pulling: set just before the stream is
 // started (output start, resume by play), cleared by Flush and Close before they stop it. A
 // reader call that comes while it is clear (the library may still be inside a render that
-// began before the stop) takes nothing out of the ring and ends at once, so no sound of the
-// new position is swallowed by a stream about to be restarted with a flush, and stopping
-// never keeps the mixing thread waiting.
+// began before the stop) takes nothing out of the ring and answers a full block of silence at
+// once: no sound of the new position is swallowed by a stream about to be restarted with a
+// flush (which drops that silence), the stream is not ended by a short answer it would then
+// have to recover from, and stopping never keeps the mixing thread waiting.
 //
 // Stale notices: every output start carries the generation it was posted in; Open, Flush and
 // Close raise the generation, so a start posted before them is dropped when it arrives.
@@ -378,14 +379,16 @@ std::uint32_t OutputEmulator::readThunk(std::uint32_t, void* buffer, std::uint32
 std::uint32_t OutputEmulator::read(void* buffer, std::uint32_t length)
 {
     std::unique_lock lock(m_lock);
-    if (m_ring.empty() || !m_running)
+    if (m_ring.empty())
         return 0;
-    if (!m_endOfFile && available() < length) {
+    if (!m_endOfFile && available() < length && m_running) {
         m_changed.wait_for(lock, ReaderDataWait,
                            [&] { return m_endOfFile || available() >= length || !m_running; });
         m_refillWait = false;
-        if (!m_running)
-            return 0;
+    }
+    if (!m_running) {
+        std::memset(buffer, 0, length);
+        return length;
     }
     const std::uint32_t n = std::min(length, available());
     const std::uint32_t first = std::min(n, RingSize - m_read);

@@ -36,6 +36,9 @@ constexpr int ProbeTimeoutMs = 10000;
 PluginHost::PluginHost(PluginSoundOutput& sound, QString pluginFolder)
     : m_emulator(sound), m_folder(std::move(pluginFolder))
 {
+    const QFileInfo probe(common::joinPath(common::programFolder(), QStringLiteral("orvane-plugin-probe")));
+    if (probe.isFile() && probe.isExecutable())
+        m_probeProgram = probe.filePath();
 }
 
 PluginHost::~PluginHost()

@@ -44,7 +44,8 @@ public:
     int load(const QString& fileName);
     int unload(const QString& fileName);
 
-    // The program that test-loads a plug-in first (see above); empty loads directly.
+    // The program that test-loads a plug-in first (see above); empty loads directly. By
+    // default orvane-plugin-probe of the program folder, when it is there.
     void setProbeProgram(const QString& program) { m_probeProgram = program; }
 
     int find(const QString& fileName) const;  // slot, or -1
