@@ -1,5 +1,6 @@
 #include "sound/Channel.h"
 
+#include "sound/ParametricEqualizer.h"
 #include "sound/Spectrum.h"
 #include "sound/UserStreamDecoder.h"
 
@@ -68,7 +69,13 @@ bool Channel::resume(int& error)
     return true;
 }
 
-void Channel::stop() { m_state = Stopped; }
+void Channel::stop()
+{
+    // What was decoded ahead is dropped: a file stream picks up again at the position heard,
+    // and a user stream's reader is asked afresh (its data may have changed meanwhile).
+    m_flushPending = true;
+    m_state = Stopped;
+}
 
 void Channel::setLooping(bool loop)
 {
@@ -334,8 +341,22 @@ void Channel::processBlock(std::size_t frames)
         m_block.resize(frames * m_channels);
         for (std::size_t i = 0; i < m_block.size(); ++i)
             m_block[i] = float(m_pcm[i]) * kFromInt16;
-        for (Fx& f : m_effects)
+        // Neighbouring equalizer bands run as one cascade.
+        std::vector<ParametricEqualizer*>& bands = m_bandScratch;
+        auto flushBands = [&] {
+            if (!bands.empty())
+                ParametricEqualizer::processCascade(bands.data(), bands.size(), m_block.data(), frames);
+            bands.clear();
+        };
+        for (Fx& f : m_effects) {
+            if (auto* band = dynamic_cast<ParametricEqualizer*>(f.effect.get())) {
+                bands.push_back(band);
+                continue;
+            }
+            flushBands();
             f.effect->process(m_block.data(), frames);
+        }
+        flushBands();
     }
     tap(m_block.data(), frames);
 }

@@ -40,6 +40,8 @@
 
 namespace sound {
 
+class ParametricEqualizer;
+
 enum class ChannelKind { Stream, Music };
 
 struct PendingSync {
@@ -169,6 +171,7 @@ private:
     mutable std::recursive_mutex m_fxLock;
     std::vector<Dsp> m_dsps;
     std::vector<Fx> m_effects;
+    std::vector<ParametricEqualizer*> m_bandScratch; // reused by processBlock
 
     mutable std::mutex m_syncLock;
     std::vector<Sync> m_syncs;

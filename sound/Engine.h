@@ -38,7 +38,9 @@ private:
     mutable std::mutex m_lock;
     std::shared_ptr<Mixer> m_mixer;
     std::unique_ptr<SdlOutput> m_output;
-    float m_bufferSeconds = 0.05f;
+    // The device asks for this much at a time: long enough that waking the mixing thread costs
+    // little, short enough that pause and volume changes are heard at once.
+    float m_bufferSeconds = 0.2f;
 };
 
 } // namespace sound

@@ -45,19 +45,73 @@ void ParametricEqualizer::computeCoefficients()
 
 void ParametricEqualizer::process(float* samples, std::size_t frames)
 {
-    if (m_params.fGain == 0.0f)
-        return; // a flat band leaves the samples bit for bit
-    for (unsigned c = 0; c < m_channels; ++c) {
-        State& s = m_state[c];
+    ParametricEqualizer* self = this;
+    processCascade(&self, 1, samples, frames);
+}
+
+void ParametricEqualizer::processCascade(ParametricEqualizer* const* bands, std::size_t count,
+                                         float* samples, std::size_t frames)
+{
+    // Flat bands leave the samples bit for bit and are skipped.
+    constexpr std::size_t kMaxBands = 32;
+    ParametricEqualizer* active[kMaxBands];
+    std::size_t n = 0;
+    for (std::size_t k = 0; k < count; ++k)
+        if (bands[k]->m_params.fGain != 0.0f) {
+            if (n == kMaxBands) {
+                processCascade(active, n, samples, frames);
+                n = 0;
+            }
+            active[n++] = bands[k];
+        }
+    if (n == 0)
+        return;
+    const unsigned channels = active[0]->m_channels;
+    if (channels == 2) {
+        // Stereo: both sides as the two lanes of one vector, coefficients and states held in
+        // local arrays for the whole block.
+        typedef double Pair __attribute__((vector_size(16)));
+        Pair b0[kMaxBands], b1[kMaxBands], b2[kMaxBands], a2[kMaxBands];
+        Pair s1[kMaxBands], s2[kMaxBands];
+        for (std::size_t k = 0; k < n; ++k) {
+            const ParametricEqualizer& b = *active[k];
+            b0[k] = Pair{b.m_b0, b.m_b0}, b1[k] = Pair{b.m_b1, b.m_b1}, b2[k] = Pair{b.m_b2, b.m_b2};
+            a2[k] = Pair{b.m_a2, b.m_a2};
+            s1[k] = Pair{b.m_state[0].s1, b.m_state[1].s1};
+            s2[k] = Pair{b.m_state[0].s2, b.m_state[1].s2};
+        }
+        for (std::size_t i = 0; i < frames; ++i) {
+            Pair x = {samples[2 * i], samples[2 * i + 1]};
+            for (std::size_t k = 0; k < n; ++k) {
+                // A peaking band has b1 == a1, so s1 = b1 (x - y) + s2.
+                const Pair y = b0[k] * x + s1[k];
+                s1[k] = b1[k] * (x - y) + s2[k];
+                s2[k] = b2[k] * x - a2[k] * y;
+                x = y;
+            }
+            samples[2 * i] = float(x[0]);
+            samples[2 * i + 1] = float(x[1]);
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            ParametricEqualizer& b = *active[k];
+            b.m_state[0] = {s1[k][0], s2[k][0]};
+            b.m_state[1] = {s1[k][1], s2[k][1]};
+        }
+        return;
+    }
+    for (unsigned c = 0; c < channels; ++c) {
         float* p = samples + c;
-        for (std::size_t i = 0; i < frames; ++i, p += m_channels) {
-            const double x = *p;
-            const double y = m_b0 * x + m_b1 * s.x1 + m_b2 * s.x2 - m_a1 * s.y1 - m_a2 * s.y2;
-            s.x2 = s.x1;
-            s.x1 = x;
-            s.y2 = s.y1;
-            s.y1 = y;
-            *p = float(y);
+        for (std::size_t i = 0; i < frames; ++i, p += channels) {
+            double x = *p;
+            for (std::size_t k = 0; k < n; ++k) {
+                ParametricEqualizer& b = *active[k];
+                State& s = b.m_state[c];
+                const double y = b.m_b0 * x + s.s1;
+                s.s1 = b.m_b1 * x - b.m_a1 * y + s.s2;
+                s.s2 = b.m_b2 * x - b.m_a2 * y;
+                x = y;
+            }
+            *p = float(x);
         }
     }
 }

@@ -2,10 +2,32 @@
 
 #include <sndfile.h>
 
+#include <cstdio>
+#include <cstring>
+
 namespace sound {
+
+namespace {
+
+// Ogg and MP3 files go to their own decoders without libsndfile looking at them: its Ogg
+// reader leaks on some broken files.
+bool startsLikeOggOrMp3(const std::string& path)
+{
+    char head[4] = {};
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    const std::size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    return (n >= 4 && std::memcmp(head, "OggS", 4) == 0) || (n >= 3 && std::memcmp(head, "ID3", 3) == 0);
+}
+
+} // namespace
 
 std::unique_ptr<SndfileDecoder> SndfileDecoder::open(const std::string& path)
 {
+    if (startsLikeOggOrMp3(path))
+        return nullptr;
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file)

@@ -12,6 +12,8 @@ extern "C" {
 
 std::unique_ptr<WmaDecoder> WmaDecoder::open(const std::string& path)
 {
+    // Broken files are reported through the error codes, not on the console.
+    av_log_set_level(AV_LOG_QUIET);
     std::unique_ptr<WmaDecoder> d(new WmaDecoder);
     // Only the ASF container is probed: other formats belong to other decoders.
     const AVInputFormat* asf = av_find_input_format("asf");
@@ -102,12 +104,13 @@ void WmaDecoder::appendFrame()
         m_pendingRead = 0;
     }
     m_pending.insert(m_pending.end(), pcm.begin() + begin * m_channels, pcm.begin() + end * m_channels);
+    m_appended += end - begin;
 }
 
 bool WmaDecoder::decodeMore()
 {
-    const std::size_t before = m_pending.size();
-    while (!m_ended && m_pending.size() == before) {
+    const std::int64_t before = m_appended;
+    while (!m_ended && m_appended == before) {
         if (m_length >= 0 && m_nextFrame >= m_length && m_delay >= 0) {
             m_ended = true;
             break;
@@ -135,7 +138,7 @@ bool WmaDecoder::decodeMore()
             avcodec_send_packet(m_codec, m_packet); // a broken packet is skipped
         av_packet_unref(m_packet);
     }
-    return m_pending.size() > before;
+    return m_appended > before;
 }
 
 std::size_t WmaDecoder::read(std::int16_t* out, std::size_t frames)
@@ -182,7 +185,10 @@ bool WmaDecoder::seek(std::int64_t frame)
         if (read < 0)
             return false;
         if (m_packet->stream_index == m_stream && m_packet->pts != AV_NOPTS_VALUE) {
-            const std::int64_t start = av_rescale_q(m_packet->pts, stream->time_base, AVRational{1, int(m_rate)});
+            // Time stamps are whole milliseconds, but packets start on frame boundaries, and
+            // every frame holds the same number of samples: the nearest boundary is exact.
+            const std::int64_t stamped = av_rescale_q(m_packet->pts, stream->time_base, AVRational{1, int(m_rate)});
+            const std::int64_t start = (stamped + m_delay / 2) / m_delay * m_delay;
             m_nextFrame = start - m_delay;
             placed = true;
         }

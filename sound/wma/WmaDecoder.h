@@ -57,6 +57,7 @@ private:
     std::int64_t m_target = 0;       // frames before this are dropped (after a seek)
     std::vector<std::int16_t> m_pending;
     std::size_t m_pendingRead = 0;   // frames of m_pending already handed out
+    std::int64_t m_appended = 0;     // frames ever added to m_pending
     bool m_draining = false;
     bool m_ended = false;
     std::string m_tags;

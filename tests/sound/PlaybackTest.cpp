@@ -21,10 +21,10 @@ Samples slice(const Samples& s, std::size_t fromFrame, std::size_t toFrame, unsi
 TEST(Playback, AWavPlayedToItsEndReachesTheDeviceExactlyThenSilence)
 {
     DiskDevice device;
-    ASSERT_TRUE(device.ok()) << BASS_ErrorGetCode();
     const Samples source = noise(30000, 2);
     const QString wav = device.dir() + "/a.wav";
     writeWav(wav, source, 2);
+    ASSERT_TRUE(device.open()) << BASS_ErrorGetCode();
     const HSTREAM s = BASS_StreamCreateFile(0, (void*)wav.toLocal8Bit().constData(), 0, 0, 0);
     ASSERT_NE(s, 0u) << BASS_ErrorGetCode();
     EXPECT_EQ(BASS_StreamGetLength(s), 30000 * 4);
@@ -37,7 +37,7 @@ TEST(Playback, AWavPlayedToItsEndReachesTheDeviceExactlyThenSilence)
     EXPECT_EQ(BASS_ChannelIsActive(s), uint32_t(BASS_ACTIVE_STOPPED));
     EXPECT_EQ(BASS_ChannelGetPosition(s), 30000 * 4);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const Samples out = device.finish();
+    const Samples out = fromFirstSound(device.finish());
     ASSERT_GT(out.size(), source.size());
     EXPECT_TRUE(std::equal(source.begin(), source.end(), out.begin())) << "the device got other samples";
     EXPECT_TRUE(std::all_of(out.begin() + std::ptrdiff_t(source.size()), out.end(), [](auto v) { return v == 0; }));
@@ -46,11 +46,11 @@ TEST(Playback, AWavPlayedToItsEndReachesTheDeviceExactlyThenSilence)
 TEST(Playback, PauseSeekStopAndResumeKeepBytePositionsExact)
 {
     DiskDevice device(true); // at a sound card's pace, so the calls land mid-file
-    ASSERT_TRUE(device.ok());
     const std::size_t frames = 100000;
     const Samples source = noise(frames, 2, 12000, 7);
     const QString wav = device.dir() + "/b.wav";
     writeWav(wav, source, 2);
+    ASSERT_TRUE(device.open()) << BASS_ErrorGetCode();
     const HSTREAM s = BASS_StreamCreateFile(0, (void*)wav.toLocal8Bit().constData(), 0, 0, 0);
     ASSERT_NE(s, 0u);
     EndCounter ends;
@@ -97,10 +97,10 @@ TEST(Playback, PauseSeekStopAndResumeKeepBytePositionsExact)
 TEST(Playback, EndSyncFiresOncePerPlayAndPlayingAgainStartsFromTheTop)
 {
     DiskDevice device;
-    ASSERT_TRUE(device.ok());
     const Samples source = noise(5000, 2, 9000, 3);
     const QString wav = device.dir() + "/c.wav";
     writeWav(wav, source, 2);
+    ASSERT_TRUE(device.open()) << BASS_ErrorGetCode();
     const HSTREAM s = BASS_StreamCreateFile(0, (void*)wav.toLocal8Bit().constData(), 0, 0, 0);
     EndCounter ends;
     BASS_ChannelSetSync(s, BASS_SYNC_END, 0, &EndCounter::callback, &ends);
@@ -125,16 +125,21 @@ struct VolumeCase {
     double right;
 };
 
+void PrintTo(const VolumeCase& c, std::ostream* os)
+{
+    *os << "stream " << c.streamVolume << ", channel " << c.channelVolume << ", pan " << c.pan;
+}
+
 class Volumes : public ::testing::TestWithParam<VolumeCase> {};
 
 TEST_P(Volumes, ScaleTheOutput)
 {
     const VolumeCase c = GetParam();
     DiskDevice device;
-    ASSERT_TRUE(device.ok());
     const Samples source = noise(20000, 2, 12000, 11);
     const QString wav = device.dir() + "/v.wav";
     writeWav(wav, source, 2);
+    ASSERT_TRUE(device.open()) << BASS_ErrorGetCode();
     const HSTREAM s = BASS_StreamCreateFile(0, (void*)wav.toLocal8Bit().constData(), 0, 0, 0);
     BASS_SetGlobalVolumes(-1, -1, c.streamVolume);
     uint32_t music = 0, sample = 0, stream = 0;
@@ -146,7 +151,12 @@ TEST_P(Volumes, ScaleTheOutput)
     BASS_StreamPlay(s, 0, 0);
     BASS_Start();
     ASSERT_TRUE(waitFor([&] { return ends.calls.load() == 1; }));
-    const Samples out = device.finish();
+    const Samples all = device.finish();
+    if (c.left == 0 && c.right == 0) {
+        EXPECT_TRUE(std::all_of(all.begin(), all.end(), [](auto v) { return v == 0; }));
+        return;
+    }
+    const Samples out = fromFirstSound(all);
     ASSERT_GE(out.size(), source.size());
     for (std::size_t i = 0; i < source.size(); i += 2) {
         ASSERT_NEAR(out[i], source[i] * c.left, 1.0) << "frame " << i / 2;
@@ -162,11 +172,11 @@ INSTANTIATE_TEST_SUITE_P(Playback, Volumes,
 TEST(Playback, A22050HzMonoFileComesOutAt44100HzStereoWithTheRightLength)
 {
     DiskDevice device;
-    ASSERT_TRUE(device.ok());
     const std::size_t frames = 22050; // one second
     const Samples source(frames, 8000); // a level the converter keeps level
     const QString wav = device.dir() + "/m.wav";
     writeWav(wav, source, 1, 22050);
+    ASSERT_TRUE(device.open()) << BASS_ErrorGetCode();
     const HSTREAM s = BASS_StreamCreateFile(0, (void*)wav.toLocal8Bit().constData(), 0, 0, 0);
     ASSERT_NE(s, 0u);
     EXPECT_EQ(BASS_ChannelGetFlags(s), uint32_t(BASS_SAMPLE_MONO));
@@ -205,8 +215,8 @@ struct CountingReader {
 TEST(Playback, AUserStreamPlaysWhatItsReaderGivesAndEndsOnAShortAnswer)
 {
     DiskDevice device;
-    ASSERT_TRUE(device.ok());
     CountingReader reader{44100};
+    ASSERT_TRUE(device.open()) << BASS_ErrorGetCode();
     const HSTREAM s = BASS_StreamCreate(44100, BASS_SAMPLE_8BITS | BASS_SAMPLE_MONO, &CountingReader::read, &reader);
     ASSERT_NE(s, 0u);
     EXPECT_EQ(BASS_ChannelGetFlags(s), uint32_t(BASS_SAMPLE_8BITS | BASS_SAMPLE_MONO));
@@ -222,13 +232,45 @@ TEST(Playback, AUserStreamPlaysWhatItsReaderGivesAndEndsOnAShortAnswer)
     EXPECT_EQ(runs[0], Samples(2 * 44100, 16384));
 }
 
+// The plug-in output's reader: a level that the test changes while the stream is stopped.
+struct LevelReader {
+    std::atomic<std::int16_t> level{1000};
+    static uint32_t read(HSTREAM, void* buffer, uint32_t length, void* user)
+    {
+        auto* samples = static_cast<std::int16_t*>(buffer);
+        const std::int16_t v = static_cast<LevelReader*>(user)->level;
+        std::fill(samples, samples + length / 2, v);
+        return length;
+    }
+};
+
+TEST(Playback, AStoppedUserStreamPlaysFreshDataFromItsReader)
+{
+    DiskDevice device;
+    ASSERT_TRUE(device.open());
+    LevelReader reader;
+    const HSTREAM s = BASS_StreamCreate(44100, 0, &LevelReader::read, &reader);
+    ASSERT_TRUE(BASS_StreamPlay(s, 0, 0));
+    BASS_Start();
+    ASSERT_TRUE(waitFor([&] { return BASS_ChannelGetPosition(s) > 4 * 20000; }));
+    ASSERT_TRUE(BASS_ChannelStop(s));
+    reader.level = 2000; // as the plug-in output's ring after a seek
+    ASSERT_TRUE(BASS_StreamPlay(s, 0, 0));
+    ASSERT_TRUE(waitFor([&] { return BASS_ChannelGetPosition(s) > 4 * 60000; }));
+    BASS_StreamFree(s);
+    const Samples out = device.finish();
+    const auto firstNew = std::find(out.begin(), out.end(), 2000);
+    ASSERT_NE(firstNew, out.end());
+    EXPECT_EQ(std::find(firstNew, out.end(), 1000), out.end()) << "old data after the restart";
+}
+
 TEST(Playback, VersionInfoAndErrorsAreWhatThePlayerChecks)
 {
     EXPECT_EQ(BASS_GetVersion(), 0x00070001u);
     EXPECT_FALSE(BASS_Start());
     EXPECT_EQ(BASS_ErrorGetCode(), uint32_t(BASS_ERROR_INIT));
     DiskDevice device;
-    ASSERT_TRUE(device.ok());
+    ASSERT_TRUE(device.open()) << BASS_ErrorGetCode();
     EXPECT_FALSE(BASS_Init(-1, 44100, 0, nullptr));
     EXPECT_EQ(BASS_ErrorGetCode(), uint32_t(BASS_ERROR_ALREADY));
     BASS_INFO info{};

@@ -92,6 +92,14 @@ bool waitFor(const std::function<bool()>& pred, std::chrono::milliseconds limit)
     return true;
 }
 
+Samples fromFirstSound(const Samples& stereo)
+{
+    std::size_t i = 0;
+    while (i + 1 < stereo.size() && stereo[i] == 0 && stereo[i + 1] == 0)
+        i += 2;
+    return Samples(stereo.begin() + std::ptrdiff_t(i), stereo.end());
+}
+
 std::vector<Samples> soundRuns(const Samples& stereo)
 {
     std::vector<Samples> runs;
@@ -111,28 +119,30 @@ std::vector<Samples> soundRuns(const Samples& stereo)
     return runs;
 }
 
-DiskDevice::DiskDevice(bool realTime)
+DiskDevice::DiskDevice(bool realTime) : m_file(m_dir.filePath("device.raw")), m_realTime(realTime) {}
+
+bool DiskDevice::open()
 {
-    m_file = m_dir.filePath("device.raw");
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", m_file.toLocal8Bit().constData(), 1);
-    if (realTime)
+    if (m_realTime)
         unsetenv("SDL_DISKAUDIODELAY");
     else
         setenv("SDL_DISKAUDIODELAY", "0", 1);
-    m_ok = BASS_Init(-1, 44100, 0, nullptr) != 0;
+    m_open = BASS_Init(-1, 44100, 0, nullptr) != 0;
+    return m_open;
 }
 
 DiskDevice::~DiskDevice()
 {
-    if (!m_freed)
+    if (m_open)
         BASS_Free();
 }
 
 Samples DiskDevice::finish()
 {
     BASS_Free();
-    m_freed = true;
+    m_open = false;
     return readRaw(m_file);
 }
 

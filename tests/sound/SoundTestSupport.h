@@ -29,25 +29,30 @@ Samples readRaw(const QString& path);
 // Waits until pred() holds or the time is up.
 bool waitFor(const std::function<bool()>& pred, std::chrono::milliseconds limit = std::chrono::seconds(30));
 
+// A capture from its first non-silent frame on (the device plays silence until a channel
+// plays).
+Samples fromFirstSound(const Samples& stereo);
+
 // The runs of non-zero stereo frames in a capture, in order (silence between them dropped).
 std::vector<Samples> soundRuns(const Samples& stereo);
 
-// Opens the library on the SDL disk device (BASS_Init); finish() frees it and returns every
-// sample that reached the device. realTime: the device keeps the pace of a sound card instead
-// of running as fast as it can.
+// The SDL disk device: open() starts the library on it (BASS_Init), finish() frees it and
+// returns every sample that reached the device. The device writes silence from open() on,
+// as fast as it can unless realTime keeps it at a sound card's pace, so tests make their
+// fixtures (in dir()) before they open it.
 class DiskDevice {
 public:
     explicit DiskDevice(bool realTime = false);
     ~DiskDevice();
-    bool ok() const { return m_ok; }
+    bool open();
     Samples finish();
     QString dir() const { return m_dir.path(); }
 
 private:
     QTemporaryDir m_dir;
     QString m_file;
-    bool m_ok = false;
-    bool m_freed = false;
+    bool m_realTime;
+    bool m_open = false;
 };
 
 // An end sync that counts its calls (it runs on the mixing thread).
