@@ -1,6 +1,6 @@
 // A WAV file is outside input: any header must be refused with a message or read to its end
 // in whole frames, never past what the header and the file hold.
-#include "ripper/WaveIn1.h"
+#include "oggenc/WaveIn1.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -18,9 +18,6 @@ struct HeadlessCommand {
     // Runs with the arguments after the option; returns the exit status. Writes its results
     // to stdout and its complaints to stderr.
     std::function<int(const QStringList& arguments)> run;
-    // The command builds widgets (never shown): it runs under an application on the offscreen
-    // platform instead of a plain core application.
-    bool widgets = false;
 };
 
 // The commands, each defined in its own file.
@@ -32,8 +29,7 @@ std::vector<HeadlessCommand> headlessCommands();
 QStringList headlessHelp();
 
 // Runs the headless command named first on the command line, if any, and returns its exit
-// status. A QCoreApplication (no display needed) is made for it, or an application on the
-// offscreen platform for a command that builds widgets.
+// status. A QCoreApplication (no display, no platform plugin) is made for it.
 std::optional<int> runHeadlessCommand(int argc, char** argv);
 
 // Helpers the commands share.
@@ -50,9 +46,6 @@ std::optional<QString> takeOption(QStringList& arguments, const QString& name, Q
 // image not yet in the list is added). Selects it in `drive`; false with `error` set when
 // there is no such drive.
 bool selectDrive(DriveState& drive, const QString& text, QString& error);
-
-// ".mp3", ".wav" or ".ogg" for "mp3", "wav" or "ogg"; empty for anything else.
-QString extensionForFormat(const QString& format);
 
 } // namespace cli
 } // namespace ripper

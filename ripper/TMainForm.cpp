@@ -1,13 +1,13 @@
 #include "ripper/TMainForm.h"
 
 #include "common/IniFile.h"
+#include "common/AudioFileNames.h"
 #include "common/ProgramPaths.h"
 #include "desktop/DesktopServices.h"
-#include "ripper/DiscNaming.h"
+#include "ripper/DiscLookupJob.h"
 #include "ripper/RipperTexts.h"
 #include "ripper/TAboutBox.h"
 #include "ripper/TOptions.h"
-#include "ripper/TrackRows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -32,6 +32,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // A side button that carries out a menu command and is enabled with it.
@@ -48,13 +50,19 @@ TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Orvane CD Ripper"));
+    m_lookup = std::make_unique<ripper::DiscLookupJob>();
+    connect(m_lookup.get(), &ripper::DiscLookupJob::answered, this, &TMainForm::cddbAnswered);
     buildControls();
     buildCommands();
     resize(860, 600);
     FormCreate();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    // A lookup still asking the server is abandoned; its answer never reaches the controls.
+    m_lookup.reset();
+}
 
 void TMainForm::buildControls()
 {
@@ -291,48 +299,98 @@ void TMainForm::fillDriveCombo()
 
 void TMainForm::resetDiscFields()
 {
-    edit_artist->setText(ripper::texts::unknownArtist());
-    edit_album->setText(ripper::texts::unknownAlbum());
-    edit_genre->setText(ripper::texts::unknownGenre());
+    session.resetDiscFields();
+    showDiscFields();
+}
+
+void TMainForm::showDiscFields()
+{
+    edit_artist->setText(session.artist);
+    edit_album->setText(session.album);
+    edit_genre->setText(session.genre);
+}
+
+ripper::RipFormat TMainForm::checkedFormat() const
+{
+    if (wavcheck->isChecked())
+        return ripper::RipFormat::Wav;
+    if (oggcheck->isChecked())
+        return ripper::RipFormat::Ogg;
+    return ripper::RipFormat::Mp3;
 }
 
 QString TMainForm::formatExtension() const
 {
-    if (wavcheck->isChecked())
-        return QStringLiteral(".wav");
-    if (oggcheck->isChecked())
-        return QStringLiteral(".ogg");
-    return QStringLiteral(".mp3");
+    return common::extensionOf(checkedFormat());
+}
+
+void TMainForm::takeEdits()
+{
+    session.rows.clear();
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = ListView1->topLevelItem(i);
+        session.rows.push_back({item->text(ColumnNo), item->text(ColumnSaveAs), item->text(ColumnLength),
+                                item->text(ColumnSize), item->text(ColumnFrames).toUInt(),
+                                item->checkState(ColumnNo) == Qt::Checked});
+    }
+    session.artist = edit_artist->text();
+    session.album = edit_album->text();
+    session.genre = edit_genre->text();
+    session.folder = spSkinEdit1->text();
+    session.format = checkedFormat();
+}
+
+void TMainForm::showRows()
+{
+    ListView1->clear();
+    for (const ripper::TrackRow& row : session.rows) {
+        auto* item = new QTreeWidgetItem(ListView1, {row.number, row.saveAs, row.length, row.size,
+                                                     QString::number(row.frames)});
+        item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
+        item->setCheckState(ColumnNo, row.checked ? Qt::Checked : Qt::Unchecked);
+        for (int c : {ColumnSaveAs, ColumnLength, ColumnSize})
+            item->setTextAlignment(c, Qt::AlignCenter);
+    }
+}
+
+void TMainForm::showRowNames()
+{
+    const int rows = std::min(ListView1->topLevelItemCount(), int(session.rows.size()));
+    for (int k = 0; k < rows; ++k)
+        ListView1->topLevelItem(k)->setText(ColumnSaveAs, session.rows[std::size_t(k)].saveAs);
+}
+
+void TMainForm::showSongCount()
+{
+    const int rows = ListView1->topLevelItemCount();
+    spSLMsgOut->setText(rows == 0 ? ripper::texts::noDisc()
+                                  : QStringLiteral("There are ") + QString::number(rows) + QStringLiteral(" songs in the CD"));
 }
 
 void TMainForm::GetTrackList()
 {
-    resetDiscFields();
-    ListView1->clear();
-    if (drive.openAndReadToc()) {
-        for (const ripper::TrackRowTexts& row : ripper::trackRowsFromToc(drive.toc(), formatExtension())) {
-            auto* item = new QTreeWidgetItem(ListView1, {row.number, row.saveAs, row.length, row.size, row.frames});
-            item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
-            item->setCheckState(ColumnNo, Qt::Unchecked);
-            for (int c : {ColumnSaveAs, ColumnLength, ColumnSize})
-                item->setTextAlignment(c, Qt::AlignCenter);
-        }
-        if (settings.cddbAutomatically)
-            get_cddb();
+    session.format = checkedFormat();
+    const bool read = session.readDisc();
+    showDiscFields();
+    showRows();
+    if (read && settings.cddbAutomatically) {
+        get_cddb();
+        m_lookupAfterRead = cddbLookupRunning();
     }
-    const int rows = ListView1->topLevelItemCount();
-    if (rows == 0) {
-        spSLMsgOut->setText(ripper::texts::noDisc());
+    if (ListView1->topLevelItemCount() == 0) {
+        showSongCount();
         return;
     }
     ListView1->setCurrentItem(ListView1->topLevelItem(0));
     ListView1->setFocus();
-    spSLMsgOut->setText(QStringLiteral("There are ") + QString::number(rows) + QStringLiteral(" songs in the CD"));
+    showSongCount();
 }
 
 void TMainForm::set_foldername_by_artist()
 {
-    spSkinEdit1->setText(ripper::outputFolderFor(settings.ripFolder, edit_artist->text(), edit_album->text()));
+    takeEdits();
+    session.setFolderByArtist();
+    spSkinEdit1->setText(session.folder);
 }
 
 void TMainForm::Timer1Timer()
@@ -350,33 +408,29 @@ void TMainForm::spCDROMListChange()
     GetTrackList();
 }
 
-void TMainForm::replaceExtensions(const QString& extension)
+void TMainForm::replaceExtensions()
 {
-    // Three characters are dropped whatever the name: names the user edited keep their stem.
-    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = ListView1->topLevelItem(i);
-        QString name = item->text(ColumnSaveAs);
-        name.chop(3);
-        item->setText(ColumnSaveAs, name + extension);
-    }
+    takeEdits();
+    session.setFormat(checkedFormat());
+    showRowNames();
 }
 
 void TMainForm::mp3checkClick()
 {
     if (mp3check->isChecked())
-        replaceExtensions(QStringLiteral("mp3"));
+        replaceExtensions();
 }
 
 void TMainForm::wavcheckClick()
 {
     if (wavcheck->isChecked())
-        replaceExtensions(QStringLiteral("wav"));
+        replaceExtensions();
 }
 
 void TMainForm::OggcheckClick()
 {
     if (oggcheck->isChecked())
-        replaceExtensions(QStringLiteral("Ogg"));
+        replaceExtensions();
 }
 
 void TMainForm::ID_Action_InvertClick()

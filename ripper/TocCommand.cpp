@@ -1,5 +1,6 @@
 #include "ripper/CommandLine.h"
 
+#include "common/AudioFileNames.h"
 #include "ripper/DriveState.h"
 #include "ripper/RipperTexts.h"
 #include "ripper/TrackRows.h"
@@ -20,7 +21,8 @@ HeadlessCommand tocCommand()
                 const std::optional<QString> driveText = cli::takeOption(arguments, QStringLiteral("--drive"), error);
                 const QString format = cli::takeOption(arguments, QStringLiteral("--format"), error)
                                            .value_or(QStringLiteral("mp3"));
-                const QString extension = cli::extensionForFormat(format);
+                const std::optional<common::AudioFormat> known = common::formatNamed(format);
+                const QString extension = known ? common::extensionOf(*known) : QString();
                 if (error.isEmpty() && !arguments.isEmpty())
                     error = QStringLiteral("Unknown argument: ") + arguments.first();
                 if (error.isEmpty() && extension.isEmpty())
