@@ -31,10 +31,10 @@ QByteArray wavHeader(std::uint32_t dataSize, const PcmLayout& layout)
     std::memcpy(h + 8, "WAVE", 4);
     std::memcpy(h + 12, "fmt ", 4);
     put32(h + 16, 16);
-    put16(h + 20, 1);  // PCM
+    put16(h + 20, 1); // PCM
     put16(h + 22, layout.channels);
     put32(h + 24, layout.sampleRate);
-    put32(h + 28, layout.sampleRate * blockAlign);  // bytes per second
+    put32(h + 28, layout.sampleRate * blockAlign); // bytes per second
     put16(h + 32, blockAlign);
     put16(h + 34, layout.bitsPerSample);
     std::memcpy(h + 36, "data", 4);

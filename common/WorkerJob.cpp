@@ -20,10 +20,7 @@
 
 namespace common {
 
-WorkerJob::WorkerJob(QObject* parent)
-    : QObject(parent)
-{
-}
+WorkerJob::WorkerJob(QObject* parent) : QObject(parent) {}
 
 WorkerJob::~WorkerJob()
 {

@@ -88,15 +88,15 @@ protected:
 private:
     void workerMain();
     void ended();
-    void wakeWorker();  // sets the cancel flag and wakes a worker held by postAndWait()
+    void wakeWorker(); // sets the cancel flag and wakes a worker held by postAndWait()
 
     std::thread m_worker;
     std::atomic<bool> m_cancelled{false};
-    std::mutex m_deliveryLock;           // m_delivered
-    std::condition_variable m_delivery;  // m_delivered grew or the job was cancelled
-    std::uint64_t m_delivered = 0;       // the last call of postAndWait() the owner has run
-    std::uint64_t m_awaited = 0;         // worker only: the calls of postAndWait() so far
-    bool m_busy = false;      // owner thread only
+    std::mutex m_deliveryLock; // m_delivered
+    std::condition_variable m_delivery; // m_delivered grew or the job was cancelled
+    std::uint64_t m_delivered = 0; // the last call of postAndWait() the owner has run
+    std::uint64_t m_awaited = 0; // worker only: the calls of postAndWait() so far
+    bool m_busy = false; // owner thread only
     std::uint64_t m_runs = 0; // owner thread only: start() calls so far
 };
 

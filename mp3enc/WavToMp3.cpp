@@ -55,8 +55,7 @@ EncodeResult Encoding::run(const BE_CONFIG& requested, const EncodeCallbacks& ca
 {
     QFile probe(m_wavPath);
     if (!probe.open(QIODevice::ReadOnly))
-        return failure(EncodeOutcome::Failed,
-                       QStringLiteral("Cannot open %1: %2").arg(m_wavPath, probe.errorString()));
+        return failure(EncodeOutcome::Failed, QStringLiteral("Cannot open %1: %2").arg(m_wavPath, probe.errorString()));
     const qint64 fileSize = probe.size();
     probe.close();
     // Unbuffered, so a full disk shows at the write that hit it.
@@ -101,7 +100,8 @@ EncodeResult Encoding::run(const BE_CONFIG& requested, const EncodeCallbacks& ca
         if (m_wav.readInt16(input.data(), wanted) != wanted)
             return failure(EncodeOutcome::Failed, QStringLiteral("Read Error"));
         DWORD produced = 0;
-        const BE_ERR encoded = beEncodeChunk(m_stream, DWORD(wanted * channels), input.data(), output.data(), &produced);
+        const BE_ERR encoded =
+            beEncodeChunk(m_stream, DWORD(wanted * channels), input.data(), output.data(), &produced);
         if (encoded != BE_ERR_SUCCESSFUL)
             return failure(EncodeOutcome::Failed, QStringLiteral("beEncodeChunk failed ") + QString::number(encoded));
         if (!writeAll(output.data(), produced))
@@ -115,7 +115,8 @@ EncodeResult Encoding::run(const BE_CONFIG& requested, const EncodeCallbacks& ca
     DWORD produced = 0;
     const BE_ERR flushed = beDeinitStream(m_stream, output.data(), &produced);
     if (flushed != BE_ERR_SUCCESSFUL)
-        return failure(EncodeOutcome::FailedFinishing, QStringLiteral("beExitStream failed ") + QString::number(flushed));
+        return failure(EncodeOutcome::FailedFinishing,
+                       QStringLiteral("beExitStream failed ") + QString::number(flushed));
     DWORD frameBytes = 0;
     const bool finalWritten = writeAll(output.data(), produced)
         && beInfoFrame(m_stream, output.data(), &frameBytes) == BE_ERR_SUCCESSFUL

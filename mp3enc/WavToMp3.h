@@ -11,10 +11,10 @@ namespace mp3enc {
 
 // How an encoding ended, and what the rip engine does about it.
 enum class EncodeOutcome {
-    Finished,        // the MP3 file is complete
-    Stopped,         // the stop request ended it; no MP3 file is left
+    Finished, // the MP3 file is complete
+    Stopped, // the stop request ended it; no MP3 file is left
     StreamNotOpened, // the encoder refused the configuration: show the message, close the window
-    Failed,          // show the message; the window stays open
+    Failed, // show the message; the window stays open
     FailedFinishing, // show the message and caption the window's button "Close"
 };
 

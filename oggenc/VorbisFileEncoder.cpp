@@ -17,7 +17,7 @@ namespace oggenc {
 
 namespace {
 constexpr qint64 blockBytes = 65536;
-}
+} // namespace
 
 // Everything one conversion owns. The codec structures are cleared in reverse order of their
 // set-up, whichever step the set-up reached.
@@ -117,8 +117,10 @@ QString VorbisFileEncoder::begin(TWaveIn& input, const QString& outputPath, cons
                         .arg(input.channels())
                         .arg(input.sampleRate())
                         .arg(double(settings.quality)));
-    const std::pair<const char*, const QString*> comments[] = {
-        {"TITLE", &settings.title}, {"ARTIST", &settings.artist}, {"ALBUM", &settings.album}, {"GENRE", &settings.genre}};
+    const std::pair<const char*, const QString*> comments[] = {{"TITLE", &settings.title},
+                                                               {"ARTIST", &settings.artist},
+                                                               {"ALBUM", &settings.album},
+                                                               {"GENRE", &settings.genre}};
     for (const auto& [name, text] : comments)
         if (!text->isEmpty())
             vorbis_comment_add_tag(&e.comment, name, text->toUtf8().constData());

@@ -27,8 +27,8 @@ class TWaveIn;
 namespace oggenc {
 
 struct VorbisSettings {
-    float quality = 0.1f;  // libvorbis quality, -0.1 .. 1.0
-    int serial = 0;        // the Ogg stream's serial number
+    float quality = 0.1f; // libvorbis quality, -0.1 .. 1.0
+    int serial = 0; // the Ogg stream's serial number
     // Vorbis comments; empty ones are not written.
     QString title, artist, album, genre;
 };

@@ -41,8 +41,8 @@ public:
     // Of the samples Read() delivers: always 16.
     int bitsPerSample() const { return 16; }
     int frameBytes() const { return channels() * 2; }
-    qint64 size() const { return m_size; }           // bytes Read() delivers in all
-    qint64 position() const { return m_position; }   // bytes delivered so far
+    qint64 size() const { return m_size; } // bytes Read() delivers in all
+    qint64 position() const { return m_position; } // bytes delivered so far
 
     // Up to maxBytes, rounded down to whole frames; -1 when the file cannot be read.
     qint64 Read(char* buffer, qint64 maxBytes);

@@ -78,7 +78,9 @@ bool selectDrive(DriveState& drive, const QString& text, QString& error)
     const int index = text.toInt(&isIndex);
     if (isIndex) {
         if (index < 0 || index >= drive.driveCount()) {
-            error = QStringLiteral("No drive %1: there are %2 drives (see --list-drives)").arg(index).arg(drive.driveCount());
+            error = QStringLiteral("No drive %1: there are %2 drives (see --list-drives)")
+                        .arg(index)
+                        .arg(drive.driveCount());
             return false;
         }
         drive.setSelectedDrive(index);

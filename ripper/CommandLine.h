@@ -13,8 +13,8 @@ class DriveState;
 // A mode of the ripper that runs without a window, for scripts and for users without a
 // desktop: `OrvaneCDRipper --option [arguments]`.
 struct HeadlessCommand {
-    QString option;    // "--toc"
-    QStringList help;  // its lines in --help
+    QString option; // "--toc"
+    QStringList help; // its lines in --help
     // Runs with the arguments after the option; returns the exit status. Writes its results
     // to stdout and its complaints to stderr.
     std::function<int(const QStringList& arguments)> run;
@@ -35,8 +35,8 @@ std::optional<int> runHeadlessCommand(int argc, char** argv);
 // Helpers the commands share.
 namespace cli {
 
-void printLine(const QString& line);  // to stdout
-void complain(const QString& line);   // to stderr
+void printLine(const QString& line); // to stdout
+void complain(const QString& line); // to stderr
 
 // Takes "--name value" out of `arguments`; the value, or nothing when absent. `error` is set
 // when the option is there without a value.

@@ -24,13 +24,13 @@ namespace ripper {
 
 struct DiscAnswer {
     enum class Outcome {
-        NoRecord,     // no match, no server, or no usable answer in time
-        EntryFailed,  // a match, but its entry could not be read
+        NoRecord, // no match, no server, or no usable answer in time
+        EntryFailed, // a match, but its entry could not be read
         Found,
     };
     Outcome outcome = Outcome::NoRecord;
     QString artist, album, genre;
-    QString entryText;  // the xmcd entry, for the track titles
+    QString entryText; // the xmcd entry, for the track titles
 };
 
 DiscAnswer lookUpDisc(const CDToc& toc, const RipperSettings& settings, std::function<void()> idle = {});

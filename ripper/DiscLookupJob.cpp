@@ -44,8 +44,7 @@ void DiscLookupJob::run()
         });
         if (!isCancelled())
             post([this, answer] { emit answered(answer); });
-    } catch (const LookupAbandoned&) {
-    }
+    } catch (const LookupAbandoned&) {}
 }
 
 } // namespace ripper

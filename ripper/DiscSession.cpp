@@ -61,7 +61,8 @@ void DiscSession::applyCddb(const DiscAnswer& answer, const CDToc& lookedUpToc)
     const int named = std::min(int(rows.size()), tocTrackCount(lookedUpToc));
     for (int k = 0; k < named; ++k) {
         const int trackNumber = lookedUpToc.entries[k].trackNumber;
-        rows[std::size_t(k)].saveAs = common::sanitizeFileName(cddbTitleLine(trackNumber, answer.entryText)) + extension;
+        rows[std::size_t(k)].saveAs =
+            common::sanitizeFileName(cddbTitleLine(trackNumber, answer.entryText)) + extension;
     }
 }
 
@@ -85,15 +86,15 @@ RipJob DiscSession::ripJob() const
     job.album = album;
     job.genre = genre;
     job.createPlaylist = settings.createPlaylist;
-    job.mp3 = {settings.sampleRate, settings.bitRate, settings.channel, settings.copyright,
-               settings.crc, settings.privateBit, settings.original};
+    job.mp3 = {settings.sampleRate, settings.bitRate,    settings.channel, settings.copyright,
+               settings.crc,        settings.privateBit, settings.original};
     job.drive = drive.handle();
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const TrackRow& row = rows[k];
         // A row the TOC no longer lists (another disc was put in) names no audio: its read fails.
         const int index = int(k);
-        const std::uint32_t start = index < drive.trackCount() ? drive.trackStart(index)
-                                                               : std::numeric_limits<std::uint32_t>::max();
+        const std::uint32_t start =
+            index < drive.trackCount() ? drive.trackStart(index) : std::numeric_limits<std::uint32_t>::max();
         job.rows.push_back({row.number, row.saveAs, row.frames, start, row.checked});
     }
     return job;

@@ -28,10 +28,10 @@ namespace ripper {
 
 // One row of the track list.
 struct TrackRow {
-    QString number;  // the caption, "03"
-    QString saveAs;  // the output file name: Track-03.mp3
-    QString length;  // minutes:seconds,frames
-    QString size;    // raw audio size in MiB
+    QString number; // the caption, "03"
+    QString saveAs; // the output file name: Track-03.mp3
+    QString length; // minutes:seconds,frames
+    QString size; // raw audio size in MiB
     std::uint32_t frames = 0;
     bool checked = false;
 };
@@ -43,7 +43,7 @@ public:
 
     std::vector<TrackRow> rows;
     QString artist, album, genre;
-    QString folder;  // the output folder text
+    QString folder; // the output folder text
     RipFormat format = RipFormat::Mp3;
 
     // Artist, album and genre back to "Unknown ..." (before a new disc is read).

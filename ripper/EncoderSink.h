@@ -27,8 +27,8 @@ namespace ripper {
 
 struct SinkTrack {
     RipRow row;
-    QString workPath;   // the read track
-    QString finalPath;  // the file the rip delivers
+    QString workPath; // the read track
+    QString finalPath; // the file the rip delivers
 };
 
 struct SinkOutcome {

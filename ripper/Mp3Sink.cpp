@@ -12,9 +12,11 @@ namespace {
 class Mp3Sink final : public EncoderSink {
 public:
     explicit Mp3Sink(const RipJob& job)
-        : m_config(mp3enc::configFor(job.mp3)), m_artist(job.artist), m_album(job.album), m_genre(job.genre)
-    {
-    }
+        : m_config(mp3enc::configFor(job.mp3))
+        , m_artist(job.artist)
+        , m_album(job.album)
+        , m_genre(job.genre)
+    {}
 
     int readShare() const override { return readShareBeforeEncoding; }
     QString workPath(const QString& finalPath) const override { return finalPath + QStringLiteral(".convert"); }

@@ -11,9 +11,11 @@ namespace {
 class OggSink final : public EncoderSink {
 public:
     OggSink(const RipJob& job, const SinkOptions& options)
-        : m_artist(job.artist), m_album(job.album), m_genre(job.genre), m_pause(options.oggPause)
-    {
-    }
+        : m_artist(job.artist)
+        , m_album(job.album)
+        , m_genre(job.genre)
+        , m_pause(options.oggPause)
+    {}
 
     int readShare() const override { return readShareBeforeEncoding; }
     QString workPath(const QString& finalPath) const override { return finalPath + QStringLiteral(".convert"); }
@@ -21,8 +23,8 @@ public:
     SinkOutcome finish(const SinkTrack& track, const std::function<void(int)>& gauge,
                        const std::function<bool()>& stopRequested) const override
     {
-        const oggenc::VorbisSettings settings{quality, serial, titleOfName(track.row.name.trimmed()), m_artist,
-                                              m_album, m_genre};
+        const oggenc::VorbisSettings settings{quality,  serial,  titleOfName(track.row.name.trimmed()),
+                                              m_artist, m_album, m_genre};
         oggenc::OggCallbacks callbacks;
         callbacks.progress = [&gauge](int percent) {
             if (gauge)
@@ -46,8 +48,8 @@ public:
         case Outcome::Failed:
             break;
         }
-        const RipError::Kind kind = result.outcome == Outcome::Refused ? RipError::Kind::OggRefused
-                                                                       : RipError::Kind::OggFailed;
+        const RipError::Kind kind =
+            result.outcome == Outcome::Refused ? RipError::Kind::OggRefused : RipError::Kind::OggFailed;
         return {SinkOutcome::End::Failed,
                 {kind, track.row.caption, track.row.name.trimmed(), track.finalPath, result.message}};
     }

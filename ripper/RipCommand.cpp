@@ -8,18 +8,15 @@
 #include "ripper/RipEngine.h"
 #include "ripper/RipErrorText.h"
 #include "ripper/RipperTexts.h"
+#include "ripper/StopSignals.h"
 
 #include <QDir>
 #include <QEventLoop>
-#include <QSocketNotifier>
 #include <QThread>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <set>
-#include <unistd.h>
 
 namespace ripper {
 
@@ -27,63 +24,12 @@ namespace {
 
 constexpr int exitStopped = 130;
 
-// Ctrl+C and SIGTERM become a STOP: the handler only writes a byte into a pipe, whose reading
-// end the event loop (which waits for the rip's notices) watches.
-class StopSignals {
-public:
-    explicit StopSignals(std::function<void()> onSignal)
-    {
-        if (::pipe2(s_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-            s_pipe[0] = s_pipe[1] = -1;
-            return;
-        }
-        m_notifier = std::make_unique<QSocketNotifier>(s_pipe[0], QSocketNotifier::Read);
-        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [onSignal = std::move(onSignal)] {
-            char drained[16];
-            while (::read(s_pipe[0], drained, sizeof drained) > 0) {
-            }
-            onSignal();
-        });
-        struct sigaction action {};
-        action.sa_handler = &StopSignals::handle;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        sigaction(SIGINT, &action, &m_previousInt);
-        sigaction(SIGTERM, &action, &m_previousTerm);
-    }
-    ~StopSignals()
-    {
-        if (s_pipe[0] < 0)
-            return;
-        sigaction(SIGINT, &m_previousInt, nullptr);
-        sigaction(SIGTERM, &m_previousTerm, nullptr);
-        m_notifier.reset();
-        ::close(s_pipe[0]);
-        ::close(s_pipe[1]);
-        s_pipe[0] = s_pipe[1] = -1;
-    }
-    StopSignals(const StopSignals&) = delete;
-    StopSignals& operator=(const StopSignals&) = delete;
-
-private:
-    static void handle(int)
-    {
-        const char byte = 1;
-        [[maybe_unused]] const auto written = ::write(s_pipe[1], &byte, 1);
-    }
-
-    static inline int s_pipe[2] = {-1, -1};
-    std::unique_ptr<QSocketNotifier> m_notifier;
-    struct sigaction m_previousInt {};
-    struct sigaction m_previousTerm {};
-};
-
 // "1,3-5" or "all" as track numbers; nothing when the text is not such a list.
 std::optional<std::set<int>> parseTrackList(const QString& text)
 {
     std::set<int> tracks;
     if (text.trimmed() == QLatin1String("all"))
-        return tracks;  // empty: every track
+        return tracks; // empty: every track
     for (const QString& part : text.split(QLatin1Char(','))) {
         const QStringList ends = part.trimmed().split(QLatin1Char('-'));
         bool firstOk = false, lastOk = ends.size() == 1;
@@ -127,7 +73,8 @@ std::optional<RipOptions> parseOptions(QStringList arguments, QString& error)
         if (!number || options.jobs < 1 || options.jobs > 64)
             error = QStringLiteral("--jobs needs a number from 1 to 64");
     }
-    for (const auto& [name, value] : {std::pair{QStringLiteral("--cddb"), true}, {QStringLiteral("--no-cddb"), false}}) {
+    for (const auto& [name, value] :
+         {std::pair{QStringLiteral("--cddb"), true}, {QStringLiteral("--no-cddb"), false}}) {
         if (arguments.removeAll(name) > 0) {
             if (options.cddb && *options.cddb != value)
                 error = QStringLiteral("--cddb and --no-cddb exclude each other");
@@ -217,12 +164,16 @@ int rip(const RipOptions& options)
     int status = 1;
     QObject::connect(&engine, &RipEngine::trackSaved, [](const QString& caption, const QString& path) {
         cli::printLine(QStringLiteral("Track ") + caption + QLatin1Char('\t') + QDir::toNativeSeparators(path));
-        std::fflush(stdout);  // a line per track as it is saved, also into a pipe
+        std::fflush(stdout); // a line per track as it is saved, also into a pipe
     });
     QObject::connect(&engine, &RipEngine::finished, &loop, [&](const RipResult& result) {
         switch (result.end) {
-        case RipResult::End::Finished: status = 0; break;
-        case RipResult::End::Stopped: status = exitStopped; break;
+        case RipResult::End::Finished:
+            status = 0;
+            break;
+        case RipResult::End::Stopped:
+            status = exitStopped;
+            break;
         case RipResult::End::Failed:
             cli::complain(ripErrorText(result.error));
             status = 1;
@@ -243,25 +194,26 @@ int rip(const RipOptions& options)
 // settings as the window, one line per saved track on stdout.
 HeadlessCommand ripCommand()
 {
-    return {QStringLiteral("--rip"),
-            {QStringLiteral("  --rip [--drive D] [--format mp3|wav|ogg] [--tracks LIST] [--out DIR] [--cddb|--no-cddb]"),
-             QStringLiteral("        [--jobs N]"),
-             QStringLiteral("                         rip tracks of LIST (like 1,3-5; default all) of the disc in"),
-             QStringLiteral("                         drive D into DIR (default: the folder the window derives"),
-             QStringLiteral("                         from artist and album), named from CDDB unless --no-cddb"),
-             QStringLiteral("                         (default: the cddb_automatically setting); exit 0 when every"),
-             QStringLiteral("                         track was saved, 1 on failure, 130 when stopped by Ctrl+C;"),
-             QStringLiteral("                         the disc is read in order while N tracks (default: one per"),
-             QStringLiteral("                         core) are encoded at once, into the same files")},
-            [](const QStringList& arguments) {
-                QString error;
-                const std::optional<RipOptions> options = parseOptions(arguments, error);
-                if (!options) {
-                    cli::complain(error);
-                    return 2;
-                }
-                return rip(*options);
-            }};
+    return {
+        QStringLiteral("--rip"),
+        {QStringLiteral("  --rip [--drive D] [--format mp3|wav|ogg] [--tracks LIST] [--out DIR] [--cddb|--no-cddb]"),
+         QStringLiteral("        [--jobs N]"),
+         QStringLiteral("                         rip tracks of LIST (like 1,3-5; default all) of the disc in"),
+         QStringLiteral("                         drive D into DIR (default: the folder the window derives"),
+         QStringLiteral("                         from artist and album), named from CDDB unless --no-cddb"),
+         QStringLiteral("                         (default: the cddb_automatically setting); exit 0 when every"),
+         QStringLiteral("                         track was saved, 1 on failure, 130 when stopped by Ctrl+C;"),
+         QStringLiteral("                         the disc is read in order while N tracks (default: one per"),
+         QStringLiteral("                         core) are encoded at once, into the same files")},
+        [](const QStringList& arguments) {
+            QString error;
+            const std::optional<RipOptions> options = parseOptions(arguments, error);
+            if (!options) {
+                cli::complain(error);
+                return 2;
+            }
+            return rip(*options);
+        }};
 }
 
 } // namespace ripper

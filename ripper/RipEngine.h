@@ -53,8 +53,8 @@ public:
     int totalGauge() const { return m_totalGauge; }
 
 signals:
-    void trackStarted(const QString& label);        // "Track 03"
-    void progressChanged(int track, int total);     // the two gauges, 0 to 100
+    void trackStarted(const QString& label); // "Track 03"
+    void progressChanged(int track, int total); // the two gauges, 0 to 100
     void trackSaved(const QString& caption, const QString& path);
     void finished(const ripper::RipResult& result);
 
@@ -66,7 +66,7 @@ private:
     std::unique_ptr<RipLoop> m_loop;
     QString m_folder;
     bool m_stop = false;
-    bool m_active = false;  // between begin() and the end of the rip
+    bool m_active = false; // between begin() and the end of the rip
     int m_trackGauge = 0;
     int m_totalGauge = 0;
 };

@@ -11,9 +11,11 @@ QString ripErrorText(const RipError& error)
     case Kind::None:
         return {};
     case Kind::ReadFailed:
-        return QStringLiteral("Track %1 could not be read from the CD, so %2 was not saved.").arg(error.track, error.name);
+        return QStringLiteral("Track %1 could not be read from the CD, so %2 was not saved.")
+            .arg(error.track, error.name);
     case Kind::FileFailed:
-        return QStringLiteral("Track %1 could not be written to %2: the folder cannot be written to or the disk is full.")
+        return QStringLiteral(
+                   "Track %1 could not be written to %2: the folder cannot be written to or the disk is full.")
             .arg(error.track, QDir::toNativeSeparators(error.file));
     case Kind::EncoderRefused:
     case Kind::EncodeFailed:

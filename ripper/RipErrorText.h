@@ -13,9 +13,9 @@ QString ripErrorText(const RipError& error);
 
 // What the Ripping window does once the box is answered.
 enum class WindowAfterError {
-    Close,                 // closes
-    StayOpen,              // stays open until STOP
-    StayOpenCaptionClose,  // stays open, its button captioned "Close"
+    Close, // closes
+    StayOpen, // stays open until STOP
+    StayOpenCaptionClose, // stays open, its button captioned "Close"
 };
 WindowAfterError windowAfter(const RipError& error);
 

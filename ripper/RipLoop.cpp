@@ -7,7 +7,9 @@
 //   track table, the queue and the counters under one mutex (`lock`), the only lock, and post
 //   "saved" notices while holding it, so those go out in track order.
 // - A stop is the job's cancel flag; a failure of track k in parallel stops only the tracks
-//   after k (those before it finish, as in a rip in order) and removes what they delivered.
+//   after k (those before it finish, as in a rip in order). Either way, what is left at the
+//   end is what a rip in order leaves: the tracks reported saved, and the failed track as its
+//   failure left it.
 
 #include "ripper/RipLoop.h"
 
@@ -38,7 +40,10 @@ RipResult failed(RipError error)
 } // namespace
 
 RipLoop::RipLoop(RipJob job, RipLoopOptions options, QObject* parent)
-    : common::WorkerJob(parent), m_job(std::move(job)), m_options(options), m_folder(m_job.folder)
+    : common::WorkerJob(parent)
+    , m_job(std::move(job))
+    , m_options(options)
+    , m_folder(m_job.folder)
 {
     if (m_folder.endsWith(QLatin1Char('/')) || m_folder.endsWith(QDir::separator()))
         m_folder.chop(1);
@@ -74,8 +79,12 @@ void RipLoop::setTrackGauge(int value)
     m_lastTrackGauge = value;
     m_lastTotalGauge = total;
     // Paced only in order: in parallel the encoding threads must never wait for the owner.
-    notify([value, total](Listener& l) { if (l.progress) l.progress(value, total); },
-           m_options.paced && m_options.parallelJobs <= 1);
+    notify(
+        [value, total](Listener& l) {
+            if (l.progress)
+                l.progress(value, total);
+        },
+        m_options.paced && m_options.parallelJobs <= 1);
 }
 
 void RipLoop::run()
@@ -83,11 +92,14 @@ void RipLoop::run()
     for (const RipRow& row : m_job.rows)
         m_total += row.checked ? 1 : 0;
     const std::unique_ptr<EncoderSink> sink = makeSink(m_job, m_options.sink);
-    RipResult result = m_options.parallelJobs > 1 && m_job.format != RipFormat::Wav ? ripInParallel(*sink)
-                                                                                     : ripInOrder(*sink);
+    RipResult result =
+        m_options.parallelJobs > 1 && m_job.format != RipFormat::Wav ? ripInParallel(*sink) : ripInOrder(*sink);
     if (result.end == RipResult::End::Finished && m_job.createPlaylist && !writeRipPlaylist(m_folder, m_job.rows))
         result = failed({RipError::Kind::PlaylistFailed, {}, {}, m_folder + QStringLiteral("/Playlist.pls"), {}});
-    notify([result](Listener& l) { if (l.ended) l.ended(result); });
+    notify([result](Listener& l) {
+        if (l.ended)
+            l.ended(result);
+    });
 }
 
 std::optional<RipResult> RipLoop::readRow(const RipRow& row, const QString& work, int share,
@@ -122,7 +134,10 @@ RipResult RipLoop::ripInOrder(const EncoderSink& sink)
         if (isCancelled())
             return stopped();
         const QString label = QStringLiteral("Track ") + row.caption;
-        notify([label](Listener& l) { if (l.trackStarted) l.trackStarted(label); });
+        notify([label](Listener& l) {
+            if (l.trackStarted)
+                l.trackStarted(label);
+        });
         setTrackGauge(0);
         const QString final = finalPath(row);
         const QString work = sink.workPath(final);
@@ -140,7 +155,10 @@ RipResult RipLoop::ripInOrder(const EncoderSink& sink)
         }
         ++m_done;
         const QString caption = row.caption;
-        notify([caption, final](Listener& l) { if (l.saved) l.saved(caption, final); });
+        notify([caption, final](Listener& l) {
+            if (l.saved)
+                l.saved(caption, final);
+        });
     }
     return isCancelled() ? stopped() : RipResult{};
 }
@@ -161,17 +179,20 @@ RipResult RipLoop::ripInParallel(const EncoderSink& sink)
     std::mutex lock;
     std::condition_variable changed;
     std::deque<std::size_t> queue;
-    int pending = 0;               // read and not yet finished
+    int pending = 0; // read and not yet finished
     bool readingDone = false;
-    std::size_t failedAt = tracks.size();  // the first track that failed
-    std::size_t reported = 0;             // tracks reported saved, in order
+    std::size_t failedAt = tracks.size(); // the first track that failed
+    std::size_t reported = 0; // tracks reported saved, in order
 
     // Under `lock`: a track after a failed one stops, as it would never have started.
     const auto abandoned = [&](std::size_t i) { return isCancelled() || i > failedAt; };
     const auto reportInOrder = [&] {
         while (reported < tracks.size() && tracks[reported].state == Slot::State::Saved) {
             const QString caption = tracks[reported].row.caption, final = tracks[reported].final;
-            notify([caption, final](Listener& l) { if (l.saved) l.saved(caption, final); });
+            notify([caption, final](Listener& l) {
+                if (l.saved)
+                    l.saved(caption, final);
+            });
             ++reported;
             ++m_done;
         }
@@ -192,8 +213,12 @@ RipResult RipLoop::ripInParallel(const EncoderSink& sink)
             guard.lock();
             --pending;
             switch (outcome.end) {
-            case SinkOutcome::End::Saved: tracks[i].state = Slot::State::Saved; break;
-            case SinkOutcome::End::Stopped: tracks[i].state = Slot::State::Stopped; break;
+            case SinkOutcome::End::Saved:
+                tracks[i].state = Slot::State::Saved;
+                break;
+            case SinkOutcome::End::Stopped:
+                tracks[i].state = Slot::State::Stopped;
+                break;
             case SinkOutcome::End::Failed:
                 tracks[i].state = Slot::State::Failed;
                 tracks[i].error = outcome.error;
@@ -220,7 +245,10 @@ RipResult RipLoop::ripInParallel(const EncoderSink& sink)
                 break;
         }
         const QString label = QStringLiteral("Track ") + tracks[i].row.caption;
-        notify([label](Listener& l) { if (l.trackStarted) l.trackStarted(label); });
+        notify([label](Listener& l) {
+            if (l.trackStarted)
+                l.trackStarted(label);
+        });
         readEnd = readRow(
             tracks[i].row, tracks[i].work, sink.readShare(),
             [&] {
@@ -253,8 +281,11 @@ RipResult RipLoop::ripInParallel(const EncoderSink& sink)
     for (std::thread& t : threads)
         t.join();
 
-    // What a rip in order would not have made: the files of tracks after the first failure.
-    for (std::size_t i = failedAt + 1; i < tracks.size(); ++i) {
+    // What a rip in order would not have left: anything after the tracks reported saved (a
+    // later track an encoder finished early), but the failed track as its failure left it.
+    for (std::size_t i = reported; i < tracks.size(); ++i) {
+        if (i == failedAt)
+            continue;
         removeFileIfExists(tracks[i].work);
         if (tracks[i].state == Slot::State::Saved)
             removeFileIfExists(tracks[i].final);

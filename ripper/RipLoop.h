@@ -28,7 +28,7 @@
 namespace ripper {
 
 struct RipLoopOptions {
-    int parallelJobs = 1;  // tracks encoded at once; 1 = one track after another
+    int parallelJobs = 1; // tracks encoded at once; 1 = one track after another
     bool paced = false;
     SinkOptions sink;
 };
@@ -37,8 +37,8 @@ class RipLoop : public common::WorkerJob {
     Q_OBJECT
 public:
     struct Listener {
-        std::function<void(const QString& label)> trackStarted;  // "Track 03"
-        std::function<void(int track, int total)> progress;      // the gauges, 0 to 100
+        std::function<void(const QString& label)> trackStarted; // "Track 03"
+        std::function<void(int track, int total)> progress; // the gauges, 0 to 100
         std::function<void(const QString& caption, const QString& path)> saved;
         std::function<void(const RipResult& result)> ended;
     };
@@ -65,7 +65,7 @@ private:
     const RipJob m_job;
     const RipLoopOptions m_options;
     QString m_folder;
-    Listener m_listener;     // owner thread
+    Listener m_listener; // owner thread
     bool m_detached = false; // owner thread
     // Worker only (in parallel, under the rip's lock).
     int m_total = 0;

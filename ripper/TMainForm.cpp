@@ -1,13 +1,17 @@
 #include "ripper/TMainForm.h"
 
-#include "common/IniFile.h"
 #include "common/AudioFileNames.h"
+#include "common/IniFile.h"
 #include "common/ProgramPaths.h"
 #include "desktop/DesktopServices.h"
 #include "ripper/DiscLookupJob.h"
 #include "ripper/RipperTexts.h"
 #include "ripper/TAboutBox.h"
 #include "ripper/TOptions.h"
+#include "ripper/TRipPropressForm.h"
+#include "ripper/Tbatchrename.h"
+#include "ripper/Tid3editor.h"
+#include "ripper/Trename.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -33,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -46,8 +51,7 @@ void bindButton(QPushButton* button, QAction* action)
 
 } // namespace
 
-TMainForm::TMainForm(QWidget* parent)
-    : QMainWindow(parent)
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Orvane CD Ripper"));
     m_lookup = std::make_unique<ripper::DiscLookupJob>();
@@ -96,7 +100,7 @@ void TMainForm::buildControls()
     ListView1->setAllColumnsShowFocus(true);
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
     ListView1->header()->setStretchLastSection(false);
-    ListView1->setColumnWidth(ColumnNo, 40 + 24);  // room for the check box beside the number
+    ListView1->setColumnWidth(ColumnNo, 40 + 24); // room for the check box beside the number
     ListView1->setColumnWidth(ColumnSaveAs, 300);
     ListView1->setColumnWidth(ColumnLength, 87);
     ListView1->setColumnWidth(ColumnSize, 87);
@@ -176,8 +180,7 @@ void TMainForm::buildControls()
 void TMainForm::buildCommands()
 {
     QStyle* look = style();
-    const auto command = [this](QMenu* menu, const QString& text, void (TMainForm::*handler)(),
-                                QKeySequence key = {}) {
+    const auto command = [this](QMenu* menu, const QString& text, void (TMainForm::*handler)(), QKeySequence key = {}) {
         QAction* action = menu->addAction(text);
         action->setShortcut(key);
         connect(action, &QAction::triggered, this, handler);
@@ -344,8 +347,8 @@ void TMainForm::showRows()
 {
     ListView1->clear();
     for (const ripper::TrackRow& row : session.rows) {
-        auto* item = new QTreeWidgetItem(ListView1, {row.number, row.saveAs, row.length, row.size,
-                                                     QString::number(row.frames)});
+        auto* item =
+            new QTreeWidgetItem(ListView1, {row.number, row.saveAs, row.length, row.size, QString::number(row.frames)});
         item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
         item->setCheckState(ColumnNo, row.checked ? Qt::Checked : Qt::Unchecked);
         for (int c : {ColumnSaveAs, ColumnLength, ColumnSize})
@@ -364,7 +367,8 @@ void TMainForm::showSongCount()
 {
     const int rows = ListView1->topLevelItemCount();
     spSLMsgOut->setText(rows == 0 ? ripper::texts::noDisc()
-                                  : QStringLiteral("There are ") + QString::number(rows) + QStringLiteral(" songs in the CD"));
+                                  : QStringLiteral("There are ") + QString::number(rows)
+                                + QStringLiteral(" songs in the CD"));
 }
 
 void TMainForm::GetTrackList()
@@ -499,8 +503,7 @@ void TMainForm::ExitClick()
 void TMainForm::OpenCDImageClick()
 {
     const QString path = desktop::services().openFileName(
-        QStringLiteral("Open CD Image"), QString(),
-        QStringLiteral("CD images (*.cue *.toc *.nrg);;All files (*)"));
+        QStringLiteral("Open CD Image"), QString(), QStringLiteral("CD images (*.cue *.toc *.nrg);;All files (*)"));
     if (path.isEmpty())
         return;
     int index = -1;
@@ -562,3 +565,134 @@ void TMainForm::closeEvent(QCloseEvent* event)
     FormCloseQuery();
     event->accept();
 }
+
+// The CDDB lookup of the disc in the selected drive, on the lookup's worker: the answer fills
+// artist, album and genre, rebuilds the output folder and names the rows after the disc
+// entry's track titles. While one lookup runs the command starts no other.
+void TMainForm::get_cddb()
+{
+    if (cddbLookupRunning())
+        return;
+    if (!drive.openSelected())
+        return;
+    if (!drive.readToc()) {
+        ListView1->clear();
+        session.rows.clear();
+        spSLMsgOut->setText(ripper::texts::noDisc());
+        return;
+    }
+    spSLMsgOut->setText(QStringLiteral("Connecting with CDDB......"));
+    spSLMsgOut->setText(QStringLiteral("Connecting successfully......"));
+    m_lookupAfterRead = false;
+    m_lookup->lookUp(drive.selectedDrive(), drive.toc(), settings);
+}
+
+bool TMainForm::cddbLookupRunning() const
+{
+    return m_lookup && m_lookup->isBusy();
+}
+
+void TMainForm::cddbAnswered(const ripper::DiscAnswer& answer)
+{
+    // The window may have read another disc while the server answered: that answer is about
+    // a disc no longer shown.
+    const CDToc& lookedUpToc = m_lookup->toc();
+    if (drive.selectedDrive() != m_lookup->drive() || std::memcmp(&drive.toc(), &lookedUpToc, sizeof lookedUpToc) != 0)
+        return;
+
+    switch (answer.outcome) {
+    case ripper::DiscAnswer::Outcome::NoRecord:
+        spSLMsgOut->setText(QStringLiteral("No record in CDDB!"));
+        takeEdits();
+        session.applyNoRecord();
+        showDiscFields();
+        spSkinEdit1->setText(session.folder);
+        break;
+    case ripper::DiscAnswer::Outcome::EntryFailed:
+        desktop::showMessage(QStringLiteral("Error while getting DiskInfo!"), QString(), desktop::MessageIcon::None);
+        return;
+    case ripper::DiscAnswer::Outcome::Found:
+        takeEdits();
+        session.applyCddb(answer, lookedUpToc);
+        showDiscFields();
+        spSkinEdit1->setText(session.folder);
+        spSLMsgOut->setText(QStringLiteral("Get CDDB info successfully!"));
+        showRowNames();
+        break;
+    }
+    // Reading a disc ends by telling its song count, the lookup it started included.
+    if (m_lookupAfterRead)
+        showSongCount();
+}
+
+// Shows the progress window, which rips the checked rows as soon as it is shown.
+void TMainForm::showRipProgress()
+{
+    if (windows.ripProgress)
+        windows.ripProgress->exec();
+}
+
+// Rename and batch rename of the rows' output names, from the "CD Ripper" menu and the track
+// list's pop-up menu. Both need a selected row; without one the command does nothing.
+
+void TMainForm::wireRenameCommands()
+{
+    ID_Action_Rename->setEnabled(true);
+    ID_Action_BatchRename->setEnabled(true);
+}
+
+void TMainForm::RenameClick()
+{
+    if (windows.rename && selectedTrackRow(ListView1) >= 0)
+        windows.rename->exec();
+}
+
+void TMainForm::BatchRenameClick()
+{
+    if (windows.batchRename && selectedTrackRow(ListView1) >= 0)
+        windows.batchRename->exec();
+}
+
+// The ID3 tag editor of the Tools menu and the side button.
+
+void TMainForm::wireId3Commands()
+{
+    ID_Action_Id3Editor->setEnabled(true);
+}
+
+void TMainForm::Id3EditorClick()
+{
+    if (windows.id3editor)
+        windows.id3editor->exec();
+}
+
+// The CD player and the tray commands. Until they are wired their commands are disabled and
+// the device calls do nothing.
+
+void TMainForm::wirePlayerCommands()
+{
+    for (QAction* a : {ID_Action_Play, ID_Action_Stop, ID_Action_Pause, ID_Action_Resume, ID_Action_Previous,
+                       ID_Action_Next, ID_Action_EjectTray, ID_Action_CloseTray})
+        a->setEnabled(false);
+}
+
+void TMainForm::PlayClick() {}
+void TMainForm::StopClick() {}
+void TMainForm::PauseClick() {}
+void TMainForm::ResumeClick() {}
+void TMainForm::PreviousClick() {}
+void TMainForm::NextClick() {}
+void TMainForm::EjectTrayClick() {}
+void TMainForm::CloseTrayClick() {}
+void TMainForm::openCdAudioDevice() {}
+void TMainForm::closeCdAudioDevice() {}
+void TMainForm::stopPlaybackIfPlaying() {}
+
+// The clone CD wizard of the Tools menu. Disabled until wired.
+
+void TMainForm::wireCloneCommands()
+{
+    ID_Action_CloneCD->setEnabled(false);
+}
+
+void TMainForm::CloneCDClick() {}

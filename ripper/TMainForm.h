@@ -31,7 +31,7 @@ class Trename;
 namespace ripper {
 class DiscLookupJob;
 struct DiscAnswer;
-}
+} // namespace ripper
 
 // The ripper's main window: drive combo, track list, disc fields, output folder and format,
 // and the commands of the menus, the tool bar and the side buttons. It shows and edits the
@@ -61,7 +61,7 @@ public:
     SecondaryWindows windows;
 
     // Program-wide state.
-    QString applicationFolder;  // with a trailing separator
+    QString applicationFolder; // with a trailing separator
     ripper::DiscSession session;
     ripper::RipperSettings& settings = session.settings;
     ripper::DriveState& drive = session.drive;
@@ -84,8 +84,8 @@ public:
     void wavcheckClick();
     void OggcheckClick();
     void ID_Action_InvertClick();
-    void spSkinButton7Click();  // Rip
-    void spSkinButton8Click();  // browse for the output folder
+    void spSkinButton7Click(); // Rip
+    void spSkinButton8Click(); // browse for the output folder
     void OptionsClick();
     void AboutClick();
     void ExitClick();
@@ -107,14 +107,14 @@ public:
     QLineEdit* edit_artist = nullptr;
     QLineEdit* edit_album = nullptr;
     QLineEdit* edit_genre = nullptr;
-    QLineEdit* spSkinEdit1 = nullptr;      // output folder
-    QPushButton* spSkinButton8 = nullptr;  // browse for the output folder
-    QLabel* spSLMsgOut = nullptr;          // status line
+    QLineEdit* spSkinEdit1 = nullptr; // output folder
+    QPushButton* spSkinButton8 = nullptr; // browse for the output folder
+    QLabel* spSLMsgOut = nullptr; // status line
     QRadioButton* mp3check = nullptr;
     QRadioButton* wavcheck = nullptr;
     QRadioButton* oggcheck = nullptr;
     QCheckBox* selectAllCheck = nullptr;
-    QPushButton* spSkinButton7 = nullptr;  // Rip
+    QPushButton* spSkinButton7 = nullptr; // Rip
     QPushButton* id3EditorButton = nullptr;
     QPushButton* oggPlayerButton = nullptr;
     QPushButton* cloneCdButton = nullptr;
@@ -192,5 +192,5 @@ private:
     void wireCloneCommands();
 
     std::unique_ptr<ripper::DiscLookupJob> m_lookup;
-    bool m_lookupAfterRead = false;  // the lookup the reading of a disc started
+    bool m_lookupAfterRead = false; // the lookup the reading of a disc started
 };

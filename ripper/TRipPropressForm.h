@@ -22,17 +22,17 @@ public:
     explicit TRipPropressForm(TMainForm& mainForm, QWidget* parent = nullptr);
     ~TRipPropressForm() override;
 
-    void FormShow();                // state reset, Timer1 armed
-    void Timer1Timer();             // one shot: Rip_now
+    void FormShow(); // state reset, Timer1 armed
+    void Timer1Timer(); // one shot: Rip_now
     void Rip_now();
     void spSkinButtonStopClick();
 
     ripper::RipEngine engine;
 
-    QLabel* trackLabel = nullptr;   // "Track", then "Track 03"
-    QLabel* totalLabel = nullptr;   // "Total"
-    QProgressBar* progressbar1 = nullptr;  // the current track
-    QProgressBar* progressbar2 = nullptr;  // the whole job
+    QLabel* trackLabel = nullptr; // "Track", then "Track 03"
+    QLabel* totalLabel = nullptr; // "Total"
+    QProgressBar* progressbar1 = nullptr; // the current track
+    QProgressBar* progressbar2 = nullptr; // the whole job
     QPushButton* spSkinButtonStop = nullptr;
     QTimer* Timer1 = nullptr;
 

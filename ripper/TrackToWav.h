@@ -13,18 +13,18 @@ namespace ripper {
 constexpr int READ_CHUNK_FRAMES = 25;
 
 enum class TrackReadResult {
-    Complete,    // every frame is in the file
-    Stopped,     // the stop flag ended the read; the file keeps its full-length header and
-                 // fewer data bytes, and the caller deletes it
-    ReadFailed,  // the drive delivered nothing; the file has been deleted
-    FileFailed,  // the file could not be created or written; nothing is left behind
+    Complete, // every frame is in the file
+    Stopped, // the stop flag ended the read; the file keeps its full-length header and
+    // fewer data bytes, and the caller deletes it
+    ReadFailed, // the drive delivered nothing; the file has been deleted
+    FileFailed, // the file could not be created or written; nothing is left behind
 };
 
 struct TrackReadRequest {
-    QString path;                // created anew, replacing an existing file
-    std::uint32_t frames = 0;    // the row's frame count N
-    std::uint32_t start = 0;     // the start address S of the row's TOC entry
-    int progressScale = 100;     // P: 100, or 40 when an encoder follows
+    QString path; // created anew, replacing an existing file
+    std::uint32_t frames = 0; // the row's frame count N
+    std::uint32_t start = 0; // the start address S of the row's TOC entry
+    int progressScale = 100; // P: 100, or 40 when an encoder follows
 };
 
 // Reads one track from an open drive into a WAV file (the canonical 44-byte header, then the

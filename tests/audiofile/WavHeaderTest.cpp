@@ -1,6 +1,6 @@
 // The canonical WAV header: its bytes for CD audio, and other layouts read back by libsndfile.
-#include "audiofile/AudioFileReader.h"
 #include "audiofile/WavHeader.h"
+#include "audiofile/AudioFileReader.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -30,8 +30,8 @@ TEST(WavHeader, Is44BytesOfLittleEndianPcmStereoCdAudio)
     EXPECT_EQ(le32(h, 4), 141156u);
     EXPECT_EQ(h.mid(8, 8), "WAVEfmt ");
     EXPECT_EQ(le32(h, 16), 16u);
-    EXPECT_EQ(le16(h, 20), 1u);  // PCM
-    EXPECT_EQ(le16(h, 22), 2u);  // channels
+    EXPECT_EQ(le16(h, 20), 1u); // PCM
+    EXPECT_EQ(le16(h, 22), 2u); // channels
     EXPECT_EQ(le32(h, 24), 44100u);
     EXPECT_EQ(le32(h, 28), 176400u);
     EXPECT_EQ(le16(h, 32), 4u);
@@ -43,7 +43,7 @@ TEST(WavHeader, Is44BytesOfLittleEndianPcmStereoCdAudio)
     device.open(QIODevice::WriteOnly);
     device.write("xy");
     ASSERT_TRUE(audiofile::writeWavHeader(device, 0));
-    EXPECT_EQ(device.data().mid(2), audiofile::wavHeader(0));  // at the current position, in one piece
+    EXPECT_EQ(device.data().mid(2), audiofile::wavHeader(0)); // at the current position, in one piece
 }
 
 // Each layout the header can describe is read back as written by an independent reader.
