@@ -1,3 +1,14 @@
+// Design note
+// - The owner thread (the one the writer lives on) calls Run(), Stop() and isBusy(); the worker
+//   thread, started by the first Run() and kept until the writer goes, encodes one block at a
+//   time.
+// - m_block is held around each block's work and around Run()'s preparation, so the encoder and
+//   its files are never touched by both threads at once; m_control guards m_running and
+//   m_quit and is only ever taken inside m_block or alone (lock order: m_block, then
+//   m_control). m_stopRequested is an atomic flag read before each block.
+// - Notices are queued calls on this object: they arrive in order on the owner thread, and
+//   those still waiting when the writer is destroyed are dropped with it.
+
 #include "oggenc/VorbisOut1.h"
 
 #include "oggenc/WaveIn1.h"

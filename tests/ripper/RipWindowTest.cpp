@@ -163,6 +163,36 @@ TEST(RipWindow, OggTracksAreCheckedDecodedAndTitledAndThePlaylistComesLast)
     EXPECT_EQ(w.desktop.boxes[0].text, success);
 }
 
+// The rip runs on a worker: a timer of the user-interface thread keeps firing while a track is
+// read and encoded, and the gauges still climb in order.
+TEST(RipWindow, TheWindowsTimersFireWhileTheRipRuns)
+{
+    const TestDisc disc({1500}, QStringLiteral("live"));
+    RipWindow w(disc);
+    w.check({0});
+    int ticks = 0;
+    int ticksAtStart = -1;
+    int ticksAtEnd = -1;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start();
+    std::vector<int> gauges;
+    w.onProgress = [&](const QString&, int track, int) {
+        if (ticksAtStart < 0)
+            ticksAtStart = ticks;
+        ticksAtEnd = ticks;
+        gauges.push_back(track);
+    };
+    w.rip();
+    ASSERT_TRUE(w.result);
+    EXPECT_EQ(w.result->end, RipResult::End::Finished);
+    EXPECT_GT(ticksAtEnd - ticksAtStart, 3) << "the timer fired during the rip";
+    EXPECT_TRUE(std::is_sorted(gauges.begin(), gauges.end()));
+    ASSERT_FALSE(gauges.empty());
+    EXPECT_EQ(gauges.back(), 100);
+}
+
 // STOP while the second of three tracks is read or encoded: the first file stays, the
 // second's partial and temporary files go, no box, no playlist.
 TEST(RipWindow, StopDuringTheSecondTrackLeavesTheFirstFileOnly)
