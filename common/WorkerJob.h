@@ -68,8 +68,9 @@ public:
     bool isBusy() const { return m_busy; }
     bool isCancelled() const { return m_cancelled.load(std::memory_order_relaxed); }
 
-    // Blocks the owner thread until the worker has ended, then delivers what it posted and
-    // finished() before returning. For command-line runs and tests; a window never waits.
+    // Blocks the owner thread until the worker has ended, delivering what it posts (in order)
+    // while it waits, and finished() before returning. For command-line runs, tests, and a
+    // cancelled job's last unit; a window never waits for whole work.
     void wait();
 
 signals:
