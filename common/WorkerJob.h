@@ -20,7 +20,8 @@
 //   start() from a slot connected to finished() is allowed.
 // - Destroying a busy job cancels it and waits for the worker; calls it had posted and that
 //   did not run yet are dropped, and finished() is not emitted. Stale notices can therefore
-//   never reach a window that is gone.
+//   never reach a window that is gone. A job whose run() uses members of its own class calls
+//   cancelAndJoin() first thing in its destructor, so the worker has ended before they go.
 // - run() must not let an exception escape; one that does is caught and reported as
 //   failure() (then finished()), never allowed to end the program.
 //
@@ -85,6 +86,9 @@ protected:
     // From the worker: post(), then waits until the owner thread has run `call` or the job has
     // been cancelled.
     void postAndWait(std::function<void()> call);
+    // From a derived destructor, on the owner thread: cancels and waits for the worker to end.
+    // What it posted is dropped with the object.
+    void cancelAndJoin();
 
 private:
     void workerMain();
