@@ -5,8 +5,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace {
@@ -28,6 +31,7 @@ public:
             finishedAfter.push_back(int(seen.size()));
         });
     }
+    ~CountingJob() override { cancelAndJoin(); }
 
 protected:
     void run() override
@@ -125,4 +129,93 @@ TEST(WorkerJob, DestroyingABusyJobDropsItsPendingNotices)
     } // cancels, joins, and the notices still queued go with the object
     QCoreApplication::processEvents();
     EXPECT_EQ(delivered, 0);
+}
+
+namespace {
+
+// Reports each step with postAndWait(): the owner sees every step before the next is made.
+class PacedJob : public common::WorkerJob {
+public:
+    std::vector<int> seen;
+    std::atomic<int> made{0};
+    int cancelAt = -1;
+    ~PacedJob() override { cancelAndJoin(); }
+
+protected:
+    void run() override
+    {
+        for (int i = 0; i < 20 && !isCancelled(); ++i) {
+            made = i + 1;
+            postAndWait([this, i] {
+                seen.push_back(i);
+                // The worker is held: it has not made the next step yet.
+                EXPECT_EQ(made.load(), i + 1);
+                if (i == cancelAt)
+                    cancel();
+            });
+        }
+    }
+};
+
+} // namespace
+
+TEST(WorkerJob, PacedNoticesHoldTheWorkerSoACancelTakesEffectAtOnce)
+{
+    PacedJob job;
+    job.cancelAt = 3;
+    ASSERT_TRUE(job.start());
+    ASSERT_TRUE(spinUntil([&] { return !job.isBusy(); }));
+    EXPECT_EQ(job.seen, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(job.made.load(), 4);
+
+    // wait() hands the paced notices over while it waits: no deadlock, all of them delivered.
+    PacedJob whole;
+    ASSERT_TRUE(whole.start());
+    whole.wait();
+    EXPECT_FALSE(whole.isBusy());
+    EXPECT_EQ(whole.seen.size(), 20u);
+
+    // A job destroyed while its worker is held ends without delivering anything more.
+    auto held = std::make_unique<PacedJob>();
+    ASSERT_TRUE(held->start());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    held.reset();
+}
+
+namespace {
+
+// Its run() keeps using a member of its own after the cancel; the member records its end.
+class MemberJob : public common::WorkerJob {
+public:
+    struct Tracer {
+        std::vector<std::string>* log;
+        ~Tracer() { log->push_back("member gone"); }
+    };
+    explicit MemberJob(std::vector<std::string>* log) : m_member{log} {}
+    ~MemberJob() override { cancelAndJoin(); }
+
+protected:
+    void run() override
+    {
+        while (!isCancelled())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        m_member.log->push_back("worker ended");
+    }
+
+private:
+    Tracer m_member;
+};
+
+} // namespace
+
+TEST(WorkerJob, ADerivedJobsWorkerEndsBeforeItsMembersGo)
+{
+    std::vector<std::string> log;
+    {
+        MemberJob job(&log);
+        ASSERT_TRUE(job.start());
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"worker ended", "member gone"}));
 }
