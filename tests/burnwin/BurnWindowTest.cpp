@@ -74,7 +74,7 @@ TEST(BurnWindow, ShowsTheRecorderItsSpeedsAndTheDisc)
     EXPECT_EQ(s(w.disctype->text()), "CD-DA/CD-ROM");
     EXPECT_FALSE(w.chkCacheFiles->isChecked());
     EXPECT_TRUE(w.chkUseBurnProof->isChecked());
-    EXPECT_EQ(enabledState(w), "10111");
+    EXPECT_EQ(enabledState(w), "11011");
 
     w.prepare(false);
     EXPECT_EQ(s(w.lblTrackProgress->text()), "Total Written");
