@@ -39,18 +39,19 @@ QByteArray m3uBytes(const std::vector<PlaylistEntry>& entries)
     return text.toUtf8();
 }
 
-QByteArray plsBytes(const std::vector<PlaylistEntry>& entries)
+QByteArray plsBytes(const std::vector<PlaylistEntry>& entries, int numberOfEntries)
 {
     QString text = QStringLiteral("[playlist]") + crlf;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const PlaylistEntry& e = entries[i];
-        const QString n = QString::number(i + 1);
+        const QString n = QString::number(e.number > 0 ? e.number : int(i) + 1);
         text += QStringLiteral("File") + n + QLatin1Char('=') + oneLine(e.path) + crlf;
         text += QStringLiteral("Title") + n + QLatin1Char('=') + oneLine(e.title) + crlf;
         text += QStringLiteral("Length") + n + QLatin1Char('=') + QString::number(e.lengthSeconds >= 0 ? e.lengthSeconds : -1)
             + crlf;
     }
-    text += QStringLiteral("NumberOfEntries=") + QString::number(entries.size()) + crlf;
+    text += QStringLiteral("NumberOfEntries=")
+        + QString::number(numberOfEntries >= 0 ? qsizetype(numberOfEntries) : qsizetype(entries.size())) + crlf;
     text += QStringLiteral("Version=2") + crlf;
     return text.toUtf8();
 }

@@ -11,8 +11,9 @@
 // The layouts, lines ended by CR LF, text in UTF-8:
 //   M3U  "#EXTM3U", then per entry "#EXTINF:,<title>" and the path. The length is left out
 //        between the colon and the comma, which players read as "unknown".
-//   PLS  "[playlist]", then per entry N (from 1) "FileN=<path>", "TitleN=<title>",
-//        "LengthN=<seconds>"; then "NumberOfEntries=<n>" and "Version=2".
+//   PLS  "[playlist]", then per entry N (from 1, or the entry's own number) "FileN=<path>",
+//        "TitleN=<title>", "LengthN=<seconds>"; then "NumberOfEntries=<n>" (the number of
+//        entries unless the caller names another) and "Version=2".
 // Line breaks inside a title or path would split an entry; they are written as blanks.
 //
 // Pure functions; any thread.
@@ -32,7 +33,7 @@ enum class PlaylistFormat { M3u, Pls };
 std::optional<PlaylistFormat> formatOfFileName(const QString& fileName);
 
 QByteArray m3uBytes(const std::vector<PlaylistEntry>& entries);
-QByteArray plsBytes(const std::vector<PlaylistEntry>& entries);
+QByteArray plsBytes(const std::vector<PlaylistEntry>& entries, int numberOfEntries = -1);
 QByteArray playlistBytes(PlaylistFormat format, const std::vector<PlaylistEntry>& entries);
 
 // Replaces `path` with `bytes` through a temporary file in the same folder that is renamed over

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -236,8 +237,11 @@ TEST(CompilationList, FilesDroppedFromTheFolderPaneAndTheDesktopAreAddedInOrder)
     Tmain& main = f.main();
     burner::ShellFolderPane& pane = *main.folderPane;
     ASSERT_TRUE(pane.setFolder(folder.path()));
-    for (int i = 0; i < 200 && pane.shownFiles().size() < 3; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // The model reads the folder on a thread of its own; a busy machine may take a while.
+    QElapsedTimer waited;
+    waited.start();
+    while (pane.shownFiles().size() < 3 && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     ASSERT_EQ(pane.shownFiles().size(), 3) << "the folder pane lists the audio files only";
 
     // Selected last to first; the drag carries them in list order.

@@ -1,6 +1,7 @@
 // The main window as the program creates it: captions, columns, commands with their
 // shortcuts and menus, the commands whose windows come later, sibling programs and help.
 #include "BurnerFixture.h"
+#include "burner/CompilationListView.h"
 #include "common/ProgramPaths.h"
 
 #include <QAction>

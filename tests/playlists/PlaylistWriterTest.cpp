@@ -37,6 +37,12 @@ TEST(PlaylistWriter, LayoutsByteForByte)
               "[playlist]\r\nFile1=/music/a.mp3\r\nTitle1=Artist - Song\r\nLength1=215\r\n"
               "File2=/music/\xC3\x89t\xC3\xA9 b.wav\r\nTitle2=\xC3\x89t\xC3\xA9 b.wav\r\nLength2=-1\r\n"
               "NumberOfEntries=2\r\nVersion=2\r\n");
+    // A list that leaves rows out and keeps their numbers, as a rip of some tracks writes it.
+    EXPECT_EQ(playlists::plsBytes({{QStringLiteral("/r/Track-01.mp3"), QStringLiteral("Track-01"), 200, 1},
+                                   {QStringLiteral("/r/Track-03.mp3"), QStringLiteral("Track-03"), 0, 3}},
+                                  4),
+              "[playlist]\r\nFile1=/r/Track-01.mp3\r\nTitle1=Track-01\r\nLength1=200\r\n"
+              "File3=/r/Track-03.mp3\r\nTitle3=Track-03\r\nLength3=0\r\nNumberOfEntries=4\r\nVersion=2\r\n");
     EXPECT_EQ(playlists::m3uBytes({}), "#EXTM3U\r\n");
     EXPECT_EQ(playlists::plsBytes({}), "[playlist]\r\nNumberOfEntries=0\r\nVersion=2\r\n");
     // A line break inside a value cannot split the entry.
