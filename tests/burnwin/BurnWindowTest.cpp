@@ -266,7 +266,8 @@ TEST(BurnWindow, WriteErrorShowsItsMessageAndMakesTheWindowReady)
 TEST(BurnWindow, WithoutAnyRecorderTheQuestionDecidesWhetherTheProgramGoesOn)
 {
     for (const MessageResult answer : {MessageResult::Yes, MessageResult::No}) {
-        burnertest::BurnerFixture f;  // the image recorder is off: no recorder at all
+        burnertest::BurnerFixture f;
+        qputenv("ORVANE_IMAGE_RECORDER_DIR", "none");  // the image recorder off: no recorder at all
         f.desktop.answerBoxes({answer});
         if (f.windows().writer().GetDeviceCount() > 0)
             GTEST_SKIP() << "this machine has a recorder";
