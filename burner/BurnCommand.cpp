@@ -250,8 +250,14 @@ int burn(const QStringList& arguments)
         cli::complain(error);
         return exitRefused;
     }
-    if (status == exitDone)
+    // The tray as the burn window leaves it: a written disc comes out; after a test run or a
+    // stop the disc goes back in.
+    if (status == exitDone && !options->test) {
         writer.EjectDisc();
+    } else if (status == exitDone || status == exitStopped) {
+        writer.EjectDisc();
+        writer.LoadDisc();
+    }
     return status;
 }
 
