@@ -9,6 +9,7 @@
 #include <memory>
 
 class Tmain;
+class Twrite;
 
 namespace cdwriter {
 class TCDWriterXP;
@@ -16,6 +17,7 @@ class TCDWriterXP;
 
 namespace burner {
 
+class Terase;
 class THelpWindow;
 class TOptions;
 class Tid3_tag_editor;
@@ -29,6 +31,8 @@ public:
 
     Tmain& mainWindow() { return *m_main; }
     cdwriter::TCDWriterXP& writer() { return *m_writer; }
+    Twrite& writeWindow() { return *m_write; }
+    Terase& eraseWindow() { return *m_erase; }
     TOptions& options() { return *m_options; }
     THelpWindow& cacheHelp() { return *m_cacheHelp; }
     THelpWindow& burnProofHelp() { return *m_burnProofHelp; }
@@ -36,10 +40,15 @@ public:
     THelpWindow& tagHelp() { return *m_tagHelp; }
 
 private:
+    // The Burn and Erase commands of the main window show the burn and erase windows.
+    void bindWriteWindows();
+
     // The control the burn window carries; every window that records or lists uses this one.
     std::unique_ptr<cdwriter::TCDWriterXP> m_writer;
     // Declared in creation order; destroyed in reverse, the main window last of the windows.
     std::unique_ptr<Tmain> m_main;
+    std::unique_ptr<Twrite> m_write;
+    std::unique_ptr<Terase> m_erase;
     std::unique_ptr<TOptions> m_options;
     std::unique_ptr<THelpWindow> m_cacheHelp;
     std::unique_ptr<THelpWindow> m_burnProofHelp;

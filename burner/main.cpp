@@ -1,3 +1,4 @@
+#include "burner/BurnerCommandLine.h"
 #include "burner/BurnerWindows.h"
 #include "burner/Tmain.h"
 #include "desktop/ProgramStart.h"
@@ -10,8 +11,10 @@ int main(int argc, char** argv)
     const desktop::ProgramInfo info{
         QStringLiteral("OrvaneCDBurner"), QStringLiteral("Orvane CD Burner"),
         QStringLiteral("write MP3 and WAV compilations as audio CDs or MP3 data CDs"),
-        QColor(0x9e, 0x3b, 0x2b), {}};
+        QColor(0x9e, 0x3b, 0x2b), burner::commandLineHelp()};
     if (const auto exitCode = desktop::answerInfoOptions(argc, argv, info))
+        return *exitCode;
+    if (const auto exitCode = burner::runCommandLine(argc, argv))
         return *exitCode;
 
     QApplication app(argc, argv);

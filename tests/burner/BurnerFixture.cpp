@@ -66,7 +66,10 @@ QString encodedMp3(int seconds)
 BurnerFixture::BurnerFixture()
     : m_previousRecorderDir(qgetenv("ORVANE_IMAGE_RECORDER_DIR"))
 {
-    qputenv("ORVANE_IMAGE_RECORDER_DIR", "none");
+    // An image recorder with a blank 80-minute disc: the capacity is the default one, and the
+    // burn window asks nothing at start-up.
+    static QTemporaryDir images;
+    qputenv("ORVANE_IMAGE_RECORDER_DIR", QFile::encodeName(images.path()));
 }
 
 BurnerFixture::~BurnerFixture()

@@ -1,7 +1,7 @@
 #pragma once
-// What a burner test stands on: its own settings folder, a scripted desktop, no recorder (so
-// the disc capacity is the 80-minute default), a folder for the files it makes, and the
-// program's windows on demand.
+// What a burner test stands on: its own settings folder, a scripted desktop, an image recorder
+// with a blank disc (so the disc capacity is the 80-minute default), a folder for the files it
+// makes, and the program's windows on demand.
 #include "burner/BurnerWindows.h"
 #include "burner/Tmain.h"
 #include "support/ScriptedDesktop.h"

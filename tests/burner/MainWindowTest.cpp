@@ -68,10 +68,11 @@ TEST(MainWindow, CaptionColumnsMenusAndCommands)
     EXPECT_EQ(popup, (QStringList{"New Playlist", "Open Playlist", "Save", "Save As...",
                                   "Export to txt file for CD Label Printing", "Add", "Remove", "Play"}));
 
-    // The burn, erase and play windows are not part of the program yet.
-    for (QAction* waiting : {main.actBurn, main.actEraseDisc, main.actPlay})
-        EXPECT_FALSE(waiting->isEnabled()) << waiting->text().toStdString();
-    EXPECT_FALSE(main.cmd_begin_write->isEnabled());
+    // The play window is not part of the program yet; the burn and erase windows are.
+    EXPECT_FALSE(main.actPlay->isEnabled());
+    EXPECT_TRUE(main.actBurn->isEnabled());
+    EXPECT_TRUE(main.actEraseDisc->isEnabled());
+    EXPECT_TRUE(main.cmd_begin_write->isEnabled());
     EXPECT_TRUE(main.actOptions->isEnabled());
     EXPECT_TRUE(main.actId3Editor->isEnabled());
 

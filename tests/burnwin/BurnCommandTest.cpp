@@ -1,0 +1,173 @@
+#include "BurnWindowFixture.h"
+
+#include "support/TempSettings.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using burnwintest::BurnWindowFixture;
+
+namespace {
+
+std::string s(const QString& text) { return text.toStdString(); }
+
+struct ProgramRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// The burner's command line without a display, writing to `imageFolder` ("none": no recorder).
+void start(QProcess& process, const QStringList& arguments, const QString& imageFolder)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("ORVANE_IMAGE_RECORDER_DIR"), imageFolder);
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(ORVANE_PROGRAM_DIR "/OrvaneCDBurner"), arguments);
+}
+
+ProgramRun finish(QProcess& process)
+{
+    ProgramRun run;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "still running";
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+ProgramRun burner(const QStringList& arguments, const QString& imageFolder)
+{
+    QProcess process;
+    start(process, arguments, imageFolder);
+    return finish(process);
+}
+
+TEST(BurnCommand, AudioCompilationFromAPlaylistRipsBackBitExact)
+{
+    BurnWindowFixture f;
+    const QStringList files = {f.wav(QStringLiteral("a.wav"), 75), f.wav(QStringLiteral("b.wav"), 151),
+                               f.wav(QStringLiteral("c.wav"), 40)};
+    const QString playlist = f.path(QStringLiteral("list.m3u"));
+    testsupport::writeFile(playlist, "a.wav\r\nb.wav\r\nc.wav\r\n");
+
+    const ProgramRun run = burner({"--burn", "--playlist", playlist, "--image-name", "My Disc", "--speed", "16"},
+                                  f.imageFolder());
+    ASSERT_EQ(run.exitCode, 0) << s(run.err);
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(s(lines.first()), "Preparing to Write Disc....");
+    EXPECT_TRUE(lines.contains(QStringLiteral("Preparing to Write Track 2")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Writing Track 03.... track 3 100% total 100%"))) << s(run.out);
+    EXPECT_EQ(s(lines.last()), "Writing Complete!");
+    EXPECT_EQ(s(f.images().join(", ")), "My Disc.bin, My Disc.cue");
+
+    QTemporaryDir out;
+    const std::vector<QByteArray> ripped = burnwintest::ripBack(QDir(f.imageFolder()).filePath("My Disc.cue"), out.path());
+    ASSERT_EQ(ripped.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(ripped[i], burnwintest::pcmOf(files[int(i)])) << "track " << i + 1;
+}
+
+TEST(BurnCommand, Mp3CdBecomesAnIsoImageAndATestRunWritesNothing)
+{
+    BurnWindowFixture f;
+    const QString mp3 = f.mp3(QStringLiteral("song.mp3"), 1);
+    ProgramRun run = burner({"--burn", "--test", mp3}, f.imageFolder());
+    ASSERT_EQ(run.exitCode, 0) << s(run.err);
+    EXPECT_TRUE(f.images().isEmpty());
+    run = burner({"--burn", "--mp3cd", "--no-cache", "--image-name", "songs", mp3}, f.imageFolder());
+    ASSERT_EQ(run.exitCode, 0) << s(run.err);
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Writing Files.... total 100%"))) << s(run.out);
+    EXPECT_EQ(s(f.images().join(", ")), "songs.iso");
+}
+
+TEST(BurnCommand, RefusalsAndBadArgumentsGiveTheirMessageAndExitCode)
+{
+    BurnWindowFixture f;
+    const QString wav = f.wav(QStringLiteral("a.wav"), 30);
+    const QString notAudio = f.path(QStringLiteral("notes.wav"));
+    testsupport::writeFile(notAudio, "not audio at all");
+    const QString empty = f.path(QStringLiteral("empty.m3u"));
+    testsupport::writeFile(empty, "");
+    const struct {
+        QStringList arguments;
+        bool withRecorder;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {{"--burn", wav}, false, 1, "A drive is not selected or does not exist."},
+        {{"--burn", "--playlist", empty}, true, 1, "Please add audio files and try again!"},
+        {{"--burn", "--mp3cd", wav}, true, 1, "Please add audio files and try again!"},
+        {{"--burn", notAudio}, true, 1, "Invalid Audio Format...High quality .wav and .mp3 files only!"},
+        {{"--burn"}, true, 2, "--burn needs --playlist FILE or audio files"},
+        {{"--burn", "--playlist", empty, wav}, true, 2, "Give either --playlist FILE or audio files, not both"},
+        {{"--burn", "--fast", wav}, true, 2, "Unknown argument: --fast"},
+        {{"--burn", "--speed", "3", wav}, true, 2, "Speed 3 is not offered by this recorder"},
+        {{"--burn", "--recorder", "7", wav}, true, 2, "No recorder 7"},
+        {{"--burn", "--image-name", "a/b", wav}, true, 2, "Not a file name: a/b"},
+        {{"--burn", "--playlist"}, true, 2, "--playlist needs a value"},
+        {{"--erase", "--quick"}, true, 2, "Unknown argument: --quick"},
+        {{"--erase"}, false, 1, "A drive is not selected or does not exist."},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = burner(c.arguments, c.withRecorder ? f.imageFolder() : QStringLiteral("none"));
+        EXPECT_EQ(run.exitCode, c.exitCode) << s(c.arguments.join(' ')) << ": " << s(run.err);
+        EXPECT_TRUE(run.err.startsWith(QString::fromUtf8(c.message))) << s(run.err);
+    }
+    EXPECT_TRUE(f.images().isEmpty());
+}
+
+TEST(BurnCommand, InterruptCancelsTheRunAndLeavesNoImage)
+{
+    for (const int signal : {SIGINT, SIGTERM}) {
+        BurnWindowFixture f;
+        // About twenty minutes of audio: far longer than the moment it takes to send the signal.
+        const QString big = f.wav(QStringLiteral("big.wav"), 90000, true);
+        QProcess process;
+        start(process, {"--burn", "--no-cache", big, big}, f.imageFolder());
+        QByteArray out;
+        while (!out.contains("Writing Track 01") && process.waitForReadyRead(60000))
+            out += process.readAllStandardOutput();
+        ASSERT_TRUE(out.contains("Writing Track 01")) << out.toStdString();
+        ::kill(pid_t(process.processId()), signal);
+        const ProgramRun run = finish(process);
+        EXPECT_EQ(run.exitCode, 130) << s(run.err);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("Writing Cancelled......"))) << s(run.err);
+        EXPECT_TRUE(f.images().isEmpty()) << s(f.images().join(", "));
+    }
+}
+
+TEST(BurnCommand, ListsRecordersErasesAndExplainsItself)
+{
+    BurnWindowFixture f;
+    ProgramRun run = burner({"--list-recorders"}, f.imageFolder());
+    ASSERT_EQ(run.exitCode, 0) << s(run.err);
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().endsWith(f.imageFolder() + ":   Image Recorder Orvane\t48x 44x 40x 36x 32x 28x 24x 20x 16x 12x 8x 4x 2x 1x"))
+        << s(lines.last());
+
+    const QString index = lines.last().section(QLatin1Char('\t'), 0, 0);
+    run = burner({"--erase", "--full", "--recorder", index}, f.imageFolder());
+    EXPECT_EQ(run.exitCode, 0) << s(run.err);
+    EXPECT_EQ(s(run.out), "Erasing Disc...Please Wait!\nErase operation complete!\n");
+
+    run = burner({"--help"}, f.imageFolder());
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* option : {"--list-recorders", "--burn (--playlist FILE | FILE...)", "--erase [--full]"})
+        EXPECT_TRUE(run.out.contains(QString::fromUtf8(option))) << option;
+}
+
+} // namespace
