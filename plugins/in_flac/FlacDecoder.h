@@ -1,0 +1,41 @@
+#pragma once
+
+// FlacDecoder: a FLAC file decoded by libFLAC to 16-bit PCM (wider samples lose their low
+// bits, narrower ones are scaled up), mono or stereo; the title from its Vorbis comments.
+// Files with more than two channels are refused by open(). One thread at a time.
+
+#include "plugins/shared/PluginDecoder.h"
+
+#include <FLAC/stream_decoder.h>
+
+class FlacDecoder final : public PluginDecoder {
+public:
+    FlacDecoder();
+    ~FlacDecoder() override;
+    FlacDecoder(const FlacDecoder&) = delete;
+    FlacDecoder& operator=(const FlacDecoder&) = delete;
+
+    bool open(const std::string& path) override;
+    Format format() const override { return m_format; }
+    std::string tagTitle() const override;
+    bool read(std::vector<std::int16_t>& block) override;
+    bool seek(std::int64_t frame) override;
+    std::string error() const override { return m_error; }
+
+private:
+    static FLAC__StreamDecoderWriteStatus onWrite(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
+                                                  const FLAC__int32* const buffer[], void* self);
+    static void onMetadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* self);
+    static void onError(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, void* self);
+
+    FLAC__StreamDecoder* m_decoder;
+    Format m_format;
+    unsigned m_bitsPerSample = 0;
+    std::string m_artist;
+    std::string m_title;
+    std::vector<std::int16_t> m_pending;  // what the last decoding step delivered
+    bool m_failed = false;
+    std::string m_error;
+};
+
+std::unique_ptr<PluginDecoder> makeFlacDecoder();

@@ -1,0 +1,76 @@
+#include "plugins/in_opus/OpusDecoder.h"
+
+#include <opusfile.h>
+
+namespace {
+
+constexpr int OpusRate = 48000;
+constexpr int BlockFrames = 5760;  // 120 ms, the longest Opus packet
+
+std::string tag(const OpusTags* tags, const char* name)
+{
+    const char* value = tags ? opus_tags_query(tags, name, 0) : nullptr;
+    return value ? std::string(value) : std::string();
+}
+
+} // namespace
+
+OpusDecoder::~OpusDecoder()
+{
+    if (m_file)
+        op_free(m_file);
+}
+
+bool OpusDecoder::open(const std::string& path)
+{
+    int error = 0;
+    m_file = op_open_file(path.c_str(), &error);
+    if (!m_file) {
+        m_error = error == OP_EFAULT ? "The file cannot be opened." : "The file is not an Ogg Opus file.";
+        return false;
+    }
+    m_format.sampleRate = OpusRate;
+    m_format.channels = 2;
+    const ogg_int64_t total = op_pcm_total(m_file, -1);
+    m_format.totalFrames = total >= 0 ? total : -1;
+    const OpusTags* tags = op_tags(m_file, -1);
+    const std::string artist = tag(tags, "ARTIST");
+    const std::string title = tag(tags, "TITLE");
+    if (!title.empty())
+        m_title = artist.empty() ? title : artist + " - " + title;
+    return true;
+}
+
+bool OpusDecoder::read(std::vector<std::int16_t>& block)
+{
+    block.resize(BlockFrames * 2);
+    for (;;) {
+        const int frames = op_read_stereo(m_file, block.data(), static_cast<int>(block.size()));
+        if (frames > 0) {
+            block.resize(static_cast<std::size_t>(frames) * 2);
+            return true;
+        }
+        if (frames == 0) {
+            block.clear();
+            return false;
+        }
+        // A damaged packet is skipped by libopusfile; only a failure of the file itself ends.
+        if (frames != OP_HOLE) {
+            m_error = "The Opus data is damaged.";
+            block.clear();
+            return false;
+        }
+    }
+}
+
+bool OpusDecoder::seek(std::int64_t frame)
+{
+    if (frame < 0 || (m_format.totalFrames >= 0 && frame >= m_format.totalFrames))
+        return false;
+    return op_pcm_seek(m_file, frame) == 0;
+}
+
+std::unique_ptr<PluginDecoder> makeOpusDecoder()
+{
+    return std::make_unique<OpusDecoder>();
+}
