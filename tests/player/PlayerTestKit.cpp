@@ -28,11 +28,11 @@ QString makeTone(const QString& folder, const QString& name, int hz, double seco
         codec = {QStringLiteral("-c:a"), QStringLiteral("flac")};
     else
         codec = {QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")};
+    // Both channels carry the same sine at half of full scale.
+    const QString sine = QStringLiteral("0.5*sin(2*PI*%1*t)").arg(hz);
     QStringList arguments = {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
                              QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                             QStringLiteral("sine=frequency=%1:sample_rate=44100:duration=%2").arg(hz).arg(seconds),
-                             QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-af"),
-                             QStringLiteral("volume=0.5")};
+                             QStringLiteral("aevalsrc=%1|%1:s=44100:d=%2").arg(sine).arg(seconds)};
     arguments << codec << extra << path;
     return testsupport::runTool(QStringLiteral("ffmpeg"), arguments).exitCode == 0 ? path : QString();
 }
@@ -58,11 +58,13 @@ DiskDevice::~DiskDevice()
 Samples DiskDevice::heard() const
 {
     const Samples all = testsupport::samplesOf(testsupport::readFile(m_file));
-    Samples heard;
-    for (std::size_t i = 0; i + 1 < all.size(); i += 2)
-        if (all[i] != 0 || all[i + 1] != 0)
-            heard.insert(heard.end(), {all[i], all[i + 1]});
-    return heard;
+    const auto silentFrame = [&](std::size_t frame) { return all[frame * 2] == 0 && all[frame * 2 + 1] == 0; };
+    std::size_t first = 0, end = all.size() / 2;
+    while (first < end && silentFrame(first))
+        ++first;
+    while (end > first && silentFrame(end - 1))
+        --end;
+    return Samples(all.begin() + std::ptrdiff_t(first * 2), all.begin() + std::ptrdiff_t(end * 2));
 }
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs)

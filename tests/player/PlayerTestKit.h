@@ -13,14 +13,14 @@
 
 using Samples = std::vector<std::int16_t>;  // interleaved stereo
 
-// A stereo sine of `hz` for `seconds`, encoded by ffmpeg into `name` (its extension picks
+// A stereo sine of `hz` at half of full scale for `seconds`, encoded by ffmpeg into `name` (its extension picks
 // WAV, MP3, Ogg Vorbis, WMA or FLAC); extra ffmpeg arguments (such as -metadata) go before the
 // output. Empty when ffmpeg failed.
 QString makeTone(const QString& folder, const QString& name, int hz, double seconds,
                  const QStringList& extra = {});
 
 // Sound goes to a file instead of a speaker while this lives; `realTime` false runs the device
-// as fast as it can. heard() answers the stereo samples written so far, silence left out.
+// as fast as it can. heard() answers the stereo samples written so far from the first sound to the last.
 class DiskDevice {
 public:
     explicit DiskDevice(bool realTime);
