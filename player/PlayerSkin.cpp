@@ -146,7 +146,6 @@ QLabel#TitleText { color: #9fb0bd; font-weight: 600; letter-spacing: 1px; }
 QFrame#Display { background: #07090b; border: 1px solid #2f3a44; border-radius: 6px; }
 QLabel#label_State { color: #4ce09a; font-size: 13px; font-weight: 600; }
 QLabel#samplerate, QLabel#channels { color: #7f93a3; }
-QLabel#Label2 { color: #7f93a3; font-size: 9px; }
 QToolButton { background: #2b3139; border: 1px solid #3a424c; border-radius: 5px; padding: 2px; }
 QToolButton:hover { background: #343c46; border-color: #4ce09a; }
 QToolButton:pressed { background: #1c2127; }

@@ -24,7 +24,7 @@ const QString AppTitle = QStringLiteral("Tessaly Ogg Player");
 constexpr int WindowWidth = 280;
 constexpr int WindowHeight = 600;
 constexpr int PosSliderMax = 200;
-// The equalizer's frequencies as the label under the sliders names them.
+// The equalizer's frequencies, one under each slider.
 const QString BandFrequencies =
     QStringLiteral("   80      170       310      600      1K        3K       6K      10K      12K     14K     ");
 
@@ -128,8 +128,13 @@ void TForm1::buildWindow()
         Sliders[size_t(band)] = slider;
         connect(slider, &QSlider::valueChanged, this, [this, band] { EQSliderChange(band + 1); });
     }
-    Label2 = makeLabel(this, "Label2", BandFrequencies, QRect(4, 266, 276, 12));
-    Label2->setFont(QFont(QStringLiteral("DejaVu Sans"), 6));
+    // Each band's frequency under its slider.
+    const QStringList frequencies = BandFrequencies.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (int band = 0; band < frequencies.size() && band < 10; ++band) {
+        QLabel* label = makeLabel(this, "BandLabel", frequencies[band], QRect(6 + band * 25, 266, 36, 12));
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setStyleSheet(QStringLiteral("color: #7f93a3; font-size: 9px;"));
+    }
 
     const auto makeBox = [this](const char* name, const QString& text, int x) {
         auto* box = new QCheckBox(text, this);
@@ -163,8 +168,8 @@ void TForm1::buildWindow()
     infomemo->header()->setStretchLastSection(false);
     infomemo->setColumnWidth(0, 24);
     infomemo->setColumnHidden(1, true);
-    infomemo->setColumnWidth(2, 176);
-    infomemo->setColumnWidth(3, 48);
+    infomemo->setColumnWidth(2, 172);
+    infomemo->setColumnWidth(3, 52);
     infomemo->setContextMenuPolicy(Qt::CustomContextMenu);
 
     PopupMenu1 = new QMenu(this);
@@ -215,7 +220,7 @@ void TForm1::FormCreate()
     infomemo->clear();
     const std::vector<PlaylistEntry> entries = PlaylistFile::read(m_ini);
     for (size_t i = 0; i < entries.size(); ++i)
-        new QTreeWidgetItem(infomemo, {QString::number(i + 1), entries[i].fileName, entries[i].songName, entries[i].time});
+        appendRow({QString::number(i + 1), entries[i].fileName, entries[i].songName, entries[i].time});
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -316,11 +321,17 @@ QStringList TForm1::EntryTexts(int index) const
     return {item->text(0), item->text(1), item->text(2), item->text(3)};
 }
 
+QTreeWidgetItem* TForm1::appendRow(const QStringList& texts)
+{
+    auto* item = new QTreeWidgetItem(infomemo, texts);
+    item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
 bool TForm1::addEntry(const QString& path)
 {
     const QString number = QString::number(infomemo->topLevelItemCount() + 1);
-    auto* item = new QTreeWidgetItem(
-        infomemo, {number, path, songName(m_player->StreamInfo()), playerTimeText(m_player->GetLength())});
+    QTreeWidgetItem* item = appendRow({number, path, songName(m_player->StreamInfo()), playerTimeText(m_player->GetLength())});
     infomemo->setFocus();
     SelectEntry(infomemo->indexOfTopLevelItem(item));
     return true;
@@ -564,7 +575,7 @@ void TForm1::updateTitle()
     }
     if (windowTitle() != title) {
         setWindowTitle(title);
-        TitleText->setText(fontMetrics().elidedText(title, Qt::ElideRight, TitleText->width()));
+        TitleText->setText(TitleText->fontMetrics().elidedText(title, Qt::ElideRight, TitleText->width() - 8));
     }
 }
 

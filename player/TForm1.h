@@ -109,7 +109,6 @@ public:
     QTimer* Timer_Stat;
     SpectrumBox* GaugePaintBox;
     std::array<QSlider*, 10> Sliders{};
-    QLabel* Label2;
     QCheckBox* cbEqualizer;
     QCheckBox* cbFlanger;
     QCheckBox* cbEcho;
@@ -126,6 +125,7 @@ protected:
 private:
     void buildWindow();
     bool addEntry(const QString& path);
+    QTreeWidgetItem* appendRow(const QStringList& texts);
     void renumber();
     void showFormat();
     void switchEffect(QCheckBox* box, std::uint8_t bit);
