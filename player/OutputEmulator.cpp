@@ -14,7 +14,9 @@
 // lock). The reader waits for data on m_changed, never holding the lock while asleep.
 //
 // m_running says the output stream is meant to be pulling: set just before the stream is
-// started (output start, resume by play), cleared by Flush and Close before they stop it. A
+// started (output start, resume by play), cleared by Flush and Close once the stream is
+// stopped (Flush clears it together with emptying the ring, so a read between the stop and
+// that step can only take sound that is being thrown away anyway). A
 // reader call that comes while it is clear (the library may still be inside a render that
 // began before the stop) takes nothing out of the ring and answers a full block of silence at
 // once: no sound of the new position is swallowed by a stream about to be restarted with a
@@ -202,9 +204,9 @@ void OutputEmulator::close()
     }
     if (stream == 0)
         return;
-    setRunning(false);
     if (m_sound.channelIsActive(stream) == PluginSoundOutput::ActivityPlaying)
         m_sound.channelStop(stream);
+    setRunning(false);  // before the free, which may wait for a reader that waits for data
     m_sound.streamFree(stream);
 }
 
@@ -307,7 +309,6 @@ void OutputEmulator::flush(int timeMs)
             return;
     }
     if (stream != 0) {
-        setRunning(false);
         m_sound.channelStop(stream);
     }
     // A library may keep counting across a stop; time after the flush counts from here.
@@ -316,6 +317,7 @@ void OutputEmulator::flush(int timeMs)
         std::lock_guard lock(m_lock);
         if (restart)
             m_prebuffering = true;
+        m_running = false;  // with the ring emptied in the same step: see the design note
         m_timeOffset = timeMs;
         m_positionBase = position;
         m_read = m_write = 0;

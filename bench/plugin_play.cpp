@@ -1,0 +1,61 @@
+// bench_plugin_play PLUGIN FILE RATE: plays FILE through Plugins/PLUGIN, the output emulator
+// and libbass.so on a device of RATE Hz (the SDL device the environment names), from Play to
+// the stream's end, and prints the milliseconds it took. Exit code 1 when it did not play.
+
+#include "common/ProgramPaths.h"
+#include "player/BassPluginOutput.h"
+#include "player/PluginHost.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <cstdio>
+#include <dlfcn.h>
+
+int main(int argc, char** argv)
+{
+    if (argc != 4)
+        return 1;
+    QCoreApplication app(argc, argv);
+    const QString folder = common::programFolder();
+    void* bass = ::dlopen(QFile::encodeName(common::joinPath(folder, QStringLiteral("libbass.so"))).constData(),
+                          RTLD_NOW | RTLD_LOCAL);
+    if (!bass)
+        return 1;
+    auto init = reinterpret_cast<decltype(&BASS_Init)>(::dlsym(bass, "BASS_Init"));
+    auto start = reinterpret_cast<decltype(&BASS_Start)>(::dlsym(bass, "BASS_Start"));
+    auto freeBass = reinterpret_cast<decltype(&BASS_Free)>(::dlsym(bass, "BASS_Free"));
+    BassPluginOutput output;
+    if (!init || !start || !freeBass || !output.bind(bass)
+        || !init(-1, static_cast<std::uint32_t>(QString::fromLocal8Bit(argv[3]).toUInt()), 0, nullptr) || !start())
+        return 1;
+
+    int ends = 0;
+    MessageWindow engine([&](unsigned message, intptr_t, intptr_t) { ends += message == WINAMP_MSG_EOF ? 1 : 0; });
+    bool played = false;
+    qint64 ms = 0;
+    {
+        PluginHost host(output, common::joinPath(folder, QStringLiteral("Plugins")));
+        const QString plugin = QString::fromLocal8Bit(argv[1]);
+        if (host.start() && host.load(plugin) == 0 && host.select(host.find(plugin)) == 0) {
+            host.setEngineWindow(&engine);
+            In_Module* module = host.moduleOf(host.find(plugin));
+            QElapsedTimer timer;
+            timer.start();
+            if (module->Play(argv[2]) == 0) {
+                while (!(ends > 0 && host.emulator().isPlaying() == 0) && timer.elapsed() < 600000) {
+                    QCoreApplication::processEvents();
+                    QThread::usleep(500);
+                }
+                ms = timer.elapsed();
+                played = ends > 0;
+                module->Stop();
+            }
+        }
+    }
+    freeBass();
+    std::printf("%lld\n", static_cast<long long>(ms));
+    return played ? 0 : 1;
+}
