@@ -85,11 +85,15 @@ TEST_F(Window, AddedFilesShowTheirNamesAndTimesInUtf8AndASavedListReadsBackWhole
         EXPECT_EQ(window.EntryTexts(2)[1], first);
         EXPECT_EQ(window.EntryTexts(3)[1], second);
         EXPECT_EQ(window.SelectedIndex(), 3);
+        // A dropped folder adds every playable file in it, by name.
+        window.AddPaths({files->path()});
+        ASSERT_EQ(window.EntryCount(), 7);
+        EXPECT_EQ(window.EntryTexts(6), (QStringList{"7", third, "c-third.wav", "00:02"}));
         EXPECT_TRUE(desktop.boxes.empty());
         window.FormClose();
     }
     TForm1 again({}, programFolder());
-    ASSERT_EQ(again.EntryCount(), 4);
+    ASSERT_EQ(again.EntryCount(), 7);
     EXPECT_EQ(again.EntryTexts(0)[2], QStringLiteral("Ἀνδρέας-夜の歌"));
 }
 
