@@ -12,7 +12,7 @@ trap 'rm -rf "$work"' EXIT
 ffmpeg -v error -f lavfi -i "aevalsrc=0.4*sin(2*PI*(200+t)*t)+0.05*(random(0)-0.5)|0.4*sin(2*PI*(330+t)*t):s=48000:d=600" \
        -c:a pcm_s16le "$work/src48.wav"
 ffmpeg -v error -i "$work/src48.wav" -ar 44100 -c:a pcm_s16le "$work/src44.wav"
-flac -s -o "$work/song.flac" "$work/src44.wav"
+flac -s -o "$work/song.flac" "$work/src44.wav" 2>/dev/null
 opusenc --quiet "$work/src48.wav" "$work/song.opus"
 
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null SDL_DISKAUDIODELAY=0

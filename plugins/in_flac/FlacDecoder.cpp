@@ -1,5 +1,7 @@
 #include "plugins/in_flac/FlacDecoder.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <strings.h>
 
@@ -14,6 +16,45 @@ bool commentValue(const FLAC__StreamMetadata_VorbisComment_Entry& entry, const c
         return false;
     value = text.substr(equals + 1);
     return true;
+}
+
+// Stereo gains of each channel of a surround file, in FLAC's channel order (front left,
+// front right, centre, LFE, back or side pairs), scaled so the mix cannot clip.
+struct Downmix {
+    double left[8];
+    double right[8];
+};
+
+Downmix scaled(std::initializer_list<std::pair<double, double>> gains)
+{
+    Downmix mix{};
+    double sum = 0;
+    int c = 0;
+    for (const auto& [left, right] : gains) {
+        mix.left[c] = left;
+        mix.right[c] = right;
+        sum += left;
+        ++c;
+    }
+    for (int i = 0; i < 8; ++i) {
+        mix.left[i] /= sum;
+        mix.right[i] /= sum;
+    }
+    return mix;
+}
+
+const Downmix& downmixFor(unsigned channels)
+{
+    constexpr double h = 0.7071;  // -3 dB for a channel shared by both sides
+    static const Downmix mixes[] = {
+        scaled({{1, 0}, {0, 1}, {h, h}}),                                          // 3: L R C
+        scaled({{1, 0}, {0, 1}, {1, 0}, {0, 1}}),                                  // 4: L R BL BR
+        scaled({{1, 0}, {0, 1}, {h, h}, {1, 0}, {0, 1}}),                          // 5: L R C BL BR
+        scaled({{1, 0}, {0, 1}, {h, h}, {0, 0}, {1, 0}, {0, 1}}),                  // 6: + LFE
+        scaled({{1, 0}, {0, 1}, {h, h}, {0, 0}, {h, h}, {1, 0}, {0, 1}}),          // 7: L R C LFE BC SL SR
+        scaled({{1, 0}, {0, 1}, {h, h}, {0, 0}, {1, 0}, {0, 1}, {h, 0}, {0, h}}),  // 8: L R C LFE BL BR SL SR
+    };
+    return mixes[channels - 3];
 }
 
 } // namespace
@@ -48,8 +89,8 @@ bool FlacDecoder::open(const std::string& path)
         m_error = "The file is not a FLAC file.";
         return false;
     }
-    if (m_format.channels < 1 || m_format.channels > 2) {
-        m_error = "Only mono and stereo FLAC files can be played.";
+    if (m_sourceChannels < 1 || m_sourceChannels > 8) {
+        m_error = "The FLAC file has a channel layout that cannot be played.";
         return false;
     }
     return true;
@@ -97,19 +138,35 @@ FLAC__StreamDecoderWriteStatus FlacDecoder::onWrite(const FLAC__StreamDecoder*, 
     auto* decoder = static_cast<FlacDecoder*>(self);
     const unsigned channels = frame->header.channels;
     const unsigned bits = frame->header.bits_per_sample ? frame->header.bits_per_sample : decoder->m_bitsPerSample;
-    if (channels != static_cast<unsigned>(decoder->m_format.channels) || bits == 0 || bits > 32)
+    if (channels != decoder->m_sourceChannels || bits == 0 || bits > 32)
         return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
     const unsigned blocksize = frame->header.blocksize;
+    const auto to16 = [bits](FLAC__int32 sample) {
+        return bits >= 16 ? sample >> (bits - 16) : sample * (1 << (16 - bits));
+    };
     // A seek delivers the frame that holds the target from the target on, so this block may
     // be appended to what the seek already left.
+    const unsigned outChannels = static_cast<unsigned>(decoder->m_format.channels);
     const std::size_t start = decoder->m_pending.size();
-    decoder->m_pending.resize(start + std::size_t{blocksize} * channels);
+    decoder->m_pending.resize(start + std::size_t{blocksize} * outChannels);
     std::int16_t* out = decoder->m_pending.data() + start;
-    for (unsigned i = 0; i < blocksize; ++i)
+    if (channels <= 2) {
+        for (unsigned i = 0; i < blocksize; ++i)
+            for (unsigned c = 0; c < channels; ++c)
+                *out++ = static_cast<std::int16_t>(to16(buffer[c][i]));
+        return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+    }
+    const Downmix& mix = downmixFor(channels);
+    for (unsigned i = 0; i < blocksize; ++i) {
+        double left = 0, right = 0;
         for (unsigned c = 0; c < channels; ++c) {
-            const FLAC__int32 sample = buffer[c][i];
-            *out++ = static_cast<std::int16_t>(bits >= 16 ? sample >> (bits - 16) : sample * (1 << (16 - bits)));
+            const double sample = to16(buffer[c][i]);
+            left += sample * mix.left[c];
+            right += sample * mix.right[c];
         }
+        *out++ = static_cast<std::int16_t>(std::clamp(std::lround(left), -32768L, 32767L));
+        *out++ = static_cast<std::int16_t>(std::clamp(std::lround(right), -32768L, 32767L));
+    }
     return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
 }
 
@@ -119,7 +176,8 @@ void FlacDecoder::onMetadata(const FLAC__StreamDecoder*, const FLAC__StreamMetad
     if (metadata->type == FLAC__METADATA_TYPE_STREAMINFO) {
         const auto& info = metadata->data.stream_info;
         decoder->m_format.sampleRate = static_cast<int>(info.sample_rate);
-        decoder->m_format.channels = static_cast<int>(info.channels);
+        decoder->m_sourceChannels = info.channels;
+        decoder->m_format.channels = info.channels <= 2 ? static_cast<int>(info.channels) : 2;
         decoder->m_format.totalFrames = info.total_samples ? static_cast<std::int64_t>(info.total_samples) : -1;
         decoder->m_bitsPerSample = info.bits_per_sample;
     } else if (metadata->type == FLAC__METADATA_TYPE_VORBIS_COMMENT) {

@@ -1,8 +1,8 @@
 #pragma once
 
 // FlacDecoder: a FLAC file decoded by libFLAC to 16-bit PCM (wider samples lose their low
-// bits, narrower ones are scaled up), mono or stereo; the title from its Vorbis comments.
-// Files with more than two channels are refused by open(). One thread at a time.
+// bits, narrower ones are scaled up), mono or stereo; files of three to eight channels are
+// mixed down to stereo. The title comes from its Vorbis comments. One thread at a time.
 
 #include "plugins/shared/PluginDecoder.h"
 
@@ -31,6 +31,7 @@ private:
     FLAC__StreamDecoder* m_decoder;
     Format m_format;
     unsigned m_bitsPerSample = 0;
+    unsigned m_sourceChannels = 0;
     std::string m_artist;
     std::string m_title;
     std::vector<std::int16_t> m_pending;  // what the last decoding step delivered

@@ -140,6 +140,40 @@ TEST(PluginPlayback, PauseAndResumeLoseNoSample)
     EXPECT_EQ(player.engine.count(OutputEmulator::MsgEndOfFile), 1);
 }
 
+TEST(PluginPlayback, SurroundFlacIsMixedDownToStereo)
+{
+    // Front left and centre carry tones, the other four channels are silent.
+    QTemporaryDir dir;
+    const QString flac = dir.filePath(QStringLiteral("surround.flac"));
+    const auto made = testsupport::runTool(
+        QStringLiteral("ffmpeg"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("aevalsrc=0.3*sin(2*PI*440*t)|0|0.3*sin(2*PI*1000*t)|0|0|0:s=44100:d=2:c=5.1"),
+         QStringLiteral("-c:a"), QStringLiteral("flac"), flac});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const auto raw = testsupport::runTool(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"),
+                                                                     QStringLiteral("-i"), flac, QStringLiteral("-f"),
+                                                                     QStringLiteral("s16le"), QStringLiteral("-")});
+    const std::vector<std::int16_t> six = testsupport::samplesOf(raw.out);
+
+    Player player;
+    In_Module* module = player.start(QStringLiteral("in_flac.so"), flac);
+    ASSERT_TRUE(player.runToEnd(module));
+    const std::vector<std::int16_t> stereo = testsupport::samplesOf(player.sound.allPlayed());
+    ASSERT_EQ(stereo.size() * 3, six.size());
+    // The centre sounds in both sides alike (-3 dB), front left only on the left; the whole
+    // mix is scaled so that it cannot clip.
+    const double scale = 1 + 0.7071 + 1;
+    int worst = 0;
+    for (std::size_t frame = 0; frame < stereo.size() / 2; ++frame) {
+        const double left = six[frame * 6] / scale + six[frame * 6 + 2] * 0.7071 / scale;
+        const double right = six[frame * 6 + 2] * 0.7071 / scale;
+        worst = std::max({worst, static_cast<int>(std::abs(stereo[frame * 2] - left)),
+                          static_cast<int>(std::abs(stereo[frame * 2 + 1] - right))});
+    }
+    EXPECT_LE(worst, 1);
+}
+
 double snrDb(const std::vector<std::int16_t>& reference, const std::vector<std::int16_t>& decoded)
 {
     double signal = 0, noise = 0;

@@ -4,6 +4,10 @@
 // sound card that never waits, and keeps every byte it was given. Each start from stopped
 // opens a new segment, so a test sees what played before and after a seek. A stop discards a
 // read that was under way, as a device drops what it had not played.
+//
+// Threads: one puller thread per stream calls its reader without holding m_lock; every other
+// call comes from the test's threads and takes m_lock. A stop waits for a read under way, so
+// nothing of it is kept; a free joins the puller.
 
 #include "player/PluginSoundOutput.h"
 
