@@ -277,6 +277,19 @@ bool IniFile::removeKey(const QString& section, const QString& key)
     return change(Change{section, key, std::nullopt});
 }
 
+bool IniFile::removeSection(const QString& section)
+{
+    const int header = findSection(section);
+    if (header < 0)
+        return true;
+    std::vector<Line> before = m_lines;
+    m_lines.erase(m_lines.begin() + header, m_lines.begin() + sectionEnd(header));
+    if (m_inBatch || persist(m_lines))
+        return true;
+    m_lines = std::move(before);
+    return false;
+}
+
 void IniFile::beginBatch()
 {
     if (!m_inBatch)

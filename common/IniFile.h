@@ -54,6 +54,8 @@ public:
     bool writeInteger(const QString& section, const QString& key, int value);
     bool writeBool(const QString& section, const QString& key, bool value);
     bool removeKey(const QString& section, const QString& key);
+    // Removes the section's header and every line up to the next header.
+    bool removeSection(const QString& section);
 
     // Several writes as one replacement of the file (used where many keys are stored together).
     // Inside a batch the writes only change memory; commitBatch() applies them all to the file

@@ -17,7 +17,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(info.executableName);
     QApplication::setApplicationDisplayName(info.title);
     QApplication::setApplicationVersion(desktop::suiteVersion());
-    TForm1 mainWindow;
+    const QStringList arguments = QApplication::arguments();
+    TForm1 mainWindow(arguments.size() > 1 ? arguments.at(1) : QString());
     mainWindow.show();
     return QApplication::exec();
 }

@@ -10,13 +10,15 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// The player's skinned window has no menu bar: its commands are buttons and the playlist's
+// pop-up menu.
 TEST(MainWindows, EachShowsItsCaptionAndMenuBarAndCloses)
 {
     testsupport::TempSettings settings;
     testsupport::ScriptedDesktop desktop;
     qputenv("ORVANE_CD_IMAGES", "");
     struct Case {
-        std::unique_ptr<QMainWindow> window;
+        std::unique_ptr<QWidget> window;
         const char* caption;
     };
     Case cases[] = {
@@ -28,7 +30,10 @@ TEST(MainWindows, EachShowsItsCaptionAndMenuBarAndCloses)
     for (Case& c : cases) {
         c.window->show();
         EXPECT_EQ(c.window->windowTitle(), c.caption);
-        EXPECT_FALSE(c.window->menuBar()->actions().isEmpty()) << c.caption;
+        if (auto* main = qobject_cast<QMainWindow*>(c.window.get()))
+            EXPECT_FALSE(main->menuBar()->actions().isEmpty()) << c.caption;
+        else
+            EXPECT_NE(qobject_cast<TForm1*>(c.window.get()), nullptr) << c.caption;
         EXPECT_TRUE(c.window->close()) << c.caption;
     }
 }
