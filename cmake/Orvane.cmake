@@ -45,3 +45,5 @@ function(orvane_test name)
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy" TIMEOUT 600)
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/OrvaneShared.cmake)

@@ -1,0 +1,5 @@
+# Playing an MP3 through libbass.so to the SDL disk device, against mpg123.
+add_executable(bench_sound_play ${CMAKE_CURRENT_SOURCE_DIR}/sound_play.cpp)
+target_include_directories(bench_sound_play PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(bench_sound_play PRIVATE bass)
+orvane_warnings(bench_sound_play)

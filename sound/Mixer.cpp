@@ -1,0 +1,139 @@
+#include "sound/Mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sound {
+
+Mixer::Mixer(unsigned outputRate) : m_outputRate(outputRate) {}
+
+Mixer::~Mixer() { removeAll(); }
+
+std::uint32_t Mixer::newHandle() { return m_nextHandle++; }
+
+std::uint32_t Mixer::add(std::shared_ptr<Channel> channel)
+{
+    const std::uint32_t handle = channel->handle();
+    std::lock_guard lock(m_lock);
+    m_channels[handle] = std::move(channel);
+    return handle;
+}
+
+std::shared_ptr<Channel> Mixer::find(std::uint32_t handle) const
+{
+    std::lock_guard lock(m_lock);
+    const auto it = m_channels.find(handle);
+    return it == m_channels.end() ? nullptr : it->second;
+}
+
+bool Mixer::remove(std::uint32_t handle)
+{
+    std::shared_ptr<Channel> channel;
+    {
+        std::lock_guard lock(m_lock);
+        const auto it = m_channels.find(handle);
+        if (it == m_channels.end())
+            return false;
+        channel = std::move(it->second);
+        m_channels.erase(it);
+        for (auto fx = m_effectOwners.begin(); fx != m_effectOwners.end();)
+            fx = fx->second == handle ? m_effectOwners.erase(fx) : std::next(fx);
+    }
+    channel->shutdown(onMixingThread());
+    return true;
+}
+
+void Mixer::removeAll()
+{
+    std::map<std::uint32_t, std::shared_ptr<Channel>> all;
+    {
+        std::lock_guard lock(m_lock);
+        all.swap(m_channels);
+        m_effectOwners.clear();
+    }
+    for (auto& [handle, channel] : all)
+        channel->shutdown(onMixingThread());
+}
+
+void Mixer::registerEffect(HFX fx, std::uint32_t channel)
+{
+    std::lock_guard lock(m_lock);
+    m_effectOwners[fx] = channel;
+}
+
+void Mixer::forgetEffect(HFX fx)
+{
+    std::lock_guard lock(m_lock);
+    m_effectOwners.erase(fx);
+}
+
+std::shared_ptr<Channel> Mixer::effectOwner(HFX fx) const
+{
+    std::lock_guard lock(m_lock);
+    const auto it = m_effectOwners.find(fx);
+    if (it == m_effectOwners.end())
+        return nullptr;
+    const auto ch = m_channels.find(it->second);
+    return ch == m_channels.end() ? nullptr : ch->second;
+}
+
+void Mixer::setGlobalVolumes(int music, int sample, int stream)
+{
+    std::lock_guard lock(m_lock);
+    if (music >= 0)
+        m_musicVolume = std::min(music, 100);
+    if (sample >= 0)
+        m_sampleVolume = std::min(sample, 100);
+    if (stream >= 0)
+        m_streamVolume = std::min(stream, 100);
+}
+
+void Mixer::globalVolumes(std::uint32_t* music, std::uint32_t* sample, std::uint32_t* stream) const
+{
+    std::lock_guard lock(m_lock);
+    if (music)
+        *music = std::uint32_t(m_musicVolume);
+    if (sample)
+        *sample = std::uint32_t(m_sampleVolume);
+    if (stream)
+        *stream = std::uint32_t(m_streamVolume);
+}
+
+void Mixer::stopAll()
+{
+    std::lock_guard lock(m_lock);
+    for (auto& [handle, channel] : m_channels)
+        channel->stop();
+}
+
+void Mixer::render(std::int16_t* out, std::size_t frames)
+{
+    const auto started = std::chrono::steady_clock::now();
+    m_mixingThread = std::this_thread::get_id();
+    std::vector<std::shared_ptr<Channel>> playing;
+    float musicGain, streamGain;
+    {
+        std::lock_guard lock(m_lock);
+        for (auto& [handle, channel] : m_channels)
+            if (channel->activity() == BASS_ACTIVE_PLAYING)
+                playing.push_back(channel);
+        const float master = float(m_master.load()) / 100.0f;
+        musicGain = master * float(m_musicVolume) / 100.0f;
+        streamGain = master * float(m_streamVolume) / 100.0f;
+    }
+    m_mix.assign(frames * 2, 0.0f);
+    for (auto& channel : playing)
+        channel->mixInto(m_mix.data(), frames,
+                         channel->kind() == ChannelKind::Music ? musicGain : streamGain);
+    for (std::size_t i = 0; i < frames * 2; ++i)
+        out[i] = std::int16_t(std::clamp(std::lrint(m_mix[i] * 32768.0f), -32768L, 32767L));
+
+    // Load: render time against the time the frames last.
+    const auto finished = std::chrono::steady_clock::now();
+    const double busy = std::chrono::duration<double>(finished - started).count();
+    const double period = double(frames) / m_outputRate;
+    m_cpu = float(std::min(100.0, 100.0 * busy / period));
+    m_lastRender = finished;
+}
+
+} // namespace sound

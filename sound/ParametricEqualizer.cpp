@@ -1,0 +1,119 @@
+#include "sound/ParametricEqualizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sound {
+
+ParametricEqualizer::ParametricEqualizer(unsigned rate, unsigned channels)
+    : m_rate(rate), m_channels(channels), m_state(channels)
+{
+    computeCoefficients();
+}
+
+bool ParametricEqualizer::setParameters(const void* record)
+{
+    const auto& p = *static_cast<const BASS_FXPARAMEQ*>(record);
+    if (!(p.fCenter >= 80.0f && p.fCenter <= 16000.0f) || !(p.fBandwidth >= 1.0f && p.fBandwidth <= 36.0f)
+        || !(p.fGain >= -15.0f && p.fGain <= 15.0f))
+        return false;
+    m_params = p;
+    computeCoefficients();
+    return true;
+}
+
+void ParametricEqualizer::getParameters(void* record) const
+{
+    *static_cast<BASS_FXPARAMEQ*>(record) = m_params;
+}
+
+void ParametricEqualizer::computeCoefficients()
+{
+    // A band above what the channel's rate can carry is moved just below half the rate.
+    const double centre = std::min<double>(m_params.fCenter, 0.45 * m_rate);
+    const double octaves = m_params.fBandwidth / 12.0;
+    const double w0 = 2.0 * M_PI * centre / m_rate;
+    const double alpha = std::sin(w0) * std::sinh(std::log(2.0) / 2.0 * octaves * w0 / std::sin(w0));
+    const double a = std::pow(10.0, m_params.fGain / 40.0);
+    const double a0 = 1.0 + alpha / a;
+    m_b0 = (1.0 + alpha * a) / a0;
+    m_b1 = (-2.0 * std::cos(w0)) / a0;
+    m_b2 = (1.0 - alpha * a) / a0;
+    m_a1 = (-2.0 * std::cos(w0)) / a0;
+    m_a2 = (1.0 - alpha / a) / a0;
+}
+
+void ParametricEqualizer::process(float* samples, std::size_t frames)
+{
+    ParametricEqualizer* self = this;
+    processCascade(&self, 1, samples, frames);
+}
+
+void ParametricEqualizer::processCascade(ParametricEqualizer* const* bands, std::size_t count,
+                                         float* samples, std::size_t frames)
+{
+    // Flat bands leave the samples bit for bit and are skipped.
+    constexpr std::size_t kMaxBands = 32;
+    ParametricEqualizer* active[kMaxBands];
+    std::size_t n = 0;
+    for (std::size_t k = 0; k < count; ++k)
+        if (bands[k]->m_params.fGain != 0.0f) {
+            if (n == kMaxBands) {
+                processCascade(active, n, samples, frames);
+                n = 0;
+            }
+            active[n++] = bands[k];
+        }
+    if (n == 0)
+        return;
+    const unsigned channels = active[0]->m_channels;
+    if (channels == 2) {
+        // Stereo: both sides as the two lanes of one vector, coefficients and states held in
+        // local arrays for the whole block.
+        typedef double Pair __attribute__((vector_size(16)));
+        Pair b0[kMaxBands], b1[kMaxBands], b2[kMaxBands], a2[kMaxBands];
+        Pair s1[kMaxBands], s2[kMaxBands];
+        for (std::size_t k = 0; k < n; ++k) {
+            const ParametricEqualizer& b = *active[k];
+            b0[k] = Pair{b.m_b0, b.m_b0}, b1[k] = Pair{b.m_b1, b.m_b1}, b2[k] = Pair{b.m_b2, b.m_b2};
+            a2[k] = Pair{b.m_a2, b.m_a2};
+            s1[k] = Pair{b.m_state[0].s1, b.m_state[1].s1};
+            s2[k] = Pair{b.m_state[0].s2, b.m_state[1].s2};
+        }
+        for (std::size_t i = 0; i < frames; ++i) {
+            Pair x = {samples[2 * i], samples[2 * i + 1]};
+            for (std::size_t k = 0; k < n; ++k) {
+                // A peaking band has b1 == a1, so s1 = b1 (x - y) + s2.
+                const Pair y = b0[k] * x + s1[k];
+                s1[k] = b1[k] * (x - y) + s2[k];
+                s2[k] = b2[k] * x - a2[k] * y;
+                x = y;
+            }
+            samples[2 * i] = float(x[0]);
+            samples[2 * i + 1] = float(x[1]);
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            ParametricEqualizer& b = *active[k];
+            b.m_state[0] = {s1[k][0], s2[k][0]};
+            b.m_state[1] = {s1[k][1], s2[k][1]};
+        }
+        return;
+    }
+    for (unsigned c = 0; c < channels; ++c) {
+        float* p = samples + c;
+        for (std::size_t i = 0; i < frames; ++i, p += channels) {
+            double x = *p;
+            for (std::size_t k = 0; k < n; ++k) {
+                ParametricEqualizer& b = *active[k];
+                State& s = b.m_state[c];
+                const double y = b.m_b0 * x + s.s1;
+                s.s1 = b.m_b1 * x - b.m_a1 * y + s.s2;
+                s.s2 = b.m_b2 * x - b.m_a2 * y;
+                x = y;
+            }
+            *p = float(x);
+        }
+    }
+}
+
+} // namespace sound

@@ -1,0 +1,69 @@
+#include "sound/SdlOutput.h"
+
+#include <SDL2/SDL.h>
+
+#include <cmath>
+
+namespace sound {
+
+SdlOutput::~SdlOutput() { close(); }
+
+void SdlOutput::callback(void* userdata, std::uint8_t* stream, int length)
+{
+    auto* mixer = static_cast<Mixer*>(userdata);
+    mixer->render(reinterpret_cast<std::int16_t*>(stream), std::size_t(length) / 4);
+}
+
+bool SdlOutput::open(Mixer& mixer, float bufferSeconds)
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        m_error = SDL_GetError();
+        return false;
+    }
+    m_subsystem = true;
+    SDL_AudioSpec want{}, have{};
+    want.freq = int(mixer.outputRate());
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    const double frames = std::max(256.0, double(bufferSeconds) * mixer.outputRate());
+    want.samples = Uint16(std::min(8192.0, std::exp2(std::floor(std::log2(frames)))));
+    want.callback = &SdlOutput::callback;
+    want.userdata = &mixer;
+    // No format changes allowed: SDL converts if the device wants something else, so the mix
+    // reaches it exactly as rendered.
+    m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (m_device == 0) {
+        m_error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_subsystem = false;
+        return false;
+    }
+    m_latencyMs = unsigned(std::lround(1000.0 * have.samples / mixer.outputRate()));
+    return true;
+}
+
+void SdlOutput::start()
+{
+    if (m_device)
+        SDL_PauseAudioDevice(m_device, 0);
+}
+
+void SdlOutput::pause()
+{
+    if (m_device)
+        SDL_PauseAudioDevice(m_device, 1);
+}
+
+void SdlOutput::close()
+{
+    if (m_device) {
+        SDL_CloseAudioDevice(m_device);
+        m_device = 0;
+    }
+    if (m_subsystem) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_subsystem = false;
+    }
+}
+
+} // namespace sound

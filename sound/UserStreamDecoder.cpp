@@ -1,0 +1,40 @@
+#include "sound/UserStreamDecoder.h"
+
+#include <algorithm>
+
+namespace sound {
+
+UserStreamDecoder::UserStreamDecoder(unsigned rate, unsigned channels, bool eightBit,
+                                     STREAMPROC* proc, void* user)
+    : m_rate(rate), m_channels(channels), m_eightBit(eightBit), m_proc(proc), m_user(user)
+{
+}
+
+std::size_t UserStreamDecoder::read(std::int16_t* out, std::size_t frames)
+{
+    if (m_ended || frames == 0)
+        return 0;
+    const size_t sampleBytes = m_eightBit ? 1 : 2;
+    const size_t frameBytes = sampleBytes * m_channels;
+    const uint32_t wanted = uint32_t(frames * frameBytes);
+    m_bytes.resize(wanted);
+    uint32_t answer = m_proc(m_handle, m_bytes.data(), wanted, m_user);
+    if (answer & BASS_STREAMPROC_END) {
+        m_ended = true;
+        answer &= ~BASS_STREAMPROC_END;
+    }
+    if (answer > wanted)
+        answer = wanted; // a reader that claims more than it was given room for
+    if (answer < wanted)
+        m_ended = true;
+    const size_t got = answer / frameBytes; // a partial frame at the end is dropped
+    if (m_eightBit) {
+        for (size_t i = 0; i < got * m_channels; ++i)
+            out[i] = std::int16_t((int(m_bytes[i]) - 128) << 8);
+    } else {
+        std::copy_n(m_bytes.data(), got * frameBytes, reinterpret_cast<unsigned char*>(out));
+    }
+    return got;
+}
+
+} // namespace sound
