@@ -261,6 +261,7 @@ BASSAPI BASSBOOL BASS_CDDoor(BASSBOOL open);
 
 // Channels (streams and music)
 BASSAPI uint32_t BASS_ChannelGetFlags(uint32_t handle); // -1 on error
+// Stops; BASS_StreamPlay goes on from the position heard, a user stream with fresh data.
 BASSAPI BASSBOOL BASS_ChannelStop(uint32_t handle);
 BASSAPI BASSBOOL BASS_ChannelPause(uint32_t handle);
 BASSAPI BASSBOOL BASS_ChannelResume(uint32_t handle);

@@ -69,7 +69,13 @@ bool Channel::resume(int& error)
     return true;
 }
 
-void Channel::stop() { m_state = Stopped; }
+void Channel::stop()
+{
+    // What was decoded ahead is dropped: a file stream picks up again at the position heard,
+    // and a user stream's reader is asked afresh (its data may have changed meanwhile).
+    m_flushPending = true;
+    m_state = Stopped;
+}
 
 void Channel::setLooping(bool loop)
 {

@@ -232,6 +232,38 @@ TEST(Playback, AUserStreamPlaysWhatItsReaderGivesAndEndsOnAShortAnswer)
     EXPECT_EQ(runs[0], Samples(2 * 44100, 16384));
 }
 
+// The plug-in output's reader: a level that the test changes while the stream is stopped.
+struct LevelReader {
+    std::atomic<std::int16_t> level{1000};
+    static uint32_t read(HSTREAM, void* buffer, uint32_t length, void* user)
+    {
+        auto* samples = static_cast<std::int16_t*>(buffer);
+        const std::int16_t v = static_cast<LevelReader*>(user)->level;
+        std::fill(samples, samples + length / 2, v);
+        return length;
+    }
+};
+
+TEST(Playback, AStoppedUserStreamPlaysFreshDataFromItsReader)
+{
+    DiskDevice device;
+    ASSERT_TRUE(device.open());
+    LevelReader reader;
+    const HSTREAM s = BASS_StreamCreate(44100, 0, &LevelReader::read, &reader);
+    ASSERT_TRUE(BASS_StreamPlay(s, 0, 0));
+    BASS_Start();
+    ASSERT_TRUE(waitFor([&] { return BASS_ChannelGetPosition(s) > 4 * 20000; }));
+    ASSERT_TRUE(BASS_ChannelStop(s));
+    reader.level = 2000; // as the plug-in output's ring after a seek
+    ASSERT_TRUE(BASS_StreamPlay(s, 0, 0));
+    ASSERT_TRUE(waitFor([&] { return BASS_ChannelGetPosition(s) > 4 * 60000; }));
+    BASS_StreamFree(s);
+    const Samples out = device.finish();
+    const auto firstNew = std::find(out.begin(), out.end(), 2000);
+    ASSERT_NE(firstNew, out.end());
+    EXPECT_EQ(std::find(firstNew, out.end(), 1000), out.end()) << "old data after the restart";
+}
+
 TEST(Playback, VersionInfoAndErrorsAreWhatThePlayerChecks)
 {
     EXPECT_EQ(BASS_GetVersion(), 0x00070001u);
