@@ -4,6 +4,7 @@
 #include "burner/TOptions.h"
 #include "burner/Tid3_tag_editor.h"
 #include "burner/Tmain.h"
+#include "burner/Tplay.h"
 #include "cdwriter/TCDWriterXP.h"
 
 namespace burner {
@@ -16,9 +17,11 @@ BurnerWindows::BurnerWindows()
     , m_burnProofHelp(std::make_unique<THelpWindow>(THelpWindow::burnProofTexts(), m_main.get()))
     , m_tagEditor(std::make_unique<Tid3_tag_editor>(*m_main, m_main.get()))
     , m_tagHelp(std::make_unique<THelpWindow>(THelpWindow::id3TagTexts(), m_tagEditor.get()))
+    , m_play(std::make_unique<Tplay>(*m_main, m_main.get()))
 {
     m_main->windows.options = m_options.get();
     m_main->windows.id3editor = m_tagEditor.get();
+    m_main->windows.play = m_play.get();
     m_main->windowsChanged();
     m_tagEditor->helpWindow = m_tagHelp.get();
 }

@@ -19,6 +19,7 @@ namespace burner {
 class THelpWindow;
 class TOptions;
 class Tid3_tag_editor;
+class Tplay;
 
 class BurnerWindows {
 public:
@@ -34,6 +35,7 @@ public:
     THelpWindow& burnProofHelp() { return *m_burnProofHelp; }
     Tid3_tag_editor& tagEditor() { return *m_tagEditor; }
     THelpWindow& tagHelp() { return *m_tagHelp; }
+    Tplay& playWindow() { return *m_play; }
 
 private:
     // The control the burn window carries; every window that records or lists uses this one.
@@ -45,6 +47,7 @@ private:
     std::unique_ptr<THelpWindow> m_burnProofHelp;
     std::unique_ptr<Tid3_tag_editor> m_tagEditor;
     std::unique_ptr<THelpWindow> m_tagHelp;
+    std::unique_ptr<Tplay> m_play;
 };
 
 } // namespace burner

@@ -48,6 +48,7 @@ class CompilationListView;
 class ShellFolderPane;
 class TOptions;
 class Tid3_tag_editor;
+class Tplay;
 } // namespace burner
 
 class Tmain : public QMainWindow {
@@ -65,6 +66,7 @@ public:
     struct SecondaryWindows {
         burner::TOptions* options = nullptr;
         burner::Tid3_tag_editor* id3editor = nullptr;
+        burner::Tplay* play = nullptr;
     };
     SecondaryWindows windows;
     void windowsChanged();  // enables the commands whose windows are there
@@ -106,6 +108,7 @@ public:
     void cmd_nextClick();
     void cmd_lastClick();
     void cmd_Id3_editorClick();
+    void cmd_playClick();
     void cmd_ejectClick();
     void cmd_close_trayClick();
     void OptionsClick();

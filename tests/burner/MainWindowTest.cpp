@@ -68,8 +68,9 @@ TEST(MainWindow, CaptionColumnsMenusAndCommands)
     EXPECT_EQ(popup, (QStringList{"New Playlist", "Open Playlist", "Save", "Save As...",
                                   "Export to txt file for CD Label Printing", "Add", "Remove", "Play"}));
 
-    // The burn, erase and play windows are not part of the program yet.
-    for (QAction* waiting : {main.actBurn, main.actEraseDisc, main.actPlay})
+    // The burn and erase windows are not part of the program yet.
+    EXPECT_TRUE(main.actPlay->isEnabled());
+    for (QAction* waiting : {main.actBurn, main.actEraseDisc})
         EXPECT_FALSE(waiting->isEnabled()) << waiting->text().toStdString();
     EXPECT_FALSE(main.cmd_begin_write->isEnabled());
     EXPECT_TRUE(main.actOptions->isEnabled());
