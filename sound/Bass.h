@@ -92,7 +92,7 @@ typedef int BASSBOOL;
 #define BASS_SYNC_ONETIME 0x80000000u
 
 // BASS_ChannelGetData: a length below 0x80000000 asks for that many bytes of the most recent
-// sample data; these ask for FFT magnitudes (Hann window; a full-scale sine at a bin's centre
+// sample data (16-bit, after DSP callbacks and effects); these ask for FFT magnitudes (Hann window; a full-scale sine at a bin's centre
 // gives 1.0 in that bin), channels mixed to one.
 #define BASS_DATA_FFT512 0x80000000u  // 256 floats
 #define BASS_DATA_FFT1024 0x80000001u // 512 floats
@@ -165,14 +165,19 @@ struct BASS_FXREVERB {
 typedef uint32_t(STREAMPROC)(HSTREAM handle, void* buffer, uint32_t length, void* user);
 // Sync callback: data is 0 for BASS_SYNC_END and BASS_SYNC_POS.
 typedef void(SYNCPROC)(HSYNC handle, uint32_t channel, uint32_t data, void* user);
-// DSP callback: changes length bytes of the channel's PCM in place.
+// DSP callback: changes length bytes of the channel's PCM in place, always 16-bit samples at
+// the channel's own rate and channel count (an 8-bit user stream's data is widened first).
 typedef void(DSPPROC)(HDSP handle, uint32_t channel, void* buffer, uint32_t length, void* user);
 typedef BASSBOOL(RECORDPROC)(void* buffer, uint32_t length, void* user);
 
 // Library and device
 BASSAPI uint32_t BASS_GetVersion();
 BASSAPI const char* BASS_GetDeviceDescription(int device); // null past the last device
-BASSAPI float BASS_SetBufferLength(float seconds);          // the length in force
+// How much sound the device asks for at a time, from the next BASS_Init on: 0.01..2 s asked
+// (default 0.2), rounded down to a power of two of 256..8192 frames; returns the length in
+// force. Positions count what has been mixed, so what is
+// heard trails them by up to this much.
+BASSAPI float BASS_SetBufferLength(float seconds);
 BASSAPI void BASS_SetGlobalVolumes(int music, int sample, int stream); // 0..100, -1 unchanged
 BASSAPI void BASS_GetGlobalVolumes(uint32_t* music, uint32_t* sample, uint32_t* stream);
 BASSAPI void BASS_SetLogCurves(BASSBOOL volume, BASSBOOL pan);

@@ -254,9 +254,10 @@ TEST(Playback, AStoppedUserStreamPlaysFreshDataFromItsReader)
     BASS_Start();
     ASSERT_TRUE(waitFor([&] { return BASS_ChannelGetPosition(s) > 4 * 20000; }));
     ASSERT_TRUE(BASS_ChannelStop(s));
+    const int64_t stopped = BASS_ChannelGetPosition(s);
     reader.level = 2000; // as the plug-in output's ring after a seek
     ASSERT_TRUE(BASS_StreamPlay(s, 0, 0));
-    ASSERT_TRUE(waitFor([&] { return BASS_ChannelGetPosition(s) > 4 * 60000; }));
+    ASSERT_TRUE(waitFor([&] { return BASS_ChannelGetPosition(s) > stopped + 4 * 40000; }));
     BASS_StreamFree(s);
     const Samples out = device.finish();
     const auto firstNew = std::find(out.begin(), out.end(), 2000);
