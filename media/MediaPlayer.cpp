@@ -117,10 +117,8 @@ bool MediaPlayer::playTrack(int track)
     stopPlayback();
     HCDROM handle = 0;
     const auto span = findDiscSpan(m_drive, track, handle);
-    if (!span) {
-        changed();
+    if (!span)
         return fail(QStringLiteral("There is no audio track %1 on the disc.").arg(track));
-    }
     auto source = std::make_unique<CdAudioSource>(handle, span->first, span->end);
     m_cd = source.get();
     m_playback.load(std::move(source));
