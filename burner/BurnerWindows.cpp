@@ -5,6 +5,7 @@
 #include "burner/Tid3_tag_editor.h"
 #include "burner/Terase.h"
 #include "burner/Tmain.h"
+#include "burner/Tplay.h"
 #include "burner/Twrite.h"
 #include "cdwriter/TCDWriterXP.h"
 
@@ -22,9 +23,13 @@ BurnerWindows::BurnerWindows()
     , m_burnProofHelp(std::make_unique<THelpWindow>(THelpWindow::burnProofTexts(), m_main.get()))
     , m_tagEditor(std::make_unique<Tid3_tag_editor>(*m_main, m_main.get()))
     , m_tagHelp(std::make_unique<THelpWindow>(THelpWindow::id3TagTexts(), m_tagEditor.get()))
+    , m_play(std::make_unique<Tplay>(*m_main, m_main.get()))
 {
     m_main->windows.options = m_options.get();
     m_main->windows.id3editor = m_tagEditor.get();
+    m_main->windows.play = m_play.get();
+    m_main->windows.write = m_write.get();
+    m_main->windows.erase = m_erase.get();
     m_main->windowsChanged();
     m_tagEditor->helpWindow = m_tagHelp.get();
     bindWriteWindows();
@@ -41,8 +46,6 @@ void BurnerWindows::bindWriteWindows()
             m_main->refresh_usage();  // the capacity follows the recorder chosen there
     });
     QObject::connect(m_main->actEraseDisc, &QAction::triggered, m_erase.get(), [this] { m_erase->exec(); });
-    m_main->actBurn->setEnabled(true);
-    m_main->actEraseDisc->setEnabled(true);
     // No recorder and the user would not go on: the main window closes, which ends the program.
     if (m_write->endProgramAsked)
         QMetaObject::invokeMethod(m_main.get(), &QWidget::close, Qt::QueuedConnection);

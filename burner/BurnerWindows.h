@@ -21,6 +21,7 @@ class Terase;
 class THelpWindow;
 class TOptions;
 class Tid3_tag_editor;
+class Tplay;
 
 class BurnerWindows {
 public:
@@ -38,6 +39,7 @@ public:
     THelpWindow& burnProofHelp() { return *m_burnProofHelp; }
     Tid3_tag_editor& tagEditor() { return *m_tagEditor; }
     THelpWindow& tagHelp() { return *m_tagHelp; }
+    Tplay& playWindow() { return *m_play; }
 
 private:
     // The Burn and Erase commands of the main window show the burn and erase windows.
@@ -54,6 +56,7 @@ private:
     std::unique_ptr<THelpWindow> m_burnProofHelp;
     std::unique_ptr<Tid3_tag_editor> m_tagEditor;
     std::unique_ptr<THelpWindow> m_tagHelp;
+    std::unique_ptr<Tplay> m_play;
 };
 
 } // namespace burner

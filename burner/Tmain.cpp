@@ -5,6 +5,7 @@
 #include "burner/ShellFolderPane.h"
 #include "burner/TOptions.h"
 #include "burner/Tid3_tag_editor.h"
+#include "burner/Tplay.h"
 #include "cdwriter/TCDWriterXP.h"
 #include "common/IniFile.h"
 #include "common/ProgramPaths.h"
@@ -116,7 +117,7 @@ void Tmain::buildCommands()
     actNext = command(QStringLiteral("Next"), QStyle::SP_ArrowDown, &Tmain::cmd_nextClick);
     actLast = command(QStringLiteral("Last"), QStyle::SP_MediaSkipForward, &Tmain::cmd_lastClick);
     actBurn = command(QStringLiteral("Burn"), QStyle::SP_DriveCDIcon, nullptr, QKeySequence(QStringLiteral("Ctrl+B")));
-    actPlay = command(QStringLiteral("Play"), QStyle::SP_MediaPlay, nullptr, QKeySequence(QStringLiteral("Ctrl+P")));
+    actPlay = command(QStringLiteral("Play"), QStyle::SP_MediaPlay, &Tmain::cmd_playClick, QKeySequence(QStringLiteral("Ctrl+P")));
     actId3Editor = command(QStringLiteral("ID3 Tag Editor"), QStyle::SP_FileDialogContentsView, &Tmain::cmd_Id3_editorClick,
                            QKeySequence(QStringLiteral("Ctrl+E")));
     actEraseDisc = command(QStringLiteral("Erase CD-RW Disk"), QStyle::SP_DialogDiscardButton, nullptr);
@@ -331,9 +332,9 @@ void Tmain::windowsChanged()
 {
     actOptions->setEnabled(windows.options != nullptr);
     actId3Editor->setEnabled(windows.id3editor != nullptr);
-    // The burn, erase and play windows join the program later; their commands wait for them.
-    for (QAction* a : {actBurn, actEraseDisc, actPlay})
-        a->setEnabled(false);
+    actPlay->setEnabled(windows.play != nullptr);
+    actBurn->setEnabled(windows.write != nullptr);
+    actEraseDisc->setEnabled(windows.erase != nullptr);
 }
 
 void Tmain::FormCreate()
@@ -418,6 +419,12 @@ void Tmain::cmd_Id3_editorClick()
 {
     if (windows.id3editor && selectedRow() >= 0)
         windows.id3editor->exec();
+}
+
+void Tmain::cmd_playClick()
+{
+    if (windows.play && selectedRow() >= 0)
+        windows.play->exec();
 }
 
 void Tmain::cmd_ejectClick()

@@ -29,6 +29,7 @@
 #include <vector>
 
 class QAction;
+class QDialog;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -48,6 +49,7 @@ class CompilationListView;
 class ShellFolderPane;
 class TOptions;
 class Tid3_tag_editor;
+class Tplay;
 } // namespace burner
 
 class Tmain : public QMainWindow {
@@ -65,6 +67,9 @@ public:
     struct SecondaryWindows {
         burner::TOptions* options = nullptr;
         burner::Tid3_tag_editor* id3editor = nullptr;
+        burner::Tplay* play = nullptr;
+        QDialog* write = nullptr;   // the burn window
+        QDialog* erase = nullptr;   // the erase window
     };
     SecondaryWindows windows;
     void windowsChanged();  // enables the commands whose windows are there
@@ -106,6 +111,7 @@ public:
     void cmd_nextClick();
     void cmd_lastClick();
     void cmd_Id3_editorClick();
+    void cmd_playClick();
     void cmd_ejectClick();
     void cmd_close_trayClick();
     void OptionsClick();

@@ -4,6 +4,8 @@
 #include "common/IniFile.h"
 #include "common/ProgramPaths.h"
 #include "desktop/DesktopServices.h"
+#include "media/CdTray.h"
+#include "media/MediaPlayer.h"
 #include "ripper/DiscLookupJob.h"
 #include "ripper/RipperTexts.h"
 #include "ripper/TAboutBox.h"
@@ -269,7 +271,6 @@ void TMainForm::buildCommands()
     bindButton(oggPlayerButton, ID_Action_OggPlayer);
     bindButton(cloneCdButton, ID_Action_CloneCD);
 
-    wirePlayerCommands();
     wireRenameCommands();
     wireId3Commands();
     wireCloneCommands();
@@ -666,27 +667,93 @@ void TMainForm::Id3EditorClick()
         windows.id3editor->exec();
 }
 
-// The CD player and the tray commands. Until they are wired their commands are disabled and
-// the device calls do nothing.
+// The CD player and the tray. The player plays the drive chosen in the drive box, from the
+// start of a row's track to the end of the disc. It exists only when a drive was found at
+// start-up, and each player command does nothing while it is missing or its drive holds no
+// readable disc. The tray commands go to the chosen drive without that test.
 
-void TMainForm::wirePlayerCommands()
+bool TMainForm::cdAudioUsable(bool followDriveBox)
 {
-    for (QAction* a : {ID_Action_Play, ID_Action_Stop, ID_Action_Pause, ID_Action_Resume, ID_Action_Previous,
-                       ID_Action_Next, ID_Action_EjectTray, ID_Action_CloseTray})
-        a->setEnabled(false);
+    if (!m_player)
+        return false;
+    if (followDriveBox && m_player->drive() != drive.selectedDrive())
+        m_player->openCdAudio(drive.selectedDrive());
+    return m_player->mode() != media::Mode::NotReady;
 }
 
-void TMainForm::PlayClick() {}
-void TMainForm::StopClick() {}
-void TMainForm::PauseClick() {}
-void TMainForm::ResumeClick() {}
-void TMainForm::PreviousClick() {}
-void TMainForm::NextClick() {}
-void TMainForm::EjectTrayClick() {}
-void TMainForm::CloseTrayClick() {}
-void TMainForm::openCdAudioDevice() {}
-void TMainForm::closeCdAudioDevice() {}
-void TMainForm::stopPlaybackIfPlaying() {}
+void TMainForm::PlayClick()
+{
+    if (!cdAudioUsable(true))
+        return;
+    const QList<QTreeWidgetItem*> selected = ListView1->selectedItems();
+    const int row = selected.isEmpty() ? -1 : ListView1->indexOfTopLevelItem(selected.first());
+    m_player->playTrack(row < 0 ? 1 : row + 1);
+}
+
+void TMainForm::StopClick()
+{
+    if (cdAudioUsable(false))
+        m_player->stop();
+}
+
+void TMainForm::PauseClick()
+{
+    if (cdAudioUsable(false))
+        m_player->pause();
+}
+
+void TMainForm::ResumeClick()
+{
+    if (cdAudioUsable(false))
+        m_player->resume();
+}
+
+void TMainForm::playNeighbourRow(int step)
+{
+    if (!cdAudioUsable(true))
+        return;
+    const int rows = ListView1->topLevelItemCount();
+    if (rows == 0)
+        return;
+    const QList<QTreeWidgetItem*> selected = ListView1->selectedItems();
+    const int current = selected.isEmpty() ? -1 : ListView1->indexOfTopLevelItem(selected.first());
+    int row = current + step;
+    if (row < 0)
+        row = rows - 1;
+    else if (row >= rows)
+        row = 0;
+    for (QTreeWidgetItem* item : selected)
+        item->setSelected(false);
+    QTreeWidgetItem* item = ListView1->topLevelItem(row);
+    ListView1->setCurrentItem(item);
+    item->setSelected(true);
+    ListView1->setFocus();
+    m_player->playTrack(row + 1);
+}
+
+void TMainForm::PreviousClick() { playNeighbourRow(-1); }
+
+void TMainForm::NextClick() { playNeighbourRow(+1); }
+
+void TMainForm::EjectTrayClick() { media::openTray(drive.selectedDrive()); }
+
+void TMainForm::CloseTrayClick() { media::closeTray(drive.selectedDrive()); }
+
+void TMainForm::openCdAudioDevice()
+{
+    if (m_player)
+        return;
+    m_player = std::make_unique<media::MediaPlayer>();
+    m_player->openCdAudio(drive.selectedDrive());
+}
+
+void TMainForm::closeCdAudioDevice() { m_player.reset(); }
+
+void TMainForm::stopPlaybackIfPlaying()
+{
+    if (m_player && m_player->mode() == media::Mode::Playing)
+        m_player->stop();
+}
 
 // The clone CD wizard of the Tools menu. Disabled until wired.
 

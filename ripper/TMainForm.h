@@ -28,6 +28,10 @@ class Tbatchrename;
 class Tid3editor;
 class Trename;
 
+namespace media {
+class MediaPlayer;
+} // namespace media
+
 namespace ripper {
 class DiscLookupJob;
 struct DiscAnswer;
@@ -161,6 +165,8 @@ public:
     void openCdAudioDevice();
     void closeCdAudioDevice();
     void stopPlaybackIfPlaying();
+    // The CD-audio player of the drive box's drive; null when no drive was found at start-up.
+    media::MediaPlayer* cdPlayer() const { return m_player.get(); }
 
     // Rename, batch rename, ID3 editor and clone CD (wired in their own files).
     void RenameClick();
@@ -187,11 +193,17 @@ private:
     // The format's extension onto every row name.
     void replaceExtensions();
     // Each feature file enables the commands it carries out.
-    void wirePlayerCommands();
     void wireRenameCommands();
     void wireId3Commands();
     void wireCloneCommands();
 
+    // The player's drive follows the drive box when followDriveBox; false while there is no
+    // player or its drive holds no readable disc.
+    bool cdAudioUsable(bool followDriveBox);
+    // Previous (-1) and Next (+1): the neighbouring row, wrapping round, selected and played.
+    void playNeighbourRow(int step);
+
     std::unique_ptr<ripper::DiscLookupJob> m_lookup;
+    std::unique_ptr<media::MediaPlayer> m_player;
     bool m_lookupAfterRead = false; // the lookup the reading of a disc started
 };

@@ -68,8 +68,8 @@ TEST(MainWindow, CaptionColumnsMenusAndCommands)
     EXPECT_EQ(popup, (QStringList{"New Playlist", "Open Playlist", "Save", "Save As...",
                                   "Export to txt file for CD Label Printing", "Add", "Remove", "Play"}));
 
-    // The play window is not part of the program yet; the burn and erase windows are.
-    EXPECT_FALSE(main.actPlay->isEnabled());
+    // The play, burn and erase windows are part of the program.
+    EXPECT_TRUE(main.actPlay->isEnabled());
     EXPECT_TRUE(main.actBurn->isEnabled());
     EXPECT_TRUE(main.actEraseDisc->isEnabled());
     EXPECT_TRUE(main.cmd_begin_write->isEnabled());
