@@ -158,6 +158,12 @@ int IniFile::findKey(const std::vector<Line>& lines, const QString& section, con
 // the file already uses (its first line's), LF in a new file.
 void IniFile::apply(std::vector<Line>& lines, const Change& change)
 {
+    if (change.wholeSection) {
+        const int header = findSection(lines, change.section);
+        if (header >= 0)
+            lines.erase(lines.begin() + header, lines.begin() + sectionEnd(lines, header));
+        return;
+    }
     const int existing = findKey(lines, change.section, change.key);
     if (!change.value) {
         if (existing >= 0)
@@ -279,15 +285,7 @@ bool IniFile::removeKey(const QString& section, const QString& key)
 
 bool IniFile::removeSection(const QString& section)
 {
-    const int header = findSection(section);
-    if (header < 0)
-        return true;
-    std::vector<Line> before = m_lines;
-    m_lines.erase(m_lines.begin() + header, m_lines.begin() + sectionEnd(header));
-    if (m_inBatch || persist(m_lines))
-        return true;
-    m_lines = std::move(before);
-    return false;
+    return change(Change{section, {}, std::nullopt, true});
 }
 
 void IniFile::beginBatch()

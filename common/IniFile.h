@@ -81,6 +81,7 @@ private:
         QString section;
         QString key;
         std::optional<QString> value;  // none: remove the key
+        bool wholeSection = false;     // remove the section with all its lines
     };
 
     static std::vector<Line> parse(const QByteArray& bytes);

@@ -207,6 +207,21 @@ TEST(IniFile, LiveInstancesWritingInTurnKeepEachOthersKeys)
     EXPECT_EQ(last.readString("mp3", "wbitrate"), "192kb/s");
 }
 
+// Removing a section (the player drops its old numbered entries) takes its lines only, and
+// works on the file as it stands, so another instance's later keys survive.
+TEST(IniFile, RemovingASectionTakesOnlyItsLines)
+{
+    TempSettings settings;
+    settings.writeIni("[Other]\r\nkeep=\xE9\r\n[file2]\r\nname=a.ogg\r\n[file3]\r\nname=b.ogg\r\n");
+    IniFile player(settings.iniPath());
+    IniFile other(settings.iniPath());
+    ASSERT_TRUE(other.writeString("Other", "added", "1"));
+    ASSERT_TRUE(player.removeSection("FILE2"));
+    EXPECT_EQ(settings.readIni(), QByteArray("[Other]\r\nkeep=\xE9\r\nadded=1\r\n[file3]\r\nname=b.ogg\r\n"));
+    EXPECT_TRUE(player.removeSection("missing"));
+    EXPECT_FALSE(player.hasKey("file2", "name"));
+}
+
 // Another program's Latin-1 bytes, CR LF line ends and a last line without a line end stay
 // byte for byte; new lines follow the file's line ends.
 TEST(IniFile, LinesAWriteDoesNotChangeKeepTheirBytes)
