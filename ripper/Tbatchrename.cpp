@@ -1,6 +1,6 @@
 #include "ripper/Tbatchrename.h"
 
-#include "ripper/DiscNaming.h"
+#include "common/AudioFileNames.h"
 #include "ripper/TrenameButtons.h"
 #include "ripper/TMainForm.h"
 
@@ -26,7 +26,7 @@ Tbatchrename::Tbatchrename(TMainForm& mainForm, QWidget* parent)
 void Tbatchrename::Button1Click()
 {
     // Every row, checked or not, numbered from 1 in list order.
-    const QString stem = ripper::sanitizeFileName(filename->text());
+    const QString stem = common::sanitizeFileName(filename->text());
     const QString extension = m_main.formatExtension();
     for (int i = 0; i < m_main.ListView1->topLevelItemCount(); ++i)
         m_main.ListView1->topLevelItem(i)->setText(TMainForm::ColumnSaveAs, stem + QString::number(i + 1) + extension);

@@ -1,6 +1,6 @@
 #include "ripper/Trename.h"
 
-#include "ripper/DiscNaming.h"
+#include "common/AudioFileNames.h"
 #include "ripper/TrenameButtons.h"
 #include "ripper/TMainForm.h"
 
@@ -54,7 +54,7 @@ void Trename::Button1Click()
 {
     // The list may have been read again while the window was up; a row that is gone is left alone.
     if (QTreeWidgetItem* row = m_main.ListView1->topLevelItem(m_row))
-        row->setText(TMainForm::ColumnSaveAs, ripper::sanitizeFileName(filename->text()) + m_main.formatExtension());
+        row->setText(TMainForm::ColumnSaveAs, common::sanitizeFileName(filename->text()) + m_main.formatExtension());
     accept();
 }
 
