@@ -1,3 +1,4 @@
+#include "burner/BurnerWindows.h"
 #include "burner/Tmain.h"
 #include "desktop/ProgramStart.h"
 
@@ -14,9 +15,9 @@ int main(int argc, char** argv)
         return *exitCode;
 
     QApplication app(argc, argv);
-    std::unique_ptr<Tmain> mainWindow;
+    std::unique_ptr<burner::BurnerWindows> windows;
     return desktop::runWithSplash(info, [&] {
-        mainWindow = std::make_unique<Tmain>();
-        return mainWindow.get();
+        windows = std::make_unique<burner::BurnerWindows>();
+        return &windows->mainWindow();
     });
 }

@@ -1,0 +1,34 @@
+#include "cdwriter/Compilation.h"
+
+#include "cdwriter/CdAudioStream.h"
+#include "cdwriter/Mp3Input.h"
+#include "cdwriter/TCDWriterXP.h"
+
+#include <QFileInfo>
+
+namespace cdwriter {
+
+bool measureAudioTrack(const QString& path, AudioTrackEntry* entry, QString* error)
+{
+    std::unique_ptr<PcmInput> input = openPcmInput(path, error);
+    if (!input)
+        return false;
+    if (!CdAudioStream::accepts(*input)) {
+        if (error)
+            *error = QStringLiteral("%1 has a sample rate or a length no CD can take").arg(path);
+        return false;
+    }
+    const QFileInfo info(path);
+    entry->path = path;
+    entry->fileSize = info.size();
+    entry->modified = info.lastModified();
+    entry->format = dynamic_cast<Mp3Input*>(input.get()) ? TrackFormatMp3 : TrackFormatWav;
+    entry->frames = CdAudioStream::convertedFrames(*input);
+    entry->inputFrames = input->frames();
+    entry->blocks = int((entry->frames + kCdFramesPerBlock - 1) / kCdFramesPerBlock);
+    entry->title = input->title();
+    entry->performer = input->performer();
+    return entry->frames > 0;
+}
+
+} // namespace cdwriter

@@ -1,0 +1,77 @@
+#pragma once
+
+// ImageRecorder: a recorder whose disc is an image file in a folder. An audio CD becomes
+// <name>.cue + <name>.bin (16-bit little-endian CD-DA in one FILE, the first track's 2-second
+// pregap as PREGAP, CD-TEXT TITLE/PERFORMER); a data CD becomes <name>.iso, written through
+// libburn's stdio: pseudo-drive.
+//
+// It models a rewritable disc: blank when loaded and at every start, closed after a write
+// (appendable when CloseDisc is off), absent after eject, a fresh blank disc after load;
+// erasing blanks it. Its capacity is that of an 80-minute CD-R. Image files already written
+// stay in the folder through eject, load and erase: they are the user's output. A run never
+// leaves a partial image: files are written under temporary names and renamed into place only
+// when complete.
+//
+// The folder: the setting [write] image_folder of settings.ini, overridden by the environment
+// variable ORVANE_IMAGE_RECORDER_DIR; by default "CD Images" in the user's music folder. The
+// value "none" turns the image recorder off (imageRecorderFolder() answers an empty text).
+//
+// Threads: the disc state is guarded by a lock, so setDiscState (tests, as a user inserting
+// another disc) and the queries may come from the user-interface thread while a run works
+// on the worker.
+//
+//   cdwriter::ImageRecorder* recorder = writer.imageRecorder();
+//   recorder->setDiscState(cdwriter::ImageRecorder::DiscState::Appendable);
+
+#include "cdwriter/Recorder.h"
+
+#include <QString>
+
+#include <mutex>
+
+namespace cdwriter {
+
+// The folder of the image recorder, or an empty text when it is turned off.
+QString imageRecorderFolder();
+
+class ImageRecorder : public Recorder {
+public:
+    enum class DiscState { Blank, Appendable, Closed, WriteOnce, Absent };
+
+    static constexpr int kCapacityBlocks = 359846;
+
+    explicit ImageRecorder(QString folder);
+
+    const QString& folder() const { return m_folder; }
+    void setDiscState(DiscState state);
+    DiscState discState() const;
+
+    QString deviceName() const override { return m_folder; }
+    QString vendor() const override;
+    QString product() const override;
+    int maxWriteSpeed() const override;
+    bool setWriteSpeed(int speed) override;
+    bool burnProofSupported() const override { return true; }
+    bool supportsRewritable() const override { return true; }
+    bool eject() override;
+    bool load() override;
+    DiscInfo disc() override;
+
+    RunOutcome writeAudio(std::vector<AudioTrackFeed>& tracks, const WriteSettings& settings,
+                          WriteProgress& progress) override;
+    RunOutcome writeData(DataTrackFeed& track, const WriteSettings& settings, WriteProgress& progress) override;
+    RunOutcome erase(bool quick) override;
+
+private:
+    // Checks the disc for a write of `blocks` blocks; Complete when it may go on.
+    RunOutcome checkWritable(std::int64_t blocks) const;
+    // `base`, or `base (2)`, `base (3)` ... so that no image of that name exists yet.
+    QString freeBaseName(const QString& base) const;
+
+    QString m_folder;
+    mutable std::mutex m_lock;
+    DiscState m_state = DiscState::Blank;   // guarded by m_lock
+    int m_speed = 0;
+};
+
+} // namespace cdwriter

@@ -1,0 +1,229 @@
+#include "cdwriter/WriteJob.h"
+
+#include "cdwriter/CdAudioStream.h"
+#include "cdwriter/DataDiscImage.h"
+#include "cdwriter/TCDWriterXP.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace cdwriter {
+
+namespace {
+
+// Blocks decoded between two caching notices: ten seconds of sound.
+constexpr int kCacheChunkBlocks = 750;
+
+} // namespace
+
+WriteJob::WriteJob(TCDWriterXP* control, Recorder* recorder, WriteJobSetup setup,
+                   std::function<void(const RunOutcome&)> ended)
+    : m_control(control), m_recorder(recorder), m_setup(std::move(setup)), m_ended(std::move(ended))
+{
+}
+
+void WriteJob::run()
+{
+    RunOutcome outcome;
+    switch (m_setup.kind) {
+    case WriteJobSetup::WriteAudio:
+        post([c = m_control] { emit c->OnPreparingToWrite(); });
+        outcome = writeAudio();
+        break;
+    case WriteJobSetup::WriteData:
+        post([c = m_control] { emit c->OnPreparingToWrite(); });
+        outcome = writeData();
+        break;
+    case WriteJobSetup::Erase:
+        post([c = m_control] { emit c->OnErasingDisc(); });
+        outcome = eraseDisc();
+        break;
+    }
+    finish(outcome);
+}
+
+void WriteJob::finish(const RunOutcome& outcome)
+{
+    const bool erase = m_setup.kind == WriteJobSetup::Erase;
+    post([c = m_control, ended = m_ended, outcome, erase] {
+        ended(outcome);
+        switch (outcome.kind) {
+        case RunOutcome::Complete:
+            if (erase)
+                emit c->OnEraseComplete();
+            else
+                emit c->OnWritingComplete();
+            break;
+        case RunOutcome::Cancelled: emit c->OnWritingCancelled(); break;
+        case RunOutcome::WriteError: emit c->OnWriteError(outcome.writeError, outcome.deviceError); break;
+        }
+    });
+}
+
+void WriteJob::fileError(int code, const QString& path)
+{
+    post([c = m_control, code, path] { emit c->OnTrackFileError(code, path); });
+}
+
+RunOutcome WriteJob::writeAudio()
+{
+    std::vector<AudioTrackEntry>& tracks = m_setup.tracks;
+    if (tracks.empty())
+        return RunOutcome::failure(WriteErrorNoTracks);
+    std::int64_t total = 0;
+    for (const AudioTrackEntry& track : tracks)
+        total += track.blocks;
+    // Known misfits end the run before anything is decoded, as a recorder would refuse them.
+    const DiscInfo disc = m_recorder->disc();
+    if (!disc.present)
+        return RunOutcome::deviceFailure(DeviceErrorNoDisc);
+    if (disc.capacityBlocks > 0 && total > disc.capacityBlocks)
+        return RunOutcome::deviceFailure(DeviceErrorPastEnd,
+                                         QStringLiteral("The compilation needs %1 blocks; the disc holds %2")
+                                             .arg(total)
+                                             .arg(disc.capacityBlocks));
+
+    // Every source is opened and measured again before the first block goes out, so a file
+    // that vanished or changed since it was listed fails the run before the disc is touched.
+    std::vector<std::unique_ptr<CdAudioStream>> streams;
+    for (const AudioTrackEntry& track : tracks) {
+        QString error;
+        const QFileInfo now(track.path);
+        const bool unchanged = now.size() == track.fileSize && now.lastModified() == track.modified;
+        std::unique_ptr<PcmInput> input = openPcmInput(track.path, &error, unchanged ? track.inputFrames : -1);
+        if (!input) {
+            fileError(FileErrorOpen, track.path);
+            return RunOutcome::failure(WriteErrorFile, error);
+        }
+        auto stream = std::make_unique<CdAudioStream>(std::move(input));
+        if (stream->frames() != track.frames || !stream->errorString().isEmpty()) {
+            fileError(FileErrorRead, track.path);
+            return RunOutcome::failure(WriteErrorFile, QStringLiteral("%1 changed since it was added").arg(track.path));
+        }
+        streams.push_back(std::move(stream));
+    }
+
+    std::vector<AudioTrackFeed> feeds(tracks.size());
+    std::unique_ptr<QTemporaryDir> cacheDir;
+    std::vector<std::unique_ptr<QFile>> cacheFiles;
+    if (m_setup.cacheTracks) {
+        cacheDir = std::make_unique<QTemporaryDir>();
+        if (!cacheDir->isValid())
+            return RunOutcome::failure(WriteErrorReadBuffer, cacheDir->errorString());
+        std::vector<std::uint8_t> buffer(std::size_t(kCacheChunkBlocks) * kCdBlockBytes);
+        for (std::size_t i = 0; i < tracks.size(); ++i) {
+            const int blocks = tracks[i].blocks;
+            post([c = m_control, t = int(i + 1), blocks] { emit c->OnCachingTrack(t, blocks); });
+            auto file = std::make_unique<QFile>(cacheDir->filePath(QStringLiteral("track%1.pcm").arg(i + 1)));
+            if (!file->open(QIODevice::ReadWrite)) {
+                fileError(FileErrorBuffer, tracks[i].path);
+                return RunOutcome::failure(WriteErrorReadBuffer, file->errorString());
+            }
+            for (int done = 0; done < blocks;) {
+                if (isCancelled())
+                    return RunOutcome::cancelled();
+                const int count = std::min(kCacheChunkBlocks, blocks - done);
+                if (!streams[i]->readBlocks(buffer.data(), count)) {
+                    fileError(FileErrorRead, tracks[i].path);
+                    return RunOutcome::failure(WriteErrorFile, streams[i]->errorString());
+                }
+                const qint64 bytes = qint64(count) * kCdBlockBytes;
+                if (file->write(reinterpret_cast<const char*>(buffer.data()), bytes) != bytes) {
+                    fileError(FileErrorBuffer, tracks[i].path);
+                    return RunOutcome::failure(WriteErrorReadBuffer, file->errorString());
+                }
+                done += count;
+                post([c = m_control, done] { emit c->OnCachingTrackStatus(done); });
+            }
+            file->seek(0);
+            streams[i].reset();
+            QFile* raw = file.get();
+            feeds[i].read = [this, raw, path = tracks[i].path](std::uint8_t* bytes, int count) {
+                const qint64 want = qint64(count) * kCdBlockBytes;
+                if (raw->read(reinterpret_cast<char*>(bytes), want) == want)
+                    return true;
+                fileError(FileErrorBuffer, path);
+                return false;
+            };
+            cacheFiles.push_back(std::move(file));
+        }
+    } else {
+        for (std::size_t i = 0; i < tracks.size(); ++i) {
+            CdAudioStream* stream = streams[i].get();
+            feeds[i].read = [this, stream, path = tracks[i].path](std::uint8_t* bytes, int count) {
+                if (stream->readBlocks(bytes, count))
+                    return true;
+                fileError(FileErrorRead, path);
+                return false;
+            };
+        }
+    }
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        feeds[i].blocks = tracks[i].blocks;
+        feeds[i].title = tracks[i].title;
+        feeds[i].performer = tracks[i].performer;
+    }
+    return m_recorder->writeAudio(feeds, m_setup.settings, *this);
+}
+
+RunOutcome WriteJob::writeData()
+{
+    if (m_setup.files.empty())
+        return RunOutcome::failure(WriteErrorNoTracks);
+    // A source that vanished since it was listed fails before the disc is touched.
+    for (const IsoFileEntry& file : m_setup.files) {
+        QFile source(file.sourcePath);
+        if (!source.open(QIODevice::ReadOnly)) {
+            fileError(FileErrorOpen, file.sourcePath);
+            return RunOutcome::failure(WriteErrorFile, source.errorString());
+        }
+    }
+    QString error;
+    std::unique_ptr<DataDiscImage> image = DataDiscImage::create(m_setup.files, false, &error);
+    if (!image)
+        return RunOutcome::failure(WriteErrorInvalidFormat, error);
+    const DiscInfo disc = m_recorder->disc();
+    if (!disc.present)
+        return RunOutcome::deviceFailure(DeviceErrorNoDisc);
+    if (disc.capacityBlocks > 0 && image->blocks() > disc.capacityBlocks)
+        return RunOutcome::deviceFailure(DeviceErrorPastEnd,
+                                         QStringLiteral("The image needs %1 blocks; the disc holds %2")
+                                             .arg(image->blocks())
+                                             .arg(disc.capacityBlocks));
+    DataTrackFeed feed;
+    feed.blocks = int(image->blocks());
+    feed.source = image->source();
+    return m_recorder->writeData(feed, m_setup.settings, *this);
+}
+
+RunOutcome WriteJob::eraseDisc()
+{
+    return m_recorder->erase(m_setup.quickErase);
+}
+
+void WriteJob::trackStarted(int track, int blocks)
+{
+    post([c = m_control, track, blocks] { emit c->OnTrackWriteStart(track, blocks); });
+}
+
+void WriteJob::trackProgress(int track, int blocksWritten, int deviceBufferPercent)
+{
+    post([c = m_control, track, blocksWritten, deviceBufferPercent] {
+        emit c->OnTrackWriteStatus(track, blocksWritten, deviceBufferPercent);
+    });
+}
+
+void WriteJob::trackClosing(int track)
+{
+    post([c = m_control, track] { emit c->OnClosingTrack(track); });
+}
+
+void WriteJob::discClosing()
+{
+    post([c = m_control] { emit c->OnClosingDisc(); });
+}
+
+} // namespace cdwriter

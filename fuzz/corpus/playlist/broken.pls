@@ -1,0 +1,4 @@
+[playlist]
+File=/a
+garbage
+File2=

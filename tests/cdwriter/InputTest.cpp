@@ -1,0 +1,178 @@
+// What the control accepts as an audio track, and how each input becomes CD audio.
+
+#include "WriterFixture.h"
+
+#include "cdwriter/CdAudioStream.h"
+#include "support/TempSettings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+using namespace cdwritertest;
+
+namespace {
+
+// The first `frames` CD frames of `path` as the control would write them.
+std::vector<std::int16_t> convert(const QString& path, std::int64_t* totalFrames = nullptr)
+{
+    QString error;
+    std::unique_ptr<cdwriter::PcmInput> input = cdwriter::openPcmInput(path, &error);
+    if (!input) {
+        ADD_FAILURE() << error.toStdString();
+        return {};
+    }
+    cdwriter::CdAudioStream stream(std::move(input));
+    if (totalFrames)
+        *totalFrames = stream.frames();
+    std::vector<std::int16_t> samples(std::size_t(stream.blocks()) * 1176);
+    EXPECT_TRUE(stream.readBlocks(reinterpret_cast<std::uint8_t*>(samples.data()), stream.blocks()));
+    return samples;
+}
+
+} // namespace
+
+TEST(Input, AcceptsPcmAndMp3AndRefusesEverythingElse)
+{
+    QTemporaryDir dir;
+    ImageRecorderDir images;
+    const auto path = [&](const char* name) { return dir.filePath(QString::fromUtf8(name)); };
+    const std::vector<std::int32_t> tone = widen(patternStereo(44100, 4));
+    writeWav(path("cd.wav"), 44100, 2, SF_FORMAT_PCM_16, tone);
+    writeWav(path("8bit.wav"), 22050, 2, SF_FORMAT_PCM_U8, tone);
+    writeWav(path("float.wav"), 96000, 2, SF_FORMAT_FLOAT, tone);
+    writeWav(path("six.wav"), 48000, 6, SF_FORMAT_PCM_24, tone);
+    writeWav(path("empty.wav"), 44100, 2, SF_FORMAT_PCM_16, {});
+    encodeMp3(path("cd.wav"), path("stereo.mp3"));
+    encodeMp3(path("cd.wav"), path("mono 22k.mp3"), {QStringLiteral("-m"), QStringLiteral("m"),
+                                                      QStringLiteral("--resample"), QStringLiteral("22.05")});
+    // Cut MP3: the first half of a file whose info frame declares the whole.
+    QFile whole(path("stereo.mp3"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    testsupport::writeFile(path("cut.mp3"), whole.read(whole.size() / 2));
+    testsupport::writeFile(path("text.mp3"), QByteArray("This is not sound at all.\n").repeated(200));
+    QByteArray noise(64 * 1024, Qt::Uninitialized);
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + (i >> 3) * 104729) & 0xff);
+    testsupport::writeFile(path("noise.wav"), noise);
+    testsupport::writeFile(path("nothing.mp3"), {});
+    writeWav(path("800 Hz.wav"), 800, 1, SF_FORMAT_PCM_16, widen(patternStereo(400, 7)));
+    QFile cdWav(path("cd.wav"));
+    ASSERT_TRUE(cdWav.open(QIODevice::ReadOnly));
+    testsupport::writeFile(path("cut.wav"), cdWav.read(cdWav.size() - 1000));
+    QFile::copy(path("cd.wav"), path("named like an mp3.mp3"));
+
+    struct Case {
+        const char* file;
+        bool accepted;
+        int format;
+    };
+    const std::vector<Case> cases = {
+        {"cd.wav", true, cdwriter::TrackFormatWav},
+        {"8bit.wav", true, cdwriter::TrackFormatWav},
+        {"float.wav", true, cdwriter::TrackFormatWav},
+        {"six.wav", true, cdwriter::TrackFormatWav},
+        {"stereo.mp3", true, cdwriter::TrackFormatMp3},
+        {"mono 22k.mp3", true, cdwriter::TrackFormatMp3},
+        {"named like an mp3.mp3", true, cdwriter::TrackFormatWav},
+        {"empty.wav", false, 0},
+        {"cut.mp3", false, 0},
+        {"cut.wav", false, 0},
+        {"800 Hz.wav", false, 0},
+        {"text.mp3", false, 0},
+        {"noise.wav", false, 0},
+        {"nothing.mp3", false, 0},
+        {"missing.wav", false, 0},
+        {"", false, 0},  // the folder itself
+    };
+    cdwriter::TCDWriterXP writer;
+    for (const Case& c : cases) {
+        const int before = writer.GetAudioTrackCount();
+        EXPECT_EQ(writer.InsertAudioTrack(path(c.file), before + 1), c.accepted) << c.file;
+        EXPECT_EQ(writer.GetAudioTrackCount(), before + (c.accepted ? 1 : 0)) << c.file;
+        if (!c.accepted)
+            continue;
+        int format = -1;
+        auto connection = QObject::connect(&writer, &cdwriter::TCDWriterXP::OnEnumAudioTrack,
+                                           [&](const QString&, int f, int, qint64, int n) {
+                                               if (n == before + 1)
+                                                   format = f;
+                                           });
+        writer.EnumAudioTracks();
+        QObject::disconnect(connection);
+        EXPECT_EQ(format, c.format) << c.file;
+    }
+    // Positions run from 1 to count + 1.
+    EXPECT_FALSE(writer.InsertAudioTrack(path("cd.wav"), 0));
+    EXPECT_FALSE(writer.InsertAudioTrack(path("cd.wav"), writer.GetAudioTrackCount() + 2));
+    EXPECT_FALSE(writer.RemoveAudioTrack(0));
+    EXPECT_FALSE(writer.RemoveAudioTrack(writer.GetAudioTrackCount() + 1));
+}
+
+TEST(Input, ChannelsAndWidthsBecomeCdAudioWithRounding)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        int rate;
+        int channels;
+        int subtype;
+        std::vector<std::int32_t> samples;   // as written, full 32-bit scale
+        std::vector<std::int16_t> expected;  // the first CD frames, left and right
+    };
+    constexpr std::int32_t k24 = 256;  // one step of a 24-bit sample
+    const std::vector<Case> cases = {
+        {"mono 16-bit is copied to both sides", 44100, 1, SF_FORMAT_PCM_16,
+         {1 << 16, -5 << 16, 32767 << 16}, {1, 1, -5, -5, 32767, 32767}},
+        {"24-bit rounds to the nearest step", 44100, 2, SF_FORMAT_PCM_24,
+         {0x7f * k24, 0x81 * k24, -0x81 * k24, 0x17f * k24, 0x7fffff * k24, -0x800000 * k24},
+         {0, 1, -1, 1, 32767, -32768}},
+        {"8-bit widens exactly", 44100, 2, SF_FORMAT_PCM_U8,
+         {1 << 24, -(1 << 24), 127 << 24, INT32_MIN}, {256, -256, 32512, -32768}},
+        {"more channels keep the front left and right", 44100, 4, SF_FORMAT_PCM_16,
+         {1 << 16, 2 << 16, 3 << 16, 4 << 16}, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("input.wav"));
+        writeWav(path, c.rate, c.channels, c.subtype, c.samples);
+        std::int64_t frames = 0;
+        const std::vector<std::int16_t> got = convert(path, &frames);
+        EXPECT_EQ(frames, std::int64_t(c.samples.size()) / c.channels) << c.name;
+        ASSERT_GE(got.size(), c.expected.size()) << c.name;
+        EXPECT_EQ(std::vector<std::int16_t>(got.begin(), got.begin() + std::ptrdiff_t(c.expected.size())), c.expected)
+            << c.name;
+    }
+}
+
+TEST(Input, LengthsAtOtherRatesAndOfMp3FilesAreExact)
+{
+    QTemporaryDir dir;
+    struct Case {
+        int rate;
+        std::int64_t frames;
+        std::int64_t expected;
+    };
+    // Rounded to the nearest CD frame: 48,000 → 44,100 is 147/160.
+    for (const Case& c : std::vector<Case>{{48000, 48000, 44100}, {48000, 1, 1}, {8000, 3, 17}, {96000, 7, 3}}) {
+        const QString path = dir.filePath(QStringLiteral("rate.wav"));
+        writeWav(path, c.rate, 2, SF_FORMAT_PCM_16, widen(patternStereo(c.frames, 5)));
+        std::int64_t frames = 0;
+        const std::vector<std::int16_t> got = convert(path, &frames);
+        EXPECT_EQ(frames, c.expected) << c.rate << " Hz, " << c.frames;
+        EXPECT_EQ(got.size(), std::size_t((c.expected + 587) / 588 * 1176));
+    }
+
+    // MP3 lengths: encoder delay and padding removed, as mpg123 -w decodes them.
+    const QString wav = dir.filePath(QStringLiteral("odd.wav"));
+    writeWav(wav, 44100, 2, SF_FORMAT_PCM_16, widen(patternStereo(12345, 6)));
+    const QString mp3 = dir.filePath(QStringLiteral("odd.mp3"));
+    encodeMp3(wav, mp3);
+    std::int64_t frames = 0;
+    const std::vector<std::int16_t> got = convert(mp3, &frames);
+    EXPECT_EQ(frames, 12345);
+    const std::vector<std::int16_t> reference = mpg123Decode(mp3);
+    ASSERT_EQ(reference.size(), 12345u * 2);
+    EXPECT_TRUE(std::equal(reference.begin(), reference.end(), got.begin()));
+}

@@ -1,0 +1,254 @@
+// Whole event sequences of write and erase runs on the image recorder, and what each run
+// leaves in the image folder.
+
+#include "WriterFixture.h"
+
+#include "cdwriter/ImageRecorder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+using namespace cdwritertest;
+using cdwriter::ImageRecorder;
+
+namespace {
+
+// A compilation of two CD-audio WAVs: 76 blocks (one sample past 75) and 1 block.
+class RunEvents : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        first = sources.filePath(QStringLiteral("first.wav"));
+        second = sources.filePath(QStringLiteral("second.wav"));
+        writeWav(first, 44100, 2, SF_FORMAT_PCM_16, widen(patternStereo(588 * 75 + 1, 1)));
+        writeWav(second, 44100, 2, SF_FORMAT_PCM_16, widen(patternStereo(100, 2)));
+        ASSERT_TRUE(writer.SetActiveDevice(writer.GetDeviceCount() - 1));
+        ASSERT_TRUE(writer.InsertAudioTrack(first, 1));
+        ASSERT_TRUE(writer.InsertAudioTrack(second, 2));
+    }
+
+    QStringList run()
+    {
+        EventLog log(writer);
+        EXPECT_TRUE(writer.WriteDisc());
+        writer.WaitUntilIdle();
+        EXPECT_FALSE(writer.IsBusy());
+        return log.events;
+    }
+
+    static QStringList writing()
+    {
+        return {QStringLiteral("TrackWriteStart 1 76"), QStringLiteral("TrackWriteStatus 1 75"),
+                QStringLiteral("TrackWriteStatus 1 76"), QStringLiteral("ClosingTrack 1"),
+                QStringLiteral("TrackWriteStart 2 1"),   QStringLiteral("TrackWriteStatus 2 1"),
+                QStringLiteral("ClosingTrack 2"),        QStringLiteral("ClosingDisc")};
+    }
+
+    QTemporaryDir sources;
+    QString first;
+    QString second;
+    ImageRecorderDir images;
+    cdwriter::TCDWriterXP writer;
+};
+
+// A WAV header announcing `frames` CD frames, the data left sparse: a huge compilation that
+// costs no disk space.
+void writeHugeWav(const QString& path, std::int64_t frames)
+{
+    writeWav(path, 44100, 2, SF_FORMAT_PCM_16, widen(patternStereo(1, 3)));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const std::int64_t dataBytes = frames * 4;
+    ASSERT_TRUE(file.resize(44 + dataBytes));
+    const auto put32 = [&](qint64 at, std::uint32_t value) {
+        file.seek(at);
+        const char bytes[4] = {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
+        file.write(bytes, 4);
+    };
+    put32(4, std::uint32_t(36 + dataBytes));
+    put32(40, std::uint32_t(dataBytes));
+}
+
+} // namespace
+
+TEST_F(RunEvents, RealRunWritesTheImageAndClosesTheDisc)
+{
+    EXPECT_EQ(run(), QStringList{QStringLiteral("PreparingToWrite")} + writing() + QStringList{QStringLiteral("WritingComplete")});
+    ASSERT_EQ(images.files().size(), 2);
+    EXPECT_EQ(writer.GetDiscStatus(), cdwriter::DiscStatusClosed);
+    // A closed disc takes no second compilation.
+    EXPECT_EQ(run(), (QStringList{QStringLiteral("PreparingToWrite"), QStringLiteral("WriteError 3 1028")}));
+    EXPECT_EQ(images.files().size(), 2);
+}
+
+TEST_F(RunEvents, TestRunRaisesEveryEventAndWritesNothing)
+{
+    writer.SetTestWrite(true);
+    EXPECT_EQ(run(), QStringList{QStringLiteral("PreparingToWrite")} + writing() + QStringList{QStringLiteral("WritingComplete")});
+    EXPECT_TRUE(images.files().isEmpty());
+    EXPECT_EQ(writer.GetDiscStatus(), cdwriter::DiscStatusEmpty);
+}
+
+TEST_F(RunEvents, CachedRunDecodesEveryTrackFirst)
+{
+    writer.SetCacheAudioTracks(true);
+    EXPECT_EQ(run(), QStringList({QStringLiteral("PreparingToWrite"), QStringLiteral("CachingTrack 1 76"),
+                                  QStringLiteral("CachingTrackStatus 76"), QStringLiteral("CachingTrack 2 1"),
+                                  QStringLiteral("CachingTrackStatus 1")})
+                         + writing() + QStringList{QStringLiteral("WritingComplete")});
+    const std::vector<ReadTrack> tracks = readImage(QDir(images.path()).filePath(images.files().last()));
+    ASSERT_EQ(tracks.size(), 2u);
+    const std::vector<std::int16_t> want = patternStereo(100, 2);
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), tracks[1].samples.begin()));
+}
+
+TEST_F(RunEvents, CancelledRunLeavesNoImageAndABlankDisc)
+{
+    EventLog log(writer);
+    ASSERT_TRUE(writer.WriteDisc());
+    writer.CancelWrite();
+    writer.WaitUntilIdle();
+    EXPECT_EQ(log.events, (QStringList{QStringLiteral("PreparingToWrite"), QStringLiteral("TrackWriteStart 1 76"),
+                                       QStringLiteral("WritingCancelled")}));
+    EXPECT_TRUE(images.files().isEmpty()) << images.files().join(", ").toStdString();
+    EXPECT_EQ(writer.GetDiscStatus(), cdwriter::DiscStatusEmpty);
+}
+
+TEST_F(RunEvents, SourceThatVanishesOrChangesFailsTheRunWithAFileError)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> damage;
+        QStringList events;
+    };
+    const std::vector<Case> cases = {
+        {"deleted", [](const QString& path) { QFile::remove(path); },
+         {QStringLiteral("PreparingToWrite"), QStringLiteral("TrackFileError 0 second.wav"), QStringLiteral("WriteError 2 0")}},
+        {"cut short",
+         [](const QString& path) { writeWav(path, 44100, 2, SF_FORMAT_PCM_16, widen(patternStereo(50, 2))); },
+         {QStringLiteral("PreparingToWrite"), QStringLiteral("TrackFileError 1 second.wav"), QStringLiteral("WriteError 2 0")}},
+    };
+    for (const Case& c : cases) {
+        writeWav(second, 44100, 2, SF_FORMAT_PCM_16, widen(patternStereo(100, 2)));
+        c.damage(second);
+        EXPECT_EQ(run(), c.events) << c.name;
+        EXPECT_TRUE(images.files().isEmpty()) << c.name;
+        EXPECT_EQ(writer.GetDiscStatus(), cdwriter::DiscStatusEmpty) << c.name;
+    }
+}
+
+TEST_F(RunEvents, CompilationLargerThanTheDiscFailsLikeARealDisc)
+{
+    // Exactly the capacity fits (a test run, so nothing lands on disk); one block more does not.
+    writer.ClearAudioTracks();
+    const QString huge = sources.filePath(QStringLiteral("huge.wav"));
+    writeHugeWav(huge, std::int64_t(ImageRecorder::kCapacityBlocks - 1) * 588);
+    ASSERT_TRUE(writer.InsertAudioTrack(huge, 1));
+    ASSERT_TRUE(writer.InsertAudioTrack(second, 2));
+    EXPECT_EQ(writer.GetAudioTracksSize(), writer.GetDiscCapacity(0));
+    writer.SetTestWrite(true);
+    EXPECT_EQ(run().last(), QStringLiteral("WritingComplete"));
+
+    writer.SetTestWrite(false);
+    ASSERT_TRUE(writer.InsertAudioTrack(second, 3));
+    EXPECT_EQ(run(), (QStringList{QStringLiteral("PreparingToWrite"), QStringLiteral("WriteError 3 1021")}));
+    EXPECT_TRUE(images.files().isEmpty());
+    EXPECT_FALSE(writer.GetExtendedError().isEmpty());
+}
+
+TEST_F(RunEvents, EmptyListAndMissingRecorderAreRefused)
+{
+    writer.ClearAudioTracks();
+    EXPECT_EQ(run(), (QStringList{QStringLiteral("PreparingToWrite"), QStringLiteral("WriteError 4 0")}));
+    writer.SetActiveDevice(-1);
+    EXPECT_FALSE(writer.WriteDisc());
+    EXPECT_FALSE(writer.EraseDisc(true));
+}
+
+TEST_F(RunEvents, DiscStatesFollowTheTrayAndTheRuns)
+{
+    ImageRecorder* recorder = writer.imageRecorder();
+    ASSERT_NE(recorder, nullptr);
+    struct State {
+        ImageRecorder::DiscState state;
+        bool present;
+        int status;
+        bool erasable;
+    };
+    const std::vector<State> states = {
+        {ImageRecorder::DiscState::Blank, true, 0, true},
+        {ImageRecorder::DiscState::Appendable, true, 1, true},
+        {ImageRecorder::DiscState::Closed, true, 2, true},
+        {ImageRecorder::DiscState::WriteOnce, true, 2, false},
+        {ImageRecorder::DiscState::Absent, false, 3, false},
+    };
+    for (const State& s : states) {
+        recorder->setDiscState(s.state);
+        EXPECT_EQ(writer.IsDiscPresent(), s.present) << int(s.state);
+        EXPECT_EQ(writer.GetDiscStatus(), s.status) << int(s.state);
+        EXPECT_EQ(writer.IsDiscErasable(), s.erasable) << int(s.state);
+        EXPECT_EQ(writer.GetDiscCapacity(0), s.present ? 359846 : 0) << int(s.state);
+    }
+    EXPECT_TRUE(writer.DeviceSupports(cdwriter::kSupportsRewritable));
+    EXPECT_EQ(writer.GetDiscType(), cdwriter::DiscTypeOther);
+
+    // The tray: eject takes the disc out, load puts a fresh blank one in.
+    recorder->setDiscState(ImageRecorder::DiscState::Closed);
+    EXPECT_TRUE(writer.EjectDisc());
+    EXPECT_FALSE(writer.IsDiscPresent());
+    EXPECT_TRUE(writer.LoadDisc());
+    EXPECT_EQ(writer.GetDiscStatus(), 0);
+    EXPECT_EQ(writer.GetDiscType(), cdwriter::DiscTypeCdRom);
+}
+
+TEST_F(RunEvents, EraseBlanksARewritableDiscOnly)
+{
+    ImageRecorder* recorder = writer.imageRecorder();
+    struct Case {
+        ImageRecorder::DiscState state;
+        bool quick;
+        QStringList events;
+        int statusAfter;
+    };
+    const std::vector<Case> cases = {
+        {ImageRecorder::DiscState::Closed, true, {QStringLiteral("ErasingDisc"), QStringLiteral("EraseComplete")}, 0},
+        {ImageRecorder::DiscState::Appendable, false, {QStringLiteral("ErasingDisc"), QStringLiteral("EraseComplete")}, 0},
+        {ImageRecorder::DiscState::WriteOnce, true, {QStringLiteral("ErasingDisc"), QStringLiteral("WriteError 3 1036")}, 2},
+        {ImageRecorder::DiscState::Absent, true, {QStringLiteral("ErasingDisc"), QStringLiteral("WriteError 3 1033")}, 3},
+    };
+    for (const Case& c : cases) {
+        recorder->setDiscState(c.state);
+        EventLog log(writer);
+        ASSERT_TRUE(writer.EraseDisc(c.quick));
+        writer.WaitUntilIdle();
+        EXPECT_EQ(log.events, c.events) << int(c.state);
+        EXPECT_EQ(writer.GetDiscStatus(), c.statusAfter) << int(c.state);
+    }
+}
+
+TEST_F(RunEvents, ANewRunCanStartFromTheEndingEvent)
+{
+    // The burner ejects and reloads from its completion handler; a wizard may start again.
+    writer.SetTestWrite(true);
+    int completions = 0;
+    QObject::connect(&writer, &cdwriter::TCDWriterXP::OnWritingComplete, [&] {
+        EXPECT_FALSE(writer.IsBusy());
+        EXPECT_TRUE(writer.EjectDisc());
+        EXPECT_TRUE(writer.LoadDisc());
+        if (++completions == 1) {
+            EXPECT_TRUE(writer.WriteDisc());
+        }
+    });
+    ASSERT_TRUE(writer.WriteDisc());
+    for (int i = 0; i < 500 && completions < 2; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    EXPECT_EQ(completions, 2);
+}
