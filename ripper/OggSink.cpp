@@ -1,13 +1,14 @@
 #include "ripper/EncoderSink.h"
 
 #include "oggenc/WavToOgg.h"
+#include "ripper/TemporaryOutput.h"
 
 namespace ripper {
 
 namespace {
 
-// Encodes the read track with the Vorbis writer into the final file, the row's title and the
-// disc fields as its comments.
+// Encodes the read track with the Vorbis writer into a temporary file, the row's title and the
+// disc fields as its comments, and gives it the final name.
 class OggSink final : public EncoderSink {
 public:
     OggSink(const RipJob& job, const SinkOptions& options)
@@ -18,13 +19,19 @@ public:
     {}
 
     int readShare() const override { return readShareBeforeEncoding; }
-    QString workPath(const QString& finalPath) const override { return finalPath + QStringLiteral(".convert"); }
+    const char* workSuffix() const override { return "convert"; }
 
     SinkOutcome finish(const SinkTrack& track, const std::function<void(int)>& gauge,
                        const std::function<bool()>& stopRequested) const override
     {
-        const oggenc::VorbisSettings settings{quality,  serial,  titleOfName(track.row.name.trimmed()),
-                                              m_artist, m_album, m_genre};
+        const QString name = track.row.name.trimmed();
+        const QString part = createTemporaryBeside(track.finalPath, "part");
+        if (part.isEmpty()) {
+            removeFileIfExists(track.workPath);
+            return {SinkOutcome::End::Failed,
+                    {RipError::Kind::FileFailed, track.row.caption, name, track.finalPath, {}}};
+        }
+        const oggenc::VorbisSettings settings{quality, serial, titleOfName(name), m_artist, m_album, m_genre};
         oggenc::OggCallbacks callbacks;
         callbacks.progress = [&gauge](int percent) {
             if (gauge)
@@ -32,26 +39,25 @@ public:
         };
         callbacks.stopRequested = stopRequested;
         callbacks.pause = m_pause;
-        const oggenc::OggResult result = oggenc::encodeWavToOgg(track.workPath, track.finalPath, settings, callbacks);
+        const oggenc::OggResult result = oggenc::encodeWavToOgg(track.workPath, part, settings, callbacks);
         removeFileIfExists(track.workPath);
         using Outcome = oggenc::OggResult::Outcome;
-        if (result.outcome == Outcome::Finished && stopRequested && stopRequested()) {
-            removeFileIfExists(track.finalPath);
-            return {SinkOutcome::End::Stopped, {}};
+        const bool stopped = result.outcome == Outcome::Stopped
+            || (result.outcome == Outcome::Finished && stopRequested && stopRequested());
+        if (result.outcome == Outcome::Finished && !stopped) {
+            if (moveOverFinal(part, track.finalPath))
+                return {};
+            return {SinkOutcome::End::Failed,
+                    {RipError::Kind::FileFailed, track.row.caption, name, track.finalPath, {}}};
         }
-        switch (result.outcome) {
-        case Outcome::Finished:
-            return {};
-        case Outcome::Stopped:
+        removeFileIfExists(part);
+        if (stopped)
             return {SinkOutcome::End::Stopped, {}};
-        case Outcome::Refused:
-        case Outcome::Failed:
-            break;
-        }
         const RipError::Kind kind =
             result.outcome == Outcome::Refused ? RipError::Kind::OggRefused : RipError::Kind::OggFailed;
+        // The writer names the file it wrote; the user knows it by its final name.
         return {SinkOutcome::End::Failed,
-                {kind, track.row.caption, track.row.name.trimmed(), track.finalPath, result.message}};
+                {kind, track.row.caption, name, track.finalPath, QString(result.message).replace(part, track.finalPath)}};
     }
 
 private:

@@ -13,11 +13,15 @@
 
 #include "ripper/RipLoop.h"
 
+#include "ripper/FolderLock.h"
+#include "ripper/OutputNames.h"
 #include "ripper/Playlist.h"
+#include "ripper/TemporaryOutput.h"
 #include "ripper/TrackToWav.h"
 
 #include <QDir>
 
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -37,11 +41,18 @@ RipResult failed(RipError error)
     return {RipResult::End::Failed, std::move(error)};
 }
 
+// The job with the names its files will really have, which the playlist then names too.
+RipJob withOutputNames(RipJob job)
+{
+    job.rows = withDistinctNames(std::move(job.rows));
+    return job;
+}
+
 } // namespace
 
 RipLoop::RipLoop(RipJob job, RipLoopOptions options, QObject* parent)
     : common::WorkerJob(parent)
-    , m_job(std::move(job))
+    , m_job(withOutputNames(std::move(job)))
     , m_options(options)
     , m_folder(m_job.folder)
 {
@@ -89,6 +100,16 @@ void RipLoop::setTrackGauge(int value)
 
 void RipLoop::run()
 {
+    // Held until the playlist is written: the folder is this rip's until it has ended.
+    const FolderLock lock(m_folder);
+    if (lock.state() == FolderLock::State::Busy) {
+        const RipResult refused = failed({RipError::Kind::FolderBusy, {}, {}, m_folder, {}});
+        notify([refused](Listener& l) {
+            if (l.ended)
+                l.ended(refused);
+        });
+        return;
+    }
     for (const RipRow& row : m_job.rows)
         m_total += row.checked ? 1 : 0;
     const std::unique_ptr<EncoderSink> sink = makeSink(m_job, m_options.sink);
@@ -102,27 +123,35 @@ void RipLoop::run()
     });
 }
 
-std::optional<RipResult> RipLoop::readRow(const RipRow& row, const QString& work, int share,
-                                          const std::function<bool()>& stop, const std::function<void(int)>& gauge)
+std::optional<RipResult> RipLoop::readRow(const RipRow& row, const QString& final, const char* workSuffix,
+                                          QString& work, int share, const std::function<bool()>& stop,
+                                          const std::function<void(int)>& gauge)
 {
-    const TrackReadResult read = readTrackToWav(m_job.drive, {work, row.frames, row.start, share}, stop, gauge);
     const QString name = row.name.trimmed();
+    int why = 0;
+    work = createTemporaryBeside(final, workSuffix, &why);
+    if (work.isEmpty())
+        return failed({why == ENAMETOOLONG ? RipError::Kind::NameTooLong : RipError::Kind::FileFailed, row.caption, name,
+                       final, {}});
+    const TrackReadResult read = readTrackToWav(m_job.drive, {work, row.frames, row.start, share}, stop, gauge);
     switch (read) {
     case TrackReadResult::Complete:
         if (!stop())
             return std::nullopt;
         [[fallthrough]];
     case TrackReadResult::Stopped:
-        // Only the file this rip was writing goes; an earlier file of the track's final name
-        // stays unless the read itself was writing it.
         removeFileIfExists(work);
         return stopped();
     case TrackReadResult::ReadFailed:
-        return failed({RipError::Kind::ReadFailed, row.caption, name, work, {}});
+        return failed({RipError::Kind::ReadFailed, row.caption, name, final, {}});
     case TrackReadResult::FileFailed:
-        return failed({RipError::Kind::FileFailed, row.caption, name, work, {}});
+        return failed({RipError::Kind::FileFailed, row.caption, name, final, {}});
+    case TrackReadResult::TooLongForWav:
+        removeFileIfExists(work);
+        return failed({RipError::Kind::TrackTooLong, row.caption, name, final, {}});
     }
-    return failed({RipError::Kind::ReadFailed, row.caption, name, work, {}});
+    removeFileIfExists(work);
+    return failed({RipError::Kind::ReadFailed, row.caption, name, final, {}});
 }
 
 RipResult RipLoop::ripInOrder(const EncoderSink& sink)
@@ -140,9 +169,9 @@ RipResult RipLoop::ripInOrder(const EncoderSink& sink)
         });
         setTrackGauge(0);
         const QString final = finalPath(row);
-        const QString work = sink.workPath(final);
+        QString work;
         const auto gauge = [this](int value) { setTrackGauge(value); };
-        if (std::optional<RipResult> end = readRow(row, work, sink.readShare(), stop, gauge))
+        if (std::optional<RipResult> end = readRow(row, final, sink.workSuffix(), work, sink.readShare(), stop, gauge))
             return *end;
         const SinkOutcome outcome = sink.finish({row, work, final}, gauge, stop);
         switch (outcome.end) {
@@ -174,7 +203,7 @@ RipResult RipLoop::ripInParallel(const EncoderSink& sink)
     std::vector<Slot> tracks;
     for (const RipRow& row : m_job.rows)
         if (row.checked)
-            tracks.push_back({row, sink.workPath(finalPath(row)), finalPath(row), Slot::State::Waiting, {}});
+            tracks.push_back({row, {}, finalPath(row), Slot::State::Waiting, {}});
 
     std::mutex lock;
     std::condition_variable changed;
@@ -250,7 +279,7 @@ RipResult RipLoop::ripInParallel(const EncoderSink& sink)
                 l.trackStarted(label);
         });
         readEnd = readRow(
-            tracks[i].row, tracks[i].work, sink.readShare(),
+            tracks[i].row, tracks[i].final, sink.workSuffix(), tracks[i].work, sink.readShare(),
             [&] {
                 std::lock_guard guard(lock);
                 return abandoned(i);
@@ -281,15 +310,11 @@ RipResult RipLoop::ripInParallel(const EncoderSink& sink)
     for (std::thread& t : threads)
         t.join();
 
-    // What a rip in order would not have left: anything after the tracks reported saved (a
-    // later track an encoder finished early), but the failed track as its failure left it.
-    for (std::size_t i = reported; i < tracks.size(); ++i) {
-        if (i == failedAt)
-            continue;
-        removeFileIfExists(tracks[i].work);
+    // What a rip in order would not have left: a later track an encoder finished before the
+    // failed or stopped one. The sinks leave no temporaries behind.
+    for (std::size_t i = reported; i < tracks.size(); ++i)
         if (tracks[i].state == Slot::State::Saved)
             removeFileIfExists(tracks[i].final);
-    }
     if (failedAt < tracks.size())
         return failed(tracks[failedAt].error);
     if (isCancelled())

@@ -12,7 +12,8 @@
 //   pressed at a gauge takes effect before the next chunk (the Ripping window wants that).
 // - detach() drops whatever the loop has not delivered yet: a loop whose window or command
 //   has moved on is cancelled, detached and deleted later, never heard from again.
-// - Failures come as data (RipError); the loop asks the user nothing.
+// - Failures come as data (RipError); the loop asks the user nothing. A folder another rip
+//   holds (FolderLock.h) ends the rip at once with FolderBusy, before anything is written.
 //
 //   auto loop = new ripper::RipLoop(job, {.parallelJobs = 2});
 //   loop->setListener({.saved = [](auto caption, auto path) { ... }, .ended = [](auto r) { ... }});
@@ -56,9 +57,11 @@ private:
     RipResult ripInOrder(const EncoderSink& sink);
     RipResult ripInParallel(const EncoderSink& sink);
     QString finalPath(const RipRow& row) const;
-    // Reads a row into `work`; the end of the rip when it did not work out.
-    std::optional<RipResult> readRow(const RipRow& row, const QString& work, int share,
-                                     const std::function<bool()>& stop, const std::function<void(int)>& gauge);
+    // Reads a row into a new temporary file beside `final`, named in `work`; the end of the rip
+    // when it did not work out (and then no temporary is left).
+    std::optional<RipResult> readRow(const RipRow& row, const QString& final, const char* workSuffix, QString& work,
+                                     int share, const std::function<bool()>& stop,
+                                     const std::function<void(int)>& gauge);
     void setTrackGauge(int value);
     void notify(std::function<void(Listener&)> call, bool paced = false);
 
