@@ -82,6 +82,19 @@ void DiscSession::applyNoRecord()
     setFolderByArtist();
 }
 
+void DiscSession::renameRow(int row, const QString& name)
+{
+    if (row >= 0 && row < int(rows.size()))
+        rows[std::size_t(row)].saveAs = common::sanitizeFileName(name) + formatExtension();
+}
+
+void DiscSession::renameAllRows(const QString& stem)
+{
+    const QString clean = common::sanitizeFileName(stem);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i].saveAs = clean + QString::number(i + 1) + formatExtension();
+}
+
 bool DiscSession::anyChecked() const
 {
     return std::any_of(rows.begin(), rows.end(), [](const TrackRow& row) { return row.checked; });

@@ -73,6 +73,12 @@ public:
     // The texts of a lookup that found nothing: the disc fields reset, the folder derived anew.
     void applyNoRecord();
 
+    // Rename: row `row` becomes the sanitised `name` plus the format's extension (a row that is
+    // gone is left alone). Batch rename: every row, checked or not, the sanitised `stem` plus its
+    // number from 1 in list order plus the extension.
+    void renameRow(int row, const QString& name);
+    void renameAllRows(const QString& stem);
+
     bool anyChecked() const;
     // The rip of the rows as they are: row k with TOC entry k of the drive state.
     RipJob ripJob() const;

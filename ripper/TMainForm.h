@@ -66,8 +66,10 @@ public:
     ripper::RipperSettings& settings = session.settings;
     ripper::DriveState& drive = session.drive;
 
-    // The controls' rows, disc fields, folder and format into the session.
+    // The controls' rows, disc fields, folder and format into the session; the session's row
+    // names back into the list (after the session renamed them).
     void takeEdits();
+    void showRowNames();
     // A CDDB lookup is running (its answer is still to come).
     bool cddbLookupRunning() const;
 
@@ -179,7 +181,6 @@ private:
     void buildControls();
     // The session's rows into the list, anew; or only their names, in place.
     void showRows();
-    void showRowNames();
     void showDiscFields();
     ripper::RipFormat checkedFormat() const;
     void cddbAnswered(const ripper::DiscAnswer& answer);

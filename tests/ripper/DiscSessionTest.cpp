@@ -47,6 +47,14 @@ TEST(DiscSession, ReadsTheRowsRenamesThemAndMakesTheRipJob)
     session.setFormat(ripper::RipFormat::Mp3);
     EXPECT_EQ(session.formatExtension(), ".mp3");
 
+    // Rename and batch rename: sanitised, with the format's extension; a row that is gone is
+    // left alone.
+    session.renameRow(1, QStringLiteral("A/B: live"));
+    session.renameRow(7, QStringLiteral("nowhere"));
+    EXPECT_EQ(names(session), QStringList({"Track-01.mp3", "A-B- live.mp3", "Mine.mp3"}));
+    session.renameAllRows(QStringLiteral("Song."));
+    EXPECT_EQ(names(session), QStringList({"Song-1.mp3", "Song-2.mp3", "Song-3.mp3"}));
+
     // A CDDB answer names the disc, the folder and the rows it has titles for.
     ripper::DiscAnswer answer;
     answer.outcome = ripper::DiscAnswer::Outcome::Found;
