@@ -2,16 +2,18 @@
 
 // EncoderSink: what becomes of a track once it has been read from the disc. The rip loop reads
 // every track into a temporary WAV file beside the final one (TemporaryOutput.h; its suffix is
-// the sink's workSuffix()) and hands it to the sink of the job's format: WAV renames it to the
-// final name, MP3 encodes it with LAME into a temporary of its own, tags that and renames it,
-// Ogg encodes it with the Vorbis writer the same way.
+// the sink's workSuffix()) and hands it to the sink of the job's format: WAV keeps it as it
+// is, MP3 encodes it with LAME into a temporary of its own and tags that, Ogg encodes it with
+// the Vorbis writer the same way. The loop gives the complete file its final name when the
+// track is reported saved, so tracks encoded ahead of their turn never replace a file early.
 //
 // - finish() runs on the thread that calls it (the rip job's worker, or one of its encoding
 //   threads with --jobs); a sink keeps no state between calls, so one sink may finish several
 //   tracks at once on different threads.
-// - Saved: the final file is complete and the work file is gone. Stopped: `stopRequested`
-//   ended it. Failed: `error` says why. In every ending the work file and any temporary are
-//   gone, and the final name holds either the complete new file or what it held before.
+// - Saved: `ready` names the complete file, still under its temporary name, and the work
+//   file is gone unless it is `ready`. Stopped: `stopRequested` ended it. Failed: `error`
+//   says why. Stopped and failed leave no work file and no temporary; nothing of the final
+//   name is touched by a sink.
 //
 //   auto sink = ripper::makeSink(job);
 //   const QString work = ripper::createTemporaryBeside(final, sink->workSuffix());
@@ -37,6 +39,7 @@ struct SinkOutcome {
     enum class End { Saved, Stopped, Failed };
     End end = End::Saved;
     RipError error;
+    QString ready; // Saved: the complete file under its temporary name
 };
 
 class EncoderSink {

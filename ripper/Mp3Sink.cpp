@@ -8,8 +8,8 @@ namespace ripper {
 
 namespace {
 
-// Encodes the read track with LAME into a temporary file, tags it with the row's title and the
-// disc fields, and gives it the final name.
+// Encodes the read track with LAME into a temporary file and tags it with the row's title and
+// the disc fields.
 class Mp3Sink final : public EncoderSink {
 public:
     explicit Mp3Sink(const RipJob& job)
@@ -30,7 +30,7 @@ public:
         if (part.isEmpty()) {
             removeFileIfExists(track.workPath);
             error.kind = RipError::Kind::FileFailed;
-            return {SinkOutcome::End::Failed, error};
+            return {SinkOutcome::End::Failed, error, {}};
         }
         mp3enc::EncodeCallbacks callbacks;
         callbacks.progress = [&gauge](qint64 position, qint64 size) {
@@ -45,7 +45,7 @@ public:
         error.detail = QString(encoded.message).replace(part, track.finalPath);
         const auto end = [&part](SinkOutcome::End how, const RipError& why) {
             removeFileIfExists(part);
-            return SinkOutcome{how, why};
+            return SinkOutcome{how, why, {}};
         };
         switch (encoded.outcome) {
         case mp3enc::EncodeOutcome::Finished:
@@ -73,11 +73,7 @@ public:
             error.kind = RipError::Kind::TagFailed;
             return end(SinkOutcome::End::Failed, error);
         }
-        if (!moveOverFinal(part, track.finalPath)) {
-            error.kind = RipError::Kind::FileFailed;
-            return end(SinkOutcome::End::Failed, error);
-        }
-        return {};
+        return {SinkOutcome::End::Saved, {}, part};
     }
 
 private:

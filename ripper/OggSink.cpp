@@ -8,7 +8,7 @@ namespace ripper {
 namespace {
 
 // Encodes the read track with the Vorbis writer into a temporary file, the row's title and the
-// disc fields as its comments, and gives it the final name.
+// disc fields as its comments.
 class OggSink final : public EncoderSink {
 public:
     OggSink(const RipJob& job, const SinkOptions& options)
@@ -29,7 +29,8 @@ public:
         if (part.isEmpty()) {
             removeFileIfExists(track.workPath);
             return {SinkOutcome::End::Failed,
-                    {RipError::Kind::FileFailed, track.row.caption, name, track.finalPath, {}}};
+                    {RipError::Kind::FileFailed, track.row.caption, name, track.finalPath, {}},
+                    {}};
         }
         const oggenc::VorbisSettings settings{quality, serial, titleOfName(name), m_artist, m_album, m_genre};
         oggenc::OggCallbacks callbacks;
@@ -44,20 +45,17 @@ public:
         using Outcome = oggenc::OggResult::Outcome;
         const bool stopped = result.outcome == Outcome::Stopped
             || (result.outcome == Outcome::Finished && stopRequested && stopRequested());
-        if (result.outcome == Outcome::Finished && !stopped) {
-            if (moveOverFinal(part, track.finalPath))
-                return {};
-            return {SinkOutcome::End::Failed,
-                    {RipError::Kind::FileFailed, track.row.caption, name, track.finalPath, {}}};
-        }
+        if (result.outcome == Outcome::Finished && !stopped)
+            return {SinkOutcome::End::Saved, {}, part};
         removeFileIfExists(part);
         if (stopped)
-            return {SinkOutcome::End::Stopped, {}};
+            return {SinkOutcome::End::Stopped, {}, {}};
         const RipError::Kind kind =
             result.outcome == Outcome::Refused ? RipError::Kind::OggRefused : RipError::Kind::OggFailed;
         // The writer names the file it wrote; the user knows it by its final name.
         return {SinkOutcome::End::Failed,
-                {kind, track.row.caption, name, track.finalPath, QString(result.message).replace(part, track.finalPath)}};
+                {kind, track.row.caption, name, track.finalPath, QString(result.message).replace(part, track.finalPath)},
+                {}};
     }
 
 private:

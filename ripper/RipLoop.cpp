@@ -178,6 +178,8 @@ RipResult RipLoop::ripInOrder(const EncoderSink& sink)
         const SinkOutcome outcome = sink.finish({row, work, final}, gauge, stop);
         switch (outcome.end) {
         case SinkOutcome::End::Saved:
+            if (!moveOverFinal(outcome.ready, final))
+                return failed({RipError::Kind::FileFailed, row.caption, row.name.trimmed(), final, {}});
             break;
         case SinkOutcome::End::Stopped:
             return stopped();
@@ -198,14 +200,14 @@ RipResult RipLoop::ripInParallel(const EncoderSink& sink)
 {
     struct Slot {
         RipRow row;
-        QString work, final;
+        QString work, final, ready;
         enum class State { Waiting, Queued, Saved, Stopped, Failed } state = State::Waiting;
         RipError error;
     };
     std::vector<Slot> tracks;
     for (const RipRow& row : m_job.rows)
         if (row.checked)
-            tracks.push_back({row, {}, finalPath(row), Slot::State::Waiting, {}});
+            tracks.push_back({row, {}, finalPath(row), {}, Slot::State::Waiting, {}});
 
     std::mutex lock;
     std::condition_variable changed;
@@ -217,9 +219,18 @@ RipResult RipLoop::ripInParallel(const EncoderSink& sink)
 
     // Under `lock`: a track after a failed one stops, as it would never have started.
     const auto abandoned = [&](std::size_t i) { return isCancelled() || i > failedAt; };
+    // A track takes its final name only here, in order, so a stop or a failure of an earlier
+    // track never leaves a later one having replaced a file already.
     const auto reportInOrder = [&] {
         while (reported < tracks.size() && tracks[reported].state == Slot::State::Saved) {
-            const QString caption = tracks[reported].row.caption, final = tracks[reported].final;
+            Slot& slot = tracks[reported];
+            if (!moveOverFinal(slot.ready, slot.final)) {
+                slot.state = Slot::State::Failed;
+                slot.error = {RipError::Kind::FileFailed, slot.row.caption, slot.row.name.trimmed(), slot.final, {}};
+                failedAt = std::min(failedAt, reported);
+                return;
+            }
+            const QString caption = slot.row.caption, final = slot.final;
             notify([caption, final](Listener& l) {
                 if (l.saved)
                     l.saved(caption, final);
@@ -246,6 +257,7 @@ RipResult RipLoop::ripInParallel(const EncoderSink& sink)
             switch (outcome.end) {
             case SinkOutcome::End::Saved:
                 tracks[i].state = Slot::State::Saved;
+                tracks[i].ready = outcome.ready;
                 break;
             case SinkOutcome::End::Stopped:
                 tracks[i].state = Slot::State::Stopped;
@@ -313,10 +325,10 @@ RipResult RipLoop::ripInParallel(const EncoderSink& sink)
         t.join();
 
     // What a rip in order would not have left: a later track an encoder finished before the
-    // failed or stopped one. The sinks leave no temporaries behind.
+    // failed or stopped one, still under its temporary name.
     for (std::size_t i = reported; i < tracks.size(); ++i)
         if (tracks[i].state == Slot::State::Saved)
-            removeFileIfExists(tracks[i].final);
+            removeFileIfExists(tracks[i].ready);
     if (failedAt < tracks.size())
         return failed(tracks[failedAt].error);
     if (isCancelled())

@@ -5,6 +5,8 @@
 // With more than one encoding job (the command line's --jobs) the disc is still read in order
 // on the worker while finished tracks are encoded by that many threads at once; the files are
 // the same as those of a rip one track after another, and tracks are reported saved in order.
+// A track's file takes its final name (a rename of its complete temporary) as it is reported
+// saved, never before.
 //
 // - Everything it reports reaches the Listener on the thread that owns the loop, in order, as
 //   queued calls (common::WorkerJob): track started, gauges, track saved, and the end last.

@@ -1,12 +1,10 @@
 #include "ripper/EncoderSink.h"
 
-#include "ripper/TemporaryOutput.h"
-
 namespace ripper {
 
 namespace {
 
-// The read WAV file is the result: it takes the final name once complete.
+// The read WAV file is the result.
 class WavSink final : public EncoderSink {
 public:
     int readShare() const override { return 100; }
@@ -16,12 +14,9 @@ public:
     {
         if (stopRequested && stopRequested()) {
             removeFileIfExists(track.workPath);
-            return {SinkOutcome::End::Stopped, {}};
+            return {SinkOutcome::End::Stopped, {}, {}};
         }
-        if (!moveOverFinal(track.workPath, track.finalPath))
-            return {SinkOutcome::End::Failed,
-                    {RipError::Kind::FileFailed, track.row.caption, track.row.name.trimmed(), track.finalPath, {}}};
-        return {};
+        return {SinkOutcome::End::Saved, {}, track.workPath};
     }
 };
 

@@ -207,7 +207,8 @@ TEST(RipEngine, AFailedTrackEndsTheRipAsItWouldInOrder)
 }
 
 // STOP as track 02 is reported saved, while the long track 03 is encoded: exactly the tracks
-// reported saved stay (not track 04, which a second encoder may have finished), no playlist.
+// reported saved stay (not track 04, which a second encoder may have finished: an earlier
+// file of its name stays as it was), no playlist.
 // A STOP before the rip starts ends it at once.
 TEST(RipEngine, StopKeepsTheTracksReportedSavedOnly)
 {
@@ -219,6 +220,7 @@ TEST(RipEngine, StopKeepsTheTracksReportedSavedOnly)
     for (const Case& c : {Case{1, true}, Case{2, false}, Case{3, false}}) {
         SCOPED_TRACE(c.jobs);
         HandMadeJob rip(disc, RipFormat::Ogg);
+        testsupport::writeFile(rip.out.filePath("Track-04.ogg"), "an earlier rip");
         const HandMadeJob::Run run = rip.rip(
             c.jobs,
             [](ripper::RipEngine& engine, const QString& caption) {
@@ -231,7 +233,9 @@ TEST(RipEngine, StopKeepsTheTracksReportedSavedOnly)
         QStringList savedFiles;
         for (const QString& line : run.saved)
             savedFiles << QFileInfo(line.section(' ', 1)).fileName();
+        savedFiles << "Track-04.ogg"; // an earlier file, never replaced by an unreported track
         EXPECT_EQ(riptest::filesIn(rip.out.path()), savedFiles);
+        EXPECT_EQ(testsupport::readFile(rip.out.filePath("Track-04.ogg")), QByteArray("an earlier rip"));
     }
 
     HandMadeJob never(disc, RipFormat::Wav);
