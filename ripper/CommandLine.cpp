@@ -1,6 +1,7 @@
 #include "ripper/CommandLine.h"
 
 #include "ripper/DriveState.h"
+#include "ripper/RipperTexts.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -97,6 +98,10 @@ bool selectDrive(DriveState& drive, const QString& text, QString& error)
     int added = -1;
     if (!QFileInfo::exists(text) || !AddCDImage(QFile::encodeName(text).constData(), &added)) {
         error = QStringLiteral("No such drive or CD image: ") + text;
+        // The reader knows where and what: say it after the usual text.
+        const std::string why = CDImageRefusal(QFile::encodeName(text).toStdString());
+        if (!why.empty())
+            error += QLatin1Char('\n') + QString::fromLocal8Bit(why.c_str());
         return false;
     }
     drive.enumerate();
@@ -106,6 +111,17 @@ bool selectDrive(DriveState& drive, const QString& text, QString& error)
     }
     drive.setSelectedDrive(added);
     return true;
+}
+
+void complainNoDisc(const DriveState& drive)
+{
+    complain(texts::noDisc());
+    const int selected = drive.selectedDrive();
+    if (selected < 0 || selected >= drive.driveCount())
+        return;
+    const std::string why = CDImageRefusal(QFile::encodeName(drive.path(selected)).toStdString());
+    if (!why.empty())
+        complain(QString::fromLocal8Bit(why.c_str()));
 }
 
 } // namespace cli

@@ -46,6 +46,9 @@ std::optional<QString> takeOption(QStringList& arguments, const QString& name, Q
 // image not yet in the list is added). Selects it in `drive`; false with `error` set when
 // there is no such drive.
 bool selectDrive(DriveState& drive, const QString& text, QString& error);
+// "Please load an audio CD into your CD drive!" for the selected drive, followed by why its
+// image was refused when it is an image the reader refused.
+void complainNoDisc(const DriveState& drive);
 
 } // namespace cli
 } // namespace ripper

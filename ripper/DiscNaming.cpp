@@ -2,6 +2,7 @@
 
 #include "common/AudioFileNames.h"
 #include "common/ProgramPaths.h"
+#include "ripper/OutputNames.h"
 
 #include <QDir>
 
@@ -32,9 +33,20 @@ QString outputFolderFor(const QString& ripFolderSetting, const QString& artist, 
             continue;
         if (!folder.endsWith(sep))
             folder += sep;
-        folder += common::sanitizeFileName(level);
+        // A folder name longer than a file system takes would stop every rip of the disc.
+        folder += cutToBytes(common::sanitizeFileName(level), maxNameBytes);
     }
     return folder;
+}
+
+QString absoluteFolder(const QString& typed)
+{
+    if (typed.isEmpty())
+        return typed;
+    QString folder = QDir::fromNativeSeparators(typed);
+    if (folder == QLatin1String("~") || folder.startsWith(QLatin1String("~/")))
+        folder = QDir::homePath() + folder.mid(1);
+    return QDir::cleanPath(QDir::current().absoluteFilePath(folder));
 }
 
 } // namespace ripper

@@ -10,7 +10,13 @@ QString cddbTitleLine(int trackNumber, const QString& entryText);
 
 // The default output folder: the base (the rip_folder setting without one trailing separator,
 // or the user's music folder when that setting is empty), then the sanitised artist and album
-// as folder levels. An artist or album that is empty or blank adds no level.
+// as folder levels, each cut to the longest file name (255 bytes of UTF-8, on a character
+// boundary). An artist or album that is empty or blank adds no level.
 QString outputFolderFor(const QString& ripFolderSetting, const QString& artist, const QString& album);
+
+// A folder as the user typed it, made absolute: a leading "~" or "~/" is the home folder, a
+// relative folder is taken from the working folder, "." and ".." are resolved. Empty stays
+// empty. Files and playlists then name paths that resolve from anywhere.
+QString absoluteFolder(const QString& typed);
 
 } // namespace ripper

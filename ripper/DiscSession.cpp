@@ -34,8 +34,18 @@ bool DiscSession::readDisc()
     if (!drive.openAndReadToc())
         return false;
     for (const TrackRowTexts& texts : trackRowsFromToc(drive.toc(), formatExtension()))
-        rows.push_back({texts.number, texts.saveAs, texts.length, texts.size, texts.frames.toUInt(), false});
-    return !rows.empty();
+        rows.push_back({texts.number, texts.saveAs, texts.length, texts.size, texts.frames.toUInt(), false, texts.data});
+    if (rows.empty())
+        return false;
+    folderChosen = false;
+    setFolderByArtist();
+    return true;
+}
+
+void DiscSession::discFieldEdited()
+{
+    if (!folderChosen)
+        setFolderByArtist();
 }
 
 void DiscSession::setFormat(RipFormat newFormat)
@@ -94,7 +104,7 @@ RipJob DiscSession::ripJob() const
 {
     RipJob job;
     job.format = format;
-    job.folder = folder;
+    job.folder = absoluteFolder(folder);
     job.artist = artist;
     job.album = album;
     job.genre = genre;
@@ -108,7 +118,9 @@ RipJob DiscSession::ripJob() const
         const int index = int(k);
         const std::uint32_t start =
             index < drive.trackCount() ? drive.trackStart(index) : std::numeric_limits<std::uint32_t>::max();
-        job.rows.push_back({row.number, row.saveAs, row.frames, start, row.checked});
+        // The disc itself decides what is audio, whatever the list shows.
+        const bool data = row.data || (index < drive.trackCount() && tocEntryIsData(drive.toc(), index));
+        job.rows.push_back({row.number, row.saveAs, row.frames, start, row.checked && !data});
     }
     return job;
 }

@@ -34,6 +34,7 @@ struct TrackRow {
     QString size; // raw audio size in MiB
     std::uint32_t frames = 0;
     bool checked = false;
+    bool data = false; // a data track: never checked, never ripped
 };
 
 class DiscSession {
@@ -44,6 +45,9 @@ public:
     std::vector<TrackRow> rows;
     QString artist, album, genre;
     QString folder; // the output folder text
+    // The user typed or picked a folder of their own: editing artist or album leaves it alone.
+    // A new disc gives the folder back to the disc.
+    bool folderChosen = false;
     RipFormat format = RipFormat::Mp3;
 
     // Artist, album and genre back to "Unknown ..." (before a new disc is read).
@@ -51,8 +55,11 @@ public:
     // The output folder derived from the rip_folder setting, the artist and the album.
     void setFolderByArtist();
     // Resets the disc fields and reads the rows of the disc in the selected drive; false (no
-    // rows) when there is no readable disc.
+    // rows) when there is no readable disc. A disc read gets its own folder (setFolderByArtist),
+    // so its tracks never land in the previous disc's folder.
     bool readDisc();
+    // Artist or album edited by the user: the folder follows them unless folderChosen.
+    void discFieldEdited();
 
     // ".mp3", ".wav" or ".ogg": the extension new rows get.
     QString formatExtension() const;

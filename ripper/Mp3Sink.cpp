@@ -1,13 +1,14 @@
 #include "ripper/EncoderSink.h"
 
 #include "mp3enc/WavToMp3.h"
+#include "ripper/TemporaryOutput.h"
 #include "tags/ID3v2.h"
 
 namespace ripper {
 
 namespace {
 
-// Encodes the read track with LAME into the final file, then tags it with the row's title and
+// Encodes the read track with LAME into a temporary file and tags it with the row's title and
 // the disc fields.
 class Mp3Sink final : public EncoderSink {
 public:
@@ -19,53 +20,60 @@ public:
     {}
 
     int readShare() const override { return readShareBeforeEncoding; }
-    QString workPath(const QString& finalPath) const override { return finalPath + QStringLiteral(".convert"); }
+    const char* workSuffix() const override { return "convert"; }
 
     SinkOutcome finish(const SinkTrack& track, const std::function<void(int)>& gauge,
                        const std::function<bool()>& stopRequested) const override
     {
+        RipError error{RipError::Kind::None, track.row.caption, track.row.name.trimmed(), track.finalPath, {}};
+        const QString part = createTemporaryBeside(track.finalPath, "part");
+        if (part.isEmpty()) {
+            removeFileIfExists(track.workPath);
+            error.kind = RipError::Kind::FileFailed;
+            return {SinkOutcome::End::Failed, error, {}};
+        }
         mp3enc::EncodeCallbacks callbacks;
         callbacks.progress = [&gauge](qint64 position, qint64 size) {
             if (gauge)
                 gauge(readShareBeforeEncoding + int(size > 0 ? position * (100 - readShareBeforeEncoding) / size : 0));
         };
         callbacks.stopRequested = stopRequested;
-        const mp3enc::EncodeResult encoded =
-            mp3enc::encodeWavToMp3(track.workPath, track.finalPath, m_config, callbacks);
-        RipError error{RipError::Kind::None, track.row.caption, track.row.name.trimmed(), track.finalPath,
-                       encoded.message};
+        const mp3enc::EncodeResult encoded = mp3enc::encodeWavToMp3(track.workPath, part, m_config, callbacks);
+        // The read track is of no use after the encoder, whatever its end.
+        removeFileIfExists(track.workPath);
+        // The encoder names the file it wrote; the user knows it by its final name.
+        error.detail = QString(encoded.message).replace(part, track.finalPath);
+        const auto end = [&part](SinkOutcome::End how, const RipError& why) {
+            removeFileIfExists(part);
+            return SinkOutcome{how, why, {}};
+        };
         switch (encoded.outcome) {
         case mp3enc::EncodeOutcome::Finished:
             break;
         case mp3enc::EncodeOutcome::Stopped:
-            removeFileIfExists(track.workPath);
-            return {SinkOutcome::End::Stopped, {}};
-        // The complete temporary file stays beside a failure of the encoder.
+            return end(SinkOutcome::End::Stopped, {});
         case mp3enc::EncodeOutcome::StreamNotOpened:
             error.kind = RipError::Kind::EncoderRefused;
-            return {SinkOutcome::End::Failed, error};
+            return end(SinkOutcome::End::Failed, error);
         case mp3enc::EncodeOutcome::Failed:
             error.kind = RipError::Kind::EncodeFailed;
-            return {SinkOutcome::End::Failed, error};
+            return end(SinkOutcome::End::Failed, error);
         case mp3enc::EncodeOutcome::FailedFinishing:
             error.kind = RipError::Kind::EncodeFinishFailed;
-            return {SinkOutcome::End::Failed, error};
+            return end(SinkOutcome::End::Failed, error);
         }
-        removeFileIfExists(track.workPath);
-        if (stopRequested && stopRequested()) {
-            removeFileIfExists(track.finalPath);
-            return {SinkOutcome::End::Stopped, {}};
-        }
+        if (stopRequested && stopRequested())
+            return end(SinkOutcome::End::Stopped, {});
         TID3v2 tag;
         tag.setTitle(titleOfName(track.row.name.trimmed()));
         tag.setArtist(m_artist);
         tag.setAlbum(m_album);
         tag.setGenre(m_genre);
-        if (!tag.SaveToFile(track.finalPath)) {
+        if (!tag.SaveToFile(part)) {
             error.kind = RipError::Kind::TagFailed;
-            return {SinkOutcome::End::Failed, error};
+            return end(SinkOutcome::End::Failed, error);
         }
-        return {};
+        return {SinkOutcome::End::Saved, {}, part};
     }
 
 private:

@@ -1,12 +1,13 @@
 #include "ripper/EncoderSink.h"
 
 #include "oggenc/WavToOgg.h"
+#include "ripper/TemporaryOutput.h"
 
 namespace ripper {
 
 namespace {
 
-// Encodes the read track with the Vorbis writer into the final file, the row's title and the
+// Encodes the read track with the Vorbis writer into a temporary file, the row's title and the
 // disc fields as its comments.
 class OggSink final : public EncoderSink {
 public:
@@ -18,13 +19,20 @@ public:
     {}
 
     int readShare() const override { return readShareBeforeEncoding; }
-    QString workPath(const QString& finalPath) const override { return finalPath + QStringLiteral(".convert"); }
+    const char* workSuffix() const override { return "convert"; }
 
     SinkOutcome finish(const SinkTrack& track, const std::function<void(int)>& gauge,
                        const std::function<bool()>& stopRequested) const override
     {
-        const oggenc::VorbisSettings settings{quality,  serial,  titleOfName(track.row.name.trimmed()),
-                                              m_artist, m_album, m_genre};
+        const QString name = track.row.name.trimmed();
+        const QString part = createTemporaryBeside(track.finalPath, "part");
+        if (part.isEmpty()) {
+            removeFileIfExists(track.workPath);
+            return {SinkOutcome::End::Failed,
+                    {RipError::Kind::FileFailed, track.row.caption, name, track.finalPath, {}},
+                    {}};
+        }
+        const oggenc::VorbisSettings settings{quality, serial, titleOfName(name), m_artist, m_album, m_genre};
         oggenc::OggCallbacks callbacks;
         callbacks.progress = [&gauge](int percent) {
             if (gauge)
@@ -32,26 +40,22 @@ public:
         };
         callbacks.stopRequested = stopRequested;
         callbacks.pause = m_pause;
-        const oggenc::OggResult result = oggenc::encodeWavToOgg(track.workPath, track.finalPath, settings, callbacks);
+        const oggenc::OggResult result = oggenc::encodeWavToOgg(track.workPath, part, settings, callbacks);
         removeFileIfExists(track.workPath);
         using Outcome = oggenc::OggResult::Outcome;
-        if (result.outcome == Outcome::Finished && stopRequested && stopRequested()) {
-            removeFileIfExists(track.finalPath);
-            return {SinkOutcome::End::Stopped, {}};
-        }
-        switch (result.outcome) {
-        case Outcome::Finished:
-            return {};
-        case Outcome::Stopped:
-            return {SinkOutcome::End::Stopped, {}};
-        case Outcome::Refused:
-        case Outcome::Failed:
-            break;
-        }
+        const bool stopped = result.outcome == Outcome::Stopped
+            || (result.outcome == Outcome::Finished && stopRequested && stopRequested());
+        if (result.outcome == Outcome::Finished && !stopped)
+            return {SinkOutcome::End::Saved, {}, part};
+        removeFileIfExists(part);
+        if (stopped)
+            return {SinkOutcome::End::Stopped, {}, {}};
         const RipError::Kind kind =
             result.outcome == Outcome::Refused ? RipError::Kind::OggRefused : RipError::Kind::OggFailed;
+        // The writer names the file it wrote; the user knows it by its final name.
         return {SinkOutcome::End::Failed,
-                {kind, track.row.caption, track.row.name.trimmed(), track.finalPath, result.message}};
+                {kind, track.row.caption, name, track.finalPath, QString(result.message).replace(part, track.finalPath)},
+                {}};
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "common/IniFile.h"
 #include "common/ProgramPaths.h"
 #include "ripper/DiscLookup.h"
+#include "ripper/DiscNaming.h"
 #include "ripper/DiscSession.h"
 #include "ripper/RipEngine.h"
 #include "ripper/RipErrorText.h"
@@ -116,7 +117,7 @@ int rip(const RipOptions& options)
     }
     session.format = *common::formatNamed(options.format);
     if (!session.readDisc()) {
-        cli::complain(texts::noDisc());
+        cli::complainNoDisc(session.drive);
         return 1;
     }
     session.setFolderByArtist();
@@ -137,22 +138,29 @@ int rip(const RipOptions& options)
 
     std::set<int> wanted = *parseTrackList(options.tracks);
     const bool all = wanted.empty();
-    for (TrackRow& row : session.rows)
-        row.checked = all || wanted.erase(row.number.toInt()) > 0;
+    // "all" is every audio track; a data track asked for by number is a mistake.
+    for (TrackRow& row : session.rows) {
+        const bool named = wanted.erase(row.number.toInt()) > 0;
+        if (named && row.data) {
+            cli::complain(QStringLiteral("Track %1 is a data track, not audio").arg(row.number.toInt()));
+            return 2;
+        }
+        row.checked = !row.data && (all || named);
+    }
     if (!wanted.empty()) {
         cli::complain(QStringLiteral("No track %1 on the disc").arg(*wanted.begin()));
         return 2;
     }
 
     if (options.out)
-        session.folder = *options.out;
+        session.folder = absoluteFolder(*options.out);
     if (!QDir().mkpath(session.folder)) {
         cli::complain(QStringLiteral("Cannot create the output folder ") + session.folder);
         return 1;
     }
     // As the rip command does: a fresh handle and TOC for the read.
     if (!session.drive.openAndReadToc()) {
-        cli::complain(texts::noDisc());
+        cli::complainNoDisc(session.drive);
         return 1;
     }
 

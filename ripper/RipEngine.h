@@ -4,10 +4,11 @@
 // Rip_now() starts it on a worker (RipLoop), stop() ends it at the next chunk or block; the
 // signals below report it, on the engine's thread, in order, the end last.
 //
-// - Files: name = the row's "Save As Title" without surrounding blanks. WAV goes straight to
-//   folder/name; MP3 and Ogg go through folder/name.convert, deleted once encoded. A stopped
-//   or failed track leaves nothing behind but what the MP3 encoder's failures keep (the
-//   complete temporary WAV file); tracks finished earlier stay.
+// - Files: name = the row's "Save As Title" without surrounding blanks, made distinct
+//   (OutputNames.h). Each file is written under a temporary name in the folder and renamed to
+//   folder/name once complete (TemporaryOutput.h); MP3 and Ogg are encoded from a temporary
+//   ".convert" WAV file, deleted in every ending. A stopped or failed track leaves nothing
+//   behind, and an earlier file of its name stays as it was; tracks finished earlier stay.
 // - A new begin() while an earlier rip is still winding down (STOP closes the window at once)
 //   waits for that rip's worker to end; the earlier rip's notices are dropped, never mixed
 //   into the new one's.

@@ -17,6 +17,11 @@ QString ripErrorText(const RipError& error)
         return QStringLiteral(
                    "Track %1 could not be written to %2: the folder cannot be written to or the disk is full.")
             .arg(error.track, QDir::toNativeSeparators(error.file));
+    case Kind::NameTooLong:
+        return QStringLiteral("Track %1 could not be written to %2: the path is too long for the file system.")
+            .arg(error.track, QDir::toNativeSeparators(error.file));
+    case Kind::TrackTooLong:
+        return QStringLiteral("Track %1 is too long for a WAV file, so %2 was not saved.").arg(error.track, error.name);
     case Kind::EncoderRefused:
     case Kind::EncodeFailed:
     case Kind::EncodeFinishFailed:
@@ -27,6 +32,9 @@ QString ripErrorText(const RipError& error)
     case Kind::TagFailed:
         return QStringLiteral("Track %1: the tag could not be written to %2.")
             .arg(error.track, QDir::toNativeSeparators(error.file));
+    case Kind::FolderBusy:
+        return QStringLiteral("Another rip is writing into %1. Wait until it has finished, or choose another output folder.")
+            .arg(QDir::toNativeSeparators(error.file));
     case Kind::PlaylistFailed:
         return QStringLiteral("The playlist could not be written to %1.").arg(QDir::toNativeSeparators(error.file));
     }

@@ -46,6 +46,8 @@ struct RipError {
         None,
         ReadFailed, // the drive delivered nothing for the track
         FileFailed, // the track's file could not be created or written (`file`)
+        TrackTooLong, // the track is longer than a WAV file can hold
+        NameTooLong, // the file system takes no path as long as `file`
         EncoderRefused, // the MP3 encoder refused the settings (`detail`)
         EncodeFailed, // the MP3 encoder failed on the way (`detail`)
         EncodeFinishFailed, // the MP3 encoder failed on the final frames (`detail`)
@@ -53,6 +55,7 @@ struct RipError {
         OggFailed, // the Vorbis writer failed on the way (`detail`)
         TagFailed, // the MP3 tag could not be written to `file`
         PlaylistFailed, // the playlist could not be written to `file`
+        FolderBusy, // another rip is writing into the output folder (`file`)
     };
     Kind kind = Kind::None;
     QString track; // the row's caption, "02"; empty for the playlist

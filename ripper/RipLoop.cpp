@@ -13,11 +13,15 @@
 
 #include "ripper/RipLoop.h"
 
+#include "ripper/FolderLock.h"
+#include "ripper/OutputNames.h"
 #include "ripper/Playlist.h"
+#include "ripper/TemporaryOutput.h"
 #include "ripper/TrackToWav.h"
 
 #include <QDir>
 
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -37,11 +41,18 @@ RipResult failed(RipError error)
     return {RipResult::End::Failed, std::move(error)};
 }
 
+// The job with the names its files will really have, which the playlist then names too.
+RipJob withOutputNames(RipJob job)
+{
+    job.rows = withDistinctNames(std::move(job.rows));
+    return job;
+}
+
 } // namespace
 
 RipLoop::RipLoop(RipJob job, RipLoopOptions options, QObject* parent)
     : common::WorkerJob(parent)
-    , m_job(std::move(job))
+    , m_job(withOutputNames(std::move(job)))
     , m_options(options)
     , m_folder(m_job.folder)
 {
@@ -91,6 +102,16 @@ void RipLoop::setTrackGauge(int value)
 
 void RipLoop::run()
 {
+    // Held until the playlist is written: the folder is this rip's until it has ended.
+    const FolderLock lock(m_folder);
+    if (lock.state() == FolderLock::State::Busy) {
+        const RipResult refused = failed({RipError::Kind::FolderBusy, {}, {}, m_folder, {}});
+        notify([refused](Listener& l) {
+            if (l.ended)
+                l.ended(refused);
+        });
+        return;
+    }
     for (const RipRow& row : m_job.rows)
         m_total += row.checked ? 1 : 0;
     const std::unique_ptr<EncoderSink> sink = makeSink(m_job, m_options.sink);
@@ -104,27 +125,35 @@ void RipLoop::run()
     });
 }
 
-std::optional<RipResult> RipLoop::readRow(const RipRow& row, const QString& work, int share,
-                                          const std::function<bool()>& stop, const std::function<void(int)>& gauge)
+std::optional<RipResult> RipLoop::readRow(const RipRow& row, const QString& final, const char* workSuffix,
+                                          QString& work, int share, const std::function<bool()>& stop,
+                                          const std::function<void(int)>& gauge)
 {
-    const TrackReadResult read = readTrackToWav(m_job.drive, {work, row.frames, row.start, share}, stop, gauge);
     const QString name = row.name.trimmed();
+    int why = 0;
+    work = createTemporaryBeside(final, workSuffix, &why);
+    if (work.isEmpty())
+        return failed({why == ENAMETOOLONG ? RipError::Kind::NameTooLong : RipError::Kind::FileFailed, row.caption, name,
+                       final, {}});
+    const TrackReadResult read = readTrackToWav(m_job.drive, {work, row.frames, row.start, share}, stop, gauge);
     switch (read) {
     case TrackReadResult::Complete:
         if (!stop())
             return std::nullopt;
         [[fallthrough]];
     case TrackReadResult::Stopped:
-        // Only the file this rip was writing goes; an earlier file of the track's final name
-        // stays unless the read itself was writing it.
         removeFileIfExists(work);
         return stopped();
     case TrackReadResult::ReadFailed:
-        return failed({RipError::Kind::ReadFailed, row.caption, name, work, {}});
+        return failed({RipError::Kind::ReadFailed, row.caption, name, final, {}});
     case TrackReadResult::FileFailed:
-        return failed({RipError::Kind::FileFailed, row.caption, name, work, {}});
+        return failed({RipError::Kind::FileFailed, row.caption, name, final, {}});
+    case TrackReadResult::TooLongForWav:
+        removeFileIfExists(work);
+        return failed({RipError::Kind::TrackTooLong, row.caption, name, final, {}});
     }
-    return failed({RipError::Kind::ReadFailed, row.caption, name, work, {}});
+    removeFileIfExists(work);
+    return failed({RipError::Kind::ReadFailed, row.caption, name, final, {}});
 }
 
 RipResult RipLoop::ripInOrder(const EncoderSink& sink)
@@ -142,13 +171,15 @@ RipResult RipLoop::ripInOrder(const EncoderSink& sink)
         });
         setTrackGauge(0);
         const QString final = finalPath(row);
-        const QString work = sink.workPath(final);
+        QString work;
         const auto gauge = [this](int value) { setTrackGauge(value); };
-        if (std::optional<RipResult> end = readRow(row, work, sink.readShare(), stop, gauge))
+        if (std::optional<RipResult> end = readRow(row, final, sink.workSuffix(), work, sink.readShare(), stop, gauge))
             return *end;
         const SinkOutcome outcome = sink.finish({row, work, final}, gauge, stop);
         switch (outcome.end) {
         case SinkOutcome::End::Saved:
+            if (!moveOverFinal(outcome.ready, final))
+                return failed({RipError::Kind::FileFailed, row.caption, row.name.trimmed(), final, {}});
             break;
         case SinkOutcome::End::Stopped:
             return stopped();
@@ -169,14 +200,14 @@ RipResult RipLoop::ripInParallel(const EncoderSink& sink)
 {
     struct Slot {
         RipRow row;
-        QString work, final;
+        QString work, final, ready;
         enum class State { Waiting, Queued, Saved, Stopped, Failed } state = State::Waiting;
         RipError error;
     };
     std::vector<Slot> tracks;
     for (const RipRow& row : m_job.rows)
         if (row.checked)
-            tracks.push_back({row, sink.workPath(finalPath(row)), finalPath(row), Slot::State::Waiting, {}});
+            tracks.push_back({row, {}, finalPath(row), {}, Slot::State::Waiting, {}});
 
     std::mutex lock;
     std::condition_variable changed;
@@ -188,9 +219,18 @@ RipResult RipLoop::ripInParallel(const EncoderSink& sink)
 
     // Under `lock`: a track after a failed one stops, as it would never have started.
     const auto abandoned = [&](std::size_t i) { return isCancelled() || i > failedAt; };
+    // A track takes its final name only here, in order, so a stop or a failure of an earlier
+    // track never leaves a later one having replaced a file already.
     const auto reportInOrder = [&] {
         while (reported < tracks.size() && tracks[reported].state == Slot::State::Saved) {
-            const QString caption = tracks[reported].row.caption, final = tracks[reported].final;
+            Slot& slot = tracks[reported];
+            if (!moveOverFinal(slot.ready, slot.final)) {
+                slot.state = Slot::State::Failed;
+                slot.error = {RipError::Kind::FileFailed, slot.row.caption, slot.row.name.trimmed(), slot.final, {}};
+                failedAt = std::min(failedAt, reported);
+                return;
+            }
+            const QString caption = slot.row.caption, final = slot.final;
             notify([caption, final](Listener& l) {
                 if (l.saved)
                     l.saved(caption, final);
@@ -217,6 +257,7 @@ RipResult RipLoop::ripInParallel(const EncoderSink& sink)
             switch (outcome.end) {
             case SinkOutcome::End::Saved:
                 tracks[i].state = Slot::State::Saved;
+                tracks[i].ready = outcome.ready;
                 break;
             case SinkOutcome::End::Stopped:
                 tracks[i].state = Slot::State::Stopped;
@@ -252,7 +293,7 @@ RipResult RipLoop::ripInParallel(const EncoderSink& sink)
                 l.trackStarted(label);
         });
         readEnd = readRow(
-            tracks[i].row, tracks[i].work, sink.readShare(),
+            tracks[i].row, tracks[i].final, sink.workSuffix(), tracks[i].work, sink.readShare(),
             [&] {
                 std::lock_guard guard(lock);
                 return abandoned(i);
@@ -283,15 +324,11 @@ RipResult RipLoop::ripInParallel(const EncoderSink& sink)
     for (std::thread& t : threads)
         t.join();
 
-    // What a rip in order would not have left: anything after the tracks reported saved (a
-    // later track an encoder finished early), but the failed track as its failure left it.
-    for (std::size_t i = reported; i < tracks.size(); ++i) {
-        if (i == failedAt)
-            continue;
-        removeFileIfExists(tracks[i].work);
+    // What a rip in order would not have left: a later track an encoder finished before the
+    // failed or stopped one, still under its temporary name.
+    for (std::size_t i = reported; i < tracks.size(); ++i)
         if (tracks[i].state == Slot::State::Saved)
-            removeFileIfExists(tracks[i].final);
-    }
+            removeFileIfExists(tracks[i].ready);
     if (failedAt < tracks.size())
         return failed(tracks[failedAt].error);
     if (isCancelled())

@@ -5,6 +5,8 @@
 // With more than one encoding job (the command line's --jobs) the disc is still read in order
 // on the worker while finished tracks are encoded by that many threads at once; the files are
 // the same as those of a rip one track after another, and tracks are reported saved in order.
+// A track's file takes its final name (a rename of its complete temporary) as it is reported
+// saved, never before.
 //
 // - Everything it reports reaches the Listener on the thread that owns the loop, in order, as
 //   queued calls (common::WorkerJob): track started, gauges, track saved, and the end last.
@@ -12,7 +14,8 @@
 //   pressed at a gauge takes effect before the next chunk (the Ripping window wants that).
 // - detach() drops whatever the loop has not delivered yet: a loop whose window or command
 //   has moved on is cancelled, detached and deleted later, never heard from again.
-// - Failures come as data (RipError); the loop asks the user nothing.
+// - Failures come as data (RipError); the loop asks the user nothing. A folder another rip
+//   holds (FolderLock.h) ends the rip at once with FolderBusy, before anything is written.
 //
 //   auto loop = new ripper::RipLoop(job, {.parallelJobs = 2});
 //   loop->setListener({.saved = [](auto caption, auto path) { ... }, .ended = [](auto r) { ... }});
@@ -56,9 +59,11 @@ private:
     RipResult ripInOrder(const EncoderSink& sink);
     RipResult ripInParallel(const EncoderSink& sink);
     QString finalPath(const RipRow& row) const;
-    // Reads a row into `work`; the end of the rip when it did not work out.
-    std::optional<RipResult> readRow(const RipRow& row, const QString& work, int share,
-                                     const std::function<bool()>& stop, const std::function<void(int)>& gauge);
+    // Reads a row into a new temporary file beside `final`, named in `work`; the end of the rip
+    // when it did not work out (and then no temporary is left).
+    std::optional<RipResult> readRow(const RipRow& row, const QString& final, const char* workSuffix, QString& work,
+                                     int share, const std::function<bool()>& stop,
+                                     const std::function<void(int)>& gauge);
     void setTrackGauge(int value);
     void notify(std::function<void(Listener&)> call, bool paced = false);
 

@@ -1,5 +1,7 @@
 #include "ripper/RipperWindows.h"
 
+#include "ripper/StopSignals.h"
+
 #include "ripper/TAboutBox.h"
 #include "ripper/TMainForm.h"
 #include "ripper/TId3Help.h"
@@ -8,6 +10,8 @@
 #include "ripper/Tbatchrename.h"
 #include "ripper/Tid3editor.h"
 #include "ripper/Trename.h"
+
+#include <QCoreApplication>
 
 RipperWindows::RipperWindows()
     : m_mainForm(std::make_unique<TMainForm>())
@@ -26,6 +30,19 @@ RipperWindows::RipperWindows()
     m_mainForm->windows.id3editor = m_id3editor.get();
     m_mainForm->windows.batchRename = m_batchRename.get();
     m_id3editor->helpBox = m_id3Help.get();
+    m_stopSignals = std::make_unique<StopSignals>([this] { stopAndQuit(); });
+}
+
+void RipperWindows::stopAndQuit()
+{
+    if (m_ripProgress->isVisible())
+        m_ripProgress->spSkinButtonStopClick();
+    // STOP closes the window at once; the worker removes the track's files before it ends,
+    // and an Ogg conversion stopped earlier may still be winding down the same way.
+    m_ripProgress->engine.stop();
+    m_ripProgress->engine.wait();
+    m_mainForm->ExitClick();
+    QCoreApplication::quit();
 }
 
 RipperWindows::~RipperWindows()

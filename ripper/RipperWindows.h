@@ -10,6 +10,7 @@ class Tbatchrename;
 class TId3Help;
 class Tid3editor;
 class Trename;
+class StopSignals;
 
 // The ripper's windows, created once in start-up order (the main window first, its
 // FormCreate running now) and living until the program ends.
@@ -22,6 +23,10 @@ public:
 
     TMainForm& mainForm() { return *m_mainForm; }
 
+    // Ctrl+C or SIGTERM (they call it while the windows live): a running rip ends as STOP ends
+    // it, its partial and temporary files removed, and then the program ends as Exit ends it.
+    void stopAndQuit();
+
 private:
     // Declared in creation order; destroyed in reverse, the main window last.
     std::unique_ptr<TMainForm> m_mainForm;
@@ -32,4 +37,5 @@ private:
     std::unique_ptr<Tid3editor> m_id3editor;
     std::unique_ptr<TId3Help> m_id3Help;
     std::unique_ptr<Tbatchrename> m_batchRename;
+    std::unique_ptr<StopSignals> m_stopSignals; // last: gone before the windows
 };

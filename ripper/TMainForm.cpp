@@ -6,6 +6,7 @@
 #include "desktop/DesktopServices.h"
 #include "media/CdTray.h"
 #include "media/MediaPlayer.h"
+#include "ripper/DiscNaming.h"
 #include "ripper/DiscLookupJob.h"
 #include "ripper/RipperTexts.h"
 #include "ripper/TAboutBox.h"
@@ -176,6 +177,9 @@ void TMainForm::buildControls()
     connect(wavcheck, &QRadioButton::clicked, this, &TMainForm::wavcheckClick);
     connect(oggcheck, &QRadioButton::clicked, this, &TMainForm::OggcheckClick);
     connect(spSkinButton8, &QPushButton::clicked, this, &TMainForm::spSkinButton8Click);
+    connect(edit_artist, &QLineEdit::textEdited, this, &TMainForm::edit_artistChange);
+    connect(edit_album, &QLineEdit::textEdited, this, &TMainForm::edit_albumChange);
+    connect(spSkinEdit1, &QLineEdit::textEdited, this, &TMainForm::spSkinEdit1Change);
     connect(selectAllCheck, &QCheckBox::clicked, this, &TMainForm::ID_Action_InvertClick);
 }
 
@@ -333,9 +337,10 @@ void TMainForm::takeEdits()
     session.rows.clear();
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = ListView1->topLevelItem(i);
+        const bool data = item->data(ColumnNo, Qt::UserRole).toBool();
         session.rows.push_back({item->text(ColumnNo), item->text(ColumnSaveAs), item->text(ColumnLength),
                                 item->text(ColumnSize), item->text(ColumnFrames).toUInt(),
-                                item->checkState(ColumnNo) == Qt::Checked});
+                                !data && item->checkState(ColumnNo) == Qt::Checked, data});
     }
     session.artist = edit_artist->text();
     session.album = edit_album->text();
@@ -350,8 +355,14 @@ void TMainForm::showRows()
     for (const ripper::TrackRow& row : session.rows) {
         auto* item =
             new QTreeWidgetItem(ListView1, {row.number, row.saveAs, row.length, row.size, QString::number(row.frames)});
-        item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
-        item->setCheckState(ColumnNo, row.checked ? Qt::Checked : Qt::Unchecked);
+        if (row.data) {
+            // Shown for what it is, without a check box: it is never ripped as audio.
+            item->setFlags(item->flags() & ~(Qt::ItemIsUserCheckable | Qt::ItemIsEditable));
+            item->setData(ColumnNo, Qt::UserRole, true);
+        } else {
+            item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
+            item->setCheckState(ColumnNo, row.checked ? Qt::Checked : Qt::Unchecked);
+        }
         for (int c : {ColumnSaveAs, ColumnLength, ColumnSize})
             item->setTextAlignment(c, Qt::AlignCenter);
     }
@@ -377,6 +388,8 @@ void TMainForm::GetTrackList()
     session.format = checkedFormat();
     const bool read = session.readDisc();
     showDiscFields();
+    if (read)
+        spSkinEdit1->setText(session.folder);
     showRows();
     if (read && settings.cddbAutomatically) {
         get_cddb();
@@ -396,6 +409,23 @@ void TMainForm::set_foldername_by_artist()
     takeEdits();
     session.setFolderByArtist();
     spSkinEdit1->setText(session.folder);
+}
+
+void TMainForm::edit_artistChange()
+{
+    takeEdits();
+    session.discFieldEdited();
+    spSkinEdit1->setText(session.folder);
+}
+
+void TMainForm::edit_albumChange()
+{
+    edit_artistChange();
+}
+
+void TMainForm::spSkinEdit1Change()
+{
+    session.folderChosen = true;
 }
 
 void TMainForm::Timer1Timer()
@@ -445,7 +475,8 @@ void TMainForm::ID_Action_InvertClick()
     QModelIndex focused = selection->currentIndex();
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = ListView1->topLevelItem(i);
-        item->setCheckState(ColumnNo, item->checkState(ColumnNo) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        if (!item->data(ColumnNo, Qt::UserRole).toBool())
+            item->setCheckState(ColumnNo, item->checkState(ColumnNo) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
         item->setSelected(!item->isSelected());
         const QModelIndex index = ListView1->model()->index(i, 0);
         focused = focused.isValid() && focused.row() == i ? QModelIndex() : index;
@@ -469,7 +500,7 @@ void TMainForm::spSkinButton7Click()
         desktop::showMessage(QStringLiteral("Please select the tracks!"), QString(), desktop::MessageIcon::Warning);
         return;
     }
-    const QString folder = spSkinEdit1->text();
+    const QString folder = ripper::absoluteFolder(spSkinEdit1->text());
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
         desktop::showMessage(QStringLiteral("Invalid Output Folder Name!"), QString(), desktop::MessageIcon::Error);
         return;
@@ -480,8 +511,10 @@ void TMainForm::spSkinButton7Click()
 void TMainForm::spSkinButton8Click()
 {
     const QString folder = desktop::services().folderName(ripper::texts::selectDirectory(), spSkinEdit1->text());
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         spSkinEdit1->setText(QDir::toNativeSeparators(folder));
+        session.folderChosen = true;
+    }
 }
 
 void TMainForm::OptionsClick()

@@ -92,6 +92,9 @@ public:
     void ID_Action_InvertClick();
     void spSkinButton7Click(); // Rip
     void spSkinButton8Click(); // browse for the output folder
+    void edit_artistChange(); // typed: the folder follows unless the user chose one
+    void edit_albumChange();
+    void spSkinEdit1Change(); // typed: the folder is the user's own
     void OptionsClick();
     void AboutClick();
     void ExitClick();

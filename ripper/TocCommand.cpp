@@ -44,7 +44,7 @@ HeadlessCommand tocCommand()
                 const std::vector<TrackRowTexts> rows =
                     drive.openAndReadToc() ? trackRowsFromToc(drive.toc(), extension) : std::vector<TrackRowTexts>{};
                 if (rows.empty()) {
-                    cli::complain(texts::noDisc());
+                    cli::complainNoDisc(drive);
                     return 1;
                 }
                 const QChar tab = QLatin1Char('\t');

@@ -15,6 +15,16 @@ QString trackSizeText(std::uint32_t frames)
     return QString::asprintf("%8.2f M", double(frames) * CD_FRAME_BYTES / 1024 / 1024);
 }
 
+QString dataTrackText()
+{
+    return QStringLiteral("Data track");
+}
+
+bool tocEntryIsData(const CDToc& toc, int k)
+{
+    return k >= 0 && k < CD_TOC_ENTRIES && (toc.entries[k].addressControl & 0x04) != 0;
+}
+
 std::vector<TrackRowTexts> trackRowsFromToc(const CDToc& toc, const QString& extension)
 {
     std::vector<TrackRowTexts> rows;
@@ -22,9 +32,10 @@ std::vector<TrackRowTexts> trackRowsFromToc(const CDToc& toc, const QString& ext
     for (int k = 0; k < tracks; ++k) {
         const int number = toc.firstTrack + k;
         const std::uint32_t frames = tocTrackFrames(toc, k);
+        const bool data = tocEntryIsData(toc, k);
         rows.push_back({QString::asprintf("%.2d", number),
-                        QString::asprintf("Track-%.2d ", number).trimmed() + extension,
-                        trackLengthText(frames), trackSizeText(frames), QString::number(frames)});
+                        QString::asprintf("Track-%.2d ", number).trimmed() + extension, trackLengthText(frames),
+                        data ? dataTrackText() : trackSizeText(frames), QString::number(frames), data});
     }
     return rows;
 }

@@ -4,6 +4,9 @@
 
 #include <QFile>
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
+#include <limits>
 #include <vector>
 
 namespace ripper {
@@ -12,13 +15,27 @@ TrackReadResult readTrackToWav(HCDROM handle, const TrackReadRequest& request,
                                const std::function<bool()>& stopRequested,
                                const std::function<void(int trackProgress)>& progress)
 {
-    QFile file(request.path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return TrackReadResult::FileFailed;
+    // The RIFF size counts the audio and 36 header bytes; a track beyond it cannot be told
+    // apart from a shorter one by any reader.
+    const std::uint64_t audioBytes = std::uint64_t(request.frames) * CD_FRAME_BYTES;
+    if (audioBytes > std::numeric_limits<std::uint32_t>::max() - 36u)
+        return TrackReadResult::TooLongForWav;
 
-    const auto fail = [&file](TrackReadResult result) {
+    // Never through a link someone placed under the name.
+    const int fd = ::open(QFile::encodeName(request.path).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return TrackReadResult::FileFailed;
+    QFile file;
+    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        QFile::remove(request.path);
+        return TrackReadResult::FileFailed;
+    }
+
+    const auto fail = [&file, &request](TrackReadResult result) {
         file.close();
-        file.remove();
+        QFile::remove(request.path);
         return result;
     };
 
@@ -29,7 +46,7 @@ TrackReadResult readTrackToWav(HCDROM handle, const TrackReadRequest& request,
     header->capacity = capacity;
 
     const std::uint32_t n = request.frames;
-    if (!audiofile::writeWavHeader(file, std::uint32_t(std::uint64_t(n) * CD_FRAME_BYTES)))
+    if (!audiofile::writeWavHeader(file, std::uint32_t(audioBytes)))
         return fail(TrackReadResult::FileFailed);
 
     std::uint32_t start = request.start;

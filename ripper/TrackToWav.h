@@ -18,10 +18,11 @@ enum class TrackReadResult {
     // fewer data bytes, and the caller deletes it
     ReadFailed, // the drive delivered nothing; the file has been deleted
     FileFailed, // the file could not be created or written; nothing is left behind
+    TooLongForWav, // the track's audio does not fit the 32-bit sizes of a WAV header; no file
 };
 
 struct TrackReadRequest {
-    QString path; // created anew, replacing an existing file
+    QString path; // created, or emptied when it is a file; a symbolic link there is refused
     std::uint32_t frames = 0; // the row's frame count N
     std::uint32_t start = 0; // the start address S of the row's TOC entry
     int progressScale = 100; // P: 100, or 40 when an encoder follows

@@ -4,19 +4,19 @@ namespace ripper {
 
 namespace {
 
-// The read WAV file is the result: the track is read straight into its final name.
+// The read WAV file is the result.
 class WavSink final : public EncoderSink {
 public:
     int readShare() const override { return 100; }
-    QString workPath(const QString& finalPath) const override { return finalPath; }
+    const char* workSuffix() const override { return "part"; }
     SinkOutcome finish(const SinkTrack& track, const std::function<void(int)>&,
                        const std::function<bool()>& stopRequested) const override
     {
         if (stopRequested && stopRequested()) {
-            removeFileIfExists(track.finalPath);
-            return {SinkOutcome::End::Stopped, {}};
+            removeFileIfExists(track.workPath);
+            return {SinkOutcome::End::Stopped, {}, {}};
         }
-        return {};
+        return {SinkOutcome::End::Saved, {}, track.workPath};
     }
 };
 

@@ -100,7 +100,13 @@ TEST(HeadlessCommands, TocWithoutAReadableDiscSaysSoAndFails)
         const ProgramRun run = ripper({"--toc"}, images);
         EXPECT_EQ(run.exitCode, 1) << qPrintable(images.join(':'));
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "Please load an audio CD into your CD drive!\n");
+        // A refused image: the reader's reason follows on a line of its own.
+        const QStringList lines = QString::fromLocal8Bit(run.err).split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), images.isEmpty() ? 1 : 2) << run.err.toStdString();
+        EXPECT_EQ(lines[0], "Please load an audio CD into your CD drive!");
+        if (!images.isEmpty()) {
+            EXPECT_TRUE(lines[1].startsWith(broken.cuePath() + ":")) << lines[1].toStdString();
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "common/ProgramPaths.h"
 #include "ripper/DiscNaming.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace ripper;
@@ -27,7 +28,31 @@ TEST(DiscNaming, OutputFolderJoinsBaseArtistAndAlbum)
         {"/data/rips/", "AC/DC", "", "/data/rips/AC-DC"},
         {"/data/rips", "Unknown Artist", "Unknown Album", "/data/rips/Unknown Artist/Unknown Album"},
         {"/", "A", "B", "/A/B"},
+        // Levels longer than a file name: cut to 255 bytes, never inside a character.
+        {"/r", QString(300, 'a'), QString(90, QChar(0x97F3)), "/r/" + QString(255, 'a') + "/" + QString(85, QChar(0x97F3))},
+        {"/r", "a" + QString::fromUtf8("\xF0\x9F\x8E\xB5").repeated(64), "",
+         "/r/a" + QString::fromUtf8("\xF0\x9F\x8E\xB5").repeated(63)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(outputFolderFor(c.setting, c.artist, c.album), c.expected) << c.expected.toStdString();
+}
+
+// Folders as users type them become absolute, so nothing is made in a folder literally named
+// "~" and a playlist's paths resolve wherever it is read from.
+TEST(DiscNaming, TypedFoldersBecomeAbsolute)
+{
+    const QString home = QDir::homePath(), here = QDir::currentPath();
+    struct Case {
+        QString typed, expected;
+    };
+    const Case cases[] = {
+        {"~", home},
+        {"~/rips", home + "/rips"},
+        {"~rips", here + "/~rips"}, // another user's home is not guessed at
+        {"rips/z", here + "/rips/z"},
+        {"/a/./b/../c/", "/a/c"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(absoluteFolder(c.typed), c.expected) << c.typed.toStdString();
 }

@@ -100,3 +100,40 @@ TEST(DiscSession, WithoutADiscThereAreNoRows)
     EXPECT_TRUE(session.rows.empty());
     EXPECT_FALSE(session.anyChecked());
 }
+
+// The folder follows the disc: a new disc gets its own folder (not the one the last lookup
+// named), edits of artist and album move it, and a folder of the user's own stays until the
+// next disc. The rip job's folder is absolute.
+TEST(DiscSession, TheOutputFolderFollowsTheDisc)
+{
+    const TestDisc disc({150, 76}, QStringLiteral("follow"));
+    rippertest::DriveImages images({disc.cuePath()});
+    ripper::DiscSession session;
+    session.settings.ripFolder = QStringLiteral("/rips");
+    ASSERT_TRUE(session.drive.enumerate());
+    ASSERT_TRUE(session.readDisc());
+    ripper::DiscAnswer answer;
+    answer.outcome = ripper::DiscAnswer::Outcome::Found;
+    answer.artist = QStringLiteral("Disc A");
+    answer.album = QStringLiteral("First");
+    session.applyCddb(answer, session.drive.toc());
+    EXPECT_EQ(session.folder, "/rips/Disc A/First");
+
+    ASSERT_TRUE(session.readDisc()); // the next disc
+    EXPECT_EQ(session.folder, "/rips/Unknown Artist/Unknown Album");
+
+    session.artist = QStringLiteral("Typed");
+    session.discFieldEdited();
+    EXPECT_EQ(session.folder, "/rips/Typed/Unknown Album");
+
+    session.folder = QStringLiteral("~/mine");
+    session.folderChosen = true;
+    session.album = QStringLiteral("Other");
+    session.discFieldEdited();
+    EXPECT_EQ(session.folder, "~/mine");
+    EXPECT_EQ(session.ripJob().folder, QDir::homePath() + "/mine");
+
+    ASSERT_TRUE(session.readDisc());
+    EXPECT_FALSE(session.folderChosen);
+    EXPECT_EQ(session.folder, "/rips/Unknown Artist/Unknown Album");
+}

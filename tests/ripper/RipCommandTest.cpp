@@ -4,9 +4,11 @@
 #include "CddbDiscServer.h"
 #include "RipFixtures.h"
 #include "TestDiscs.h"
+#include "ripper/FolderLock.h"
 #include "support/TempSettings.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -54,7 +56,7 @@ RipRun finish(QProcess& process)
     return run;
 }
 
-RipRun ripper(const QStringList& arguments, const QStringList& images)
+RipRun runRip(const QStringList& arguments, const QStringList& images)
 {
     QProcess process;
     start(process, arguments, images);
@@ -74,7 +76,7 @@ TEST(RipCommand, RowsOneAndThreeToMp3AsTheWindowWouldSaveThem)
     testsupport::TempSettings temp;
     temp.writeIni("[general]\ncddb_automatically=0\n");
     QTemporaryDir out;
-    const RipRun run = ripper({"--format", "mp3", "--tracks", "1,3", "--out", out.path()}, {fourTrackDisc().cuePath()});
+    const RipRun run = runRip({"--format", "mp3", "--tracks", "1,3", "--out", out.path()}, {fourTrackDisc().cuePath()});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "Track 01\t" + out.filePath("Track-01.mp3") + "\nTrack 03\t" + out.filePath("Track-03.mp3") + "\n");
     EXPECT_EQ(riptest::filesIn(out.path()), QStringList({"Playlist.pls", "Track-01.mp3", "Track-03.mp3"}));
@@ -83,6 +85,83 @@ TEST(RipCommand, RowsOneAndThreeToMp3AsTheWindowWouldSaveThem)
               ("[playlist]\r\nFile1=" + out.path() + "/Track-01.mp3\r\nTitle1=Track-01\r\nLength1=6\r\nFile3="
                + out.path() + "/Track-03.mp3\r\nTitle3=Track-03\r\nLength3=3\r\nNumberOfEntries=4\r\nVersion=2\r\n")
                   .toUtf8());
+}
+
+// --out rips/z or a literal ~/r (no shell expanded it): the folder is made absolute, so the
+// playlist's paths resolve from the playlist's own folder and nothing named "~" appears.
+TEST(RipCommand, RelativeAndHomeFoldersAreMadeAbsolute)
+{
+    testsupport::TempSettings temp;
+    temp.writeIni("[general]\ncddb_automatically=0\n");
+    QTemporaryDir work, home;
+    struct Case {
+        QString out, folder;
+    };
+    for (const Case& c : {Case{"rips/z", work.filePath("rips/z")}, Case{"~/r", home.filePath("r")}}) {
+        SCOPED_TRACE(c.out.toStdString());
+        QProcess process;
+        QProcessEnvironment env = headless({fourTrackDisc().cuePath()});
+        env.insert("HOME", home.path());
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(work.path());
+        process.start(QStringLiteral(ORVANE_PROGRAM_DIR "/OrvaneCDRipper"),
+                      {"--rip", "--format", "wav", "--tracks", "4", "--out", c.out});
+        const RipRun run = finish(process);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(testsupport::readFile(c.folder + "/Playlist.pls").contains("\r\nFile4=" + c.folder.toUtf8() + "/Track-04.wav\r\n"));
+        EXPECT_FALSE(QFileInfo::exists(work.filePath("~")));
+    }
+}
+
+// An enhanced CD (two audio tracks, then a MODE1 data track): "all" rips the audio tracks and
+// lists them alone in the playlist; asking for the data track by number is a mistake.
+TEST(RipCommand, AllMeansEveryAudioTrackAndADataTrackIsNeverRipped)
+{
+    testsupport::TempSettings temp;
+    temp.writeIni("[general]\ncddb_automatically=0\n");
+    const TestDisc disc({75, 40, 150}, QStringLiteral("enhanced"));
+    disc.makeDataTrack(3);
+    QTemporaryDir out;
+    const RipRun all = runRip({"--format", "wav", "--out", out.path()}, {disc.cuePath()});
+    ASSERT_EQ(all.exitCode, 0) << all.err.toStdString();
+    EXPECT_EQ(riptest::filesIn(out.path()), QStringList({"Playlist.pls", "Track-01.wav", "Track-02.wav"}));
+    EXPECT_FALSE(testsupport::readFile(out.filePath("Playlist.pls")).contains("File3="));
+
+    QTemporaryDir none;
+    const RipRun data = runRip({"--format", "wav", "--tracks", "2-3", "--out", none.path()}, {disc.cuePath()});
+    EXPECT_EQ(data.exitCode, 2);
+    EXPECT_TRUE(data.err.contains("Track 3 is a data track, not audio")) << data.err.toStdString();
+    EXPECT_TRUE(riptest::filesIn(none.path()).isEmpty());
+}
+
+// A refused image: the usual text, then the reader's reason (the file, where, what) on a line
+// of its own, whether the image was named with --drive or in the drive list.
+TEST(RipCommand, ARefusedImageIsReportedWithItsReason)
+{
+    testsupport::TempSettings temp;
+    temp.writeIni("[general]\ncddb_automatically=0\n");
+    QTemporaryDir dir, out;
+    const QString cue = dir.filePath("broken.cue");
+    testsupport::writeFile(cue, "FILE \"broken.bin\" BINARY\n  TRACK 01 AUDIO\n");
+    struct Case {
+        QStringList arguments, images;
+        int exitCode;
+        QString first;
+    };
+    const Case cases[] = {
+        {{"--drive", cue, "--out", out.path()}, {}, 2, "No such drive or CD image: " + cue},
+        {{"--out", out.path()}, {cue}, 1, "Please load an audio CD into your CD drive!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first.toStdString());
+        const RipRun run = runRip(c.arguments, c.images);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 2) << run.err.toStdString();
+        EXPECT_EQ(lines[0], c.first);
+        EXPECT_TRUE(lines[1].startsWith(cue + ":")) << lines[1].toStdString();
+        EXPECT_TRUE(riptest::filesIn(out.path()).isEmpty());
+    }
 }
 
 // The command needs no display and loads no platform plugin at all (Qt names every plugin it
@@ -124,7 +203,7 @@ TEST(RipCommand, EveryFormatAndTheDefaultFolder)
     const QString derived = base.path() + "/Unknown Artist/Unknown Album";
     for (const char* format : {"wav", "ogg", "mp3"}) {
         SCOPED_TRACE(format);
-        const RipRun run = ripper({"--format", format, "--tracks", "2-3"}, {fourTrackDisc().cuePath()});
+        const RipRun run = runRip({"--format", format, "--tracks", "2-3"}, {fourTrackDisc().cuePath()});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_TRUE(riptest::filesIn(derived).contains(QStringLiteral("Track-03.") + format));
     }
@@ -161,7 +240,7 @@ TEST(RipCommand, NamesAndFolderFromCddbUnlessTurnedOff)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         temp.writeIni(ini + "cddb_automatically=" + c.automatically + "\n");
-        const RipRun run = ripper(QStringList{"--format", "wav", "--tracks", "2"} + c.flags, {fourTrackDisc().cuePath()});
+        const RipRun run = runRip(QStringList{"--format", "wav", "--tracks", "2"} + c.flags, {fourTrackDisc().cuePath()});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(run.out, "Track 02\t" + c.file + "\n");
         EXPECT_TRUE(QFile::exists(c.file));
@@ -174,6 +253,8 @@ TEST(RipCommand, MistakesAndFailuresHaveTheirExitCodes)
     temp.writeIni("[general]\ncddb_automatically=0\n");
     QTemporaryDir out;
     ASSERT_TRUE(QDir(out.path()).mkdir("Track-01.wav"));  // in the way of the first file
+    QTemporaryDir busy;
+    const ripper::FolderLock otherRip(busy.path());
     const QString image = fourTrackDisc().cuePath();
     struct Case {
         QStringList arguments;
@@ -193,10 +274,11 @@ TEST(RipCommand, MistakesAndFailuresHaveTheirExitCodes)
         {{"--drive", "/no/such.cue"}, {image}, 2, "No such drive or CD image: /no/such.cue"},
         {{}, {}, 1, "Please load an audio CD into your CD drive!"},
         {{"--format", "wav", "--out", out.path()}, {image}, 1, "Track 01 could not be written to " + out.path()},
+        {{"--format", "wav", "--out", busy.path()}, {image}, 1, "Another rip is writing into " + busy.path()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        const RipRun run = ripper(c.arguments, c.images);
+        const RipRun run = runRip(c.arguments, c.images);
         EXPECT_EQ(run.exitCode, c.exitCode);
         const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
         EXPECT_TRUE(!lines.isEmpty() && lines.last().startsWith(c.err)) << run.err.toStdString();
@@ -204,6 +286,7 @@ TEST(RipCommand, MistakesAndFailuresHaveTheirExitCodes)
     }
     EXPECT_EQ(riptest::filesIn(out.path()), QStringList{"Track-01.wav"});
     EXPECT_TRUE(riptest::filesIn(out.filePath("Track-01.wav")).isEmpty());
+    EXPECT_TRUE(riptest::filesIn(busy.path()).isEmpty());
 }
 
 // Ctrl+C or SIGTERM while the second of three tracks is encoded (a two-minute track, so the

@@ -4,6 +4,7 @@
 #include "RipFixtures.h"
 #include "TestDiscs.h"
 #include "ripper/DriveState.h"
+#include "ripper/FolderLock.h"
 #include "ripper/RipErrorText.h"
 #include "support/TempSettings.h"
 
@@ -113,6 +114,77 @@ TEST(RipEngine, ParallelEncodingWritesTheSameFilesInTheSameOrder)
     }
 }
 
+// CDDB titles "Intro, Intro, (empty), (empty)" and a 300-character one: five files (the long
+// title cut to the file-name limit before its extension) and a playlist naming each once, in
+// order and with several encoding jobs alike.
+TEST(RipEngine, RowsOfOneNameNoTitleOrALongOneNeverOverwriteOrFail)
+{
+    const TestDisc disc({75, 40, 75, 40, 75}, QStringLiteral("names"));
+    const QString longTitle(300, 'S');
+    const QString longFile = QString(251, 'S') + ".mp3";
+    for (int jobs : {1, 2}) {
+        SCOPED_TRACE(jobs);
+        HandMadeJob rip(disc, RipFormat::Mp3);
+        const QString titles[] = {"Intro.mp3", "Intro.mp3", ".mp3", ".mp3", longTitle + ".mp3"};
+        for (std::size_t k = 0; k < rip.job.rows.size(); ++k)
+            rip.job.rows[k].name = titles[k];
+        const HandMadeJob::Run run = rip.rip(jobs);
+        ASSERT_EQ(run.result.end, RipResult::End::Finished) << ripper::ripErrorText(run.result.error).toStdString();
+        QStringList files{"Intro (2).mp3", "Intro.mp3", "Playlist.pls", longFile, "Track-03.mp3", "Track-04.mp3"};
+        files.sort();
+        EXPECT_EQ(riptest::filesIn(rip.out.path()), files);
+        EXPECT_EQ(run.saved.last(), "05 " + rip.out.filePath(longFile));
+        const QString playlist = QString::fromUtf8(testsupport::readFile(rip.out.filePath("Playlist.pls")));
+        const QStringList named{"Intro.mp3", "Intro (2).mp3", "Track-03.mp3", "Track-04.mp3", longFile};
+        for (const QString& file : named)
+            EXPECT_EQ(playlist.count("/" + file + "\r\n"), 1) << file.left(20).toStdString();
+        EXPECT_EQ(riptest::mutagenFrames(rip.out.filePath("Track-03.mp3")).filter("TIT2="), QStringList("TIT2=Track-03"));
+    }
+}
+
+// A path the file system cannot take as a whole (each name fits, the path does not) is
+// reported as such, not as a full disk.
+TEST(RipEngine, APathTooLongForTheFileSystemIsSaidSo)
+{
+    const TestDisc disc({40}, QStringLiteral("deep"));
+    HandMadeJob rip(disc, RipFormat::Wav);
+    QString deep = rip.out.path();
+    while (deep.size() + 241 < 3900)
+        deep += '/' + QString(240, 'd');
+    ASSERT_TRUE(QDir().mkpath(deep));
+    rip.job.folder = deep;
+    rip.job.rows[0].name = QString(250, 'n') + ".wav";
+    const HandMadeJob::Run run = rip.rip(1);
+    ASSERT_EQ(run.result.end, RipResult::End::Failed);
+    EXPECT_EQ(run.result.error.kind, RipError::Kind::NameTooLong);
+    const QString text = ripper::ripErrorText(run.result.error);
+    EXPECT_TRUE(text.endsWith(": the path is too long for the file system.")) << text.toStdString();
+    EXPECT_TRUE(riptest::filesIn(deep).isEmpty());
+}
+
+// A folder another rip is writing into refuses the rip before anything is written; once the
+// other rip has let it go, the folder takes a rip again.
+TEST(RipEngine, ASecondRipIntoABusyFolderIsRefused)
+{
+    const TestDisc disc({75, 40}, QStringLiteral("busy"));
+    HandMadeJob rip(disc, RipFormat::Wav);
+    {
+        const ripper::FolderLock other(rip.out.path());
+        ASSERT_EQ(other.state(), ripper::FolderLock::State::Held);
+        EXPECT_EQ(ripper::FolderLock(rip.out.path()).state(), ripper::FolderLock::State::Busy);
+        const HandMadeJob::Run run = rip.rip(1);
+        ASSERT_EQ(run.result.end, RipResult::End::Failed);
+        EXPECT_EQ(run.result.error.kind, RipError::Kind::FolderBusy);
+        EXPECT_EQ(ripper::ripErrorText(run.result.error),
+                  "Another rip is writing into " + rip.out.path()
+                      + ". Wait until it has finished, or choose another output folder.");
+        EXPECT_TRUE(run.saved.isEmpty());
+        EXPECT_TRUE(riptest::filesIn(rip.out.path()).isEmpty());
+    }
+    EXPECT_EQ(rip.rip(1).result.end, RipResult::End::Finished);
+    EXPECT_EQ(ripper::FolderLock(rip.out.path()).state(), ripper::FolderLock::State::Held) << "let go after the rip";
+}
+
 // A track that cannot be read ends the rip with the error as data; whatever the number of jobs,
 // the tracks before it stay and nothing after it is left.
 TEST(RipEngine, AFailedTrackEndsTheRipAsItWouldInOrder)
@@ -135,7 +207,8 @@ TEST(RipEngine, AFailedTrackEndsTheRipAsItWouldInOrder)
 }
 
 // STOP as track 02 is reported saved, while the long track 03 is encoded: exactly the tracks
-// reported saved stay (not track 04, which a second encoder may have finished), no playlist.
+// reported saved stay (not track 04, which a second encoder may have finished: an earlier
+// file of its name stays as it was), no playlist.
 // A STOP before the rip starts ends it at once.
 TEST(RipEngine, StopKeepsTheTracksReportedSavedOnly)
 {
@@ -147,6 +220,7 @@ TEST(RipEngine, StopKeepsTheTracksReportedSavedOnly)
     for (const Case& c : {Case{1, true}, Case{2, false}, Case{3, false}}) {
         SCOPED_TRACE(c.jobs);
         HandMadeJob rip(disc, RipFormat::Ogg);
+        testsupport::writeFile(rip.out.filePath("Track-04.ogg"), "an earlier rip");
         const HandMadeJob::Run run = rip.rip(
             c.jobs,
             [](ripper::RipEngine& engine, const QString& caption) {
@@ -159,7 +233,9 @@ TEST(RipEngine, StopKeepsTheTracksReportedSavedOnly)
         QStringList savedFiles;
         for (const QString& line : run.saved)
             savedFiles << QFileInfo(line.section(' ', 1)).fileName();
+        savedFiles << "Track-04.ogg"; // an earlier file, never replaced by an unreported track
         EXPECT_EQ(riptest::filesIn(rip.out.path()), savedFiles);
+        EXPECT_EQ(testsupport::readFile(rip.out.filePath("Track-04.ogg")), QByteArray("an earlier rip"));
     }
 
     HandMadeJob never(disc, RipFormat::Wav);
@@ -187,6 +263,12 @@ TEST(RipErrorText, EachKindHasItsTextAndItsWindow)
     const Case cases[] = {
         {{Kind::FileFailed, "02", "b.wav", "/o/b.wav", {}},
          "Track 02 could not be written to /o/b.wav: the folder cannot be written to or the disk is full.",
+         After::Close},
+        {{Kind::NameTooLong, "03", "c.wav", "/o/c.wav", {}},
+         "Track 03 could not be written to /o/c.wav: the path is too long for the file system.",
+         After::Close},
+        {{Kind::TrackTooLong, "03", "c.wav", "/o/c.wav", {}},
+         "Track 03 is too long for a WAV file, so c.wav was not saved.",
          After::Close},
         {{Kind::EncoderRefused, "01", "a.mp3", "/o/a.mp3", "Error opening encoding stream 2"},
          "Error opening encoding stream 2",

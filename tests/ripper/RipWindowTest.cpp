@@ -7,7 +7,10 @@
 #include "mp3enc/Mp3Settings.h"
 #include "mp3enc/WavToMp3.h"
 #include "ripper/RipperWindows.h"
+#include "ripper/TMainForm.h"
+#include "ripper/TRipPropressForm.h"
 #include "audiofile/WavHeader.h"
+#include "ripper/FolderLock.h"
 #include "ripper/RipErrorText.h"
 #include "tools/CdImageWriter.h"
 
@@ -20,9 +23,11 @@
 #include <QtEndian>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <optional>
 
@@ -224,33 +229,91 @@ TEST(RipWindow, StopDuringTheSecondTrackLeavesTheFirstFileOnly)
     }
 }
 
-// STOP while a track is still read from the disc: a file of its name that this rip has not yet
-// replaced (an earlier rip of the same disc) is left as it was.
-TEST(RipWindow, StopWhileReadingKeepsAnEarlierFileOfTheTracksName)
+// A file of a track's name (an earlier rip of the same disc) stays as it was until the new
+// file is complete, even while the track is read and encoded, so that neither STOP, nor a
+// failure, nor a kill leaves it lost or truncated; a symbolic link under an output's name is
+// replaced by the file, never written through. No temporary file outlives the rip.
+TEST(RipWindow, AnEarlierFileStaysUntilItsReplacementIsComplete)
 {
     const TestDisc disc({150, 750}, QStringLiteral("keep"));
-    for (const char* format : {"mp3", "ogg"}) {
-        SCOPED_TRACE(format);
+    enum class Ending { Finished, StoppedReading, StoppedEncoding, DiskFull };
+    struct Case {
+        const char* format;
+        Ending ending;
+    };
+    const Case cases[] = {
+        {"wav", Ending::Finished},        {"mp3", Ending::Finished},        {"ogg", Ending::Finished},
+        {"wav", Ending::StoppedReading},  {"mp3", Ending::StoppedReading},  {"ogg", Ending::StoppedReading},
+        {"mp3", Ending::StoppedEncoding}, {"ogg", Ending::StoppedEncoding}, {"mp3", Ending::DiskFull},
+        {"ogg", Ending::DiskFull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + std::to_string(int(c.ending)));
         RipWindow w(disc);
-        w.choose(format);
+        w.choose(c.format);
         w.check({0, 1});
-        const QString first = "Track-01." + riptest::extensionAfterClick(format);
-        const QString second = "Track-02." + riptest::extensionAfterClick(format);
+        const QString first = "Track-01." + riptest::extensionAfterClick(c.format);
+        const QString second = "Track-02." + riptest::extensionAfterClick(c.format);
         testsupport::writeFile(w.file(second), "an earlier rip");
-        bool pressed = false;
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath("precious");
+        testsupport::writeFile(target, "not audio");
+        ASSERT_TRUE(QFile::link(target, w.file(first)));
+
+        std::optional<riptest::FileSizeLimit> limit;
+        bool acted = false, keptWhileWorking = true;
         w.onProgress = [&](const QString& label, int track, int) {
-            if (!pressed && label == "Track 02" && track > 10) {
-                pressed = true;
+            if (label != "Track 02")
+                return;
+            keptWhileWorking = keptWhileWorking && testsupport::readFile(w.file(second)) == "an earlier rip";
+            if (acted)
+                return;
+            if ((c.ending == Ending::StoppedReading && track > 10) || (c.ending == Ending::StoppedEncoding && track > 60)) {
+                acted = true;
                 w.progress->spSkinButtonStopClick();
+            } else if (c.ending == Ending::DiskFull && track > 45) {
+                acted = true;
+                limit.emplace(8192);
             }
         };
         w.rip();
-        ASSERT_TRUE(pressed);
+        limit.reset();
         ASSERT_TRUE(w.result);
-        EXPECT_EQ(w.result->end, RipResult::End::Stopped);
-        EXPECT_EQ(riptest::filesIn(w.folder()), QStringList({first, second}));
-        EXPECT_EQ(testsupport::readFile(w.file(second)), QByteArray("an earlier rip"));
+        EXPECT_TRUE(keptWhileWorking);
+        EXPECT_EQ(testsupport::readFile(target), QByteArray("not audio"));
+        EXPECT_FALSE(QFileInfo(w.file(first)).isSymLink());
+        EXPECT_GT(QFileInfo(w.file(first)).size(), 1000);
+        QStringList expected{first, second};
+        if (c.ending == Ending::Finished) {
+            EXPECT_EQ(w.result->end, RipResult::End::Finished);
+            EXPECT_GT(QFileInfo(w.file(second)).size(), 1000);
+            expected << "Playlist.pls";
+        } else {
+            ASSERT_TRUE(acted);
+            EXPECT_EQ(w.result->end, c.ending == Ending::DiskFull ? RipResult::End::Failed : RipResult::End::Stopped);
+            EXPECT_EQ(testsupport::readFile(w.file(second)), QByteArray("an earlier rip"));
+        }
+        expected.sort();
+        EXPECT_EQ(riptest::filesIn(w.folder()), expected);
     }
+}
+
+// A rip into a folder another rip is writing into is refused with a box that says so; nothing
+// is written there.
+TEST(RipWindow, AFolderAnotherRipHoldsRefusesTheRip)
+{
+    const TestDisc disc({75}, QStringLiteral("held"));
+    RipWindow w(disc);
+    w.check({0});
+    const ripper::FolderLock otherRip(w.folder());
+    w.rip();
+    ASSERT_TRUE(w.result);
+    EXPECT_EQ(w.result->end, RipResult::End::Failed);
+    ASSERT_EQ(w.desktop.boxes.size(), 1u);
+    EXPECT_TRUE(w.desktop.boxes[0].text.startsWith("Another rip is writing into " + w.folder()))
+        << w.desktop.boxes[0].text.toStdString();
+    EXPECT_EQ(w.desktop.boxes[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(riptest::filesIn(w.folder()).isEmpty());
 }
 
 // A disc that cannot be read to the end (the image's data stops in the middle of track 02):
@@ -324,8 +387,6 @@ TEST(RipWindow, AFullDiskOrAnUnwritableFileEndsTheRipAndLeavesNothingHalfWritten
         QStringList expected{"Track-01." + riptest::extensionAfterClick(c.format)};
         if (c.diskBytes == 0)
             expected << second;  // the folder that was in the way, untouched
-        if (QString(c.format) == "mp3")
-            expected << second + ".convert";  // the complete temporary WAV file an encoder failure keeps
         expected.sort();
         EXPECT_EQ(riptest::filesIn(w.folder()), expected);
         if (c.diskBytes == 0) {
@@ -336,7 +397,7 @@ TEST(RipWindow, AFullDiskOrAnUnwritableFileEndsTheRipAndLeavesNothingHalfWritten
 
 // The encoder's own reports where a real rip can provoke them: the temporary file loses its
 // end, the disk fills up under the encoded chunks, or just before the final frames. The
-// window then stays open until its button is pressed; the complete temporary file stays.
+// window then stays open until its button is pressed; no temporary file stays.
 TEST(RipWindow, EncoderErrorsKeepTheWindowOpenUntilClosed)
 {
     const TestDisc disc({75, 300}, QStringLiteral("encoder"));
@@ -354,7 +415,12 @@ TEST(RipWindow, EncoderErrorsKeepTheWindowOpenUntilClosed)
     };
     const Case cases[] = {
         {"Read Error",
-         [](RipWindow& w, auto&) { QFile::resize(w.file("Track-02.mp3.convert"), 44 + 4096); }, "STOP"},
+         [](RipWindow& w, auto&) {
+             const QStringList work = QDir(w.folder()).entryList({"*.convert"}, QDir::Files | QDir::Hidden);
+             ASSERT_EQ(work.size(), 1);
+             QFile::resize(w.file(work[0]), 44 + 4096);
+         },
+         "STOP"},
         {"Write Error", [](RipWindow&, auto& limit) { limit.emplace(8192); }, "STOP"},
         {"Write error", [&](RipWindow&, auto& limit) { limit.emplace(rlim_t(encodedSize - 1)); }, "Close"},
     };
@@ -381,7 +447,7 @@ TEST(RipWindow, EncoderErrorsKeepTheWindowOpenUntilClosed)
         EXPECT_EQ(w.desktop.boxes[0].icon, MessageIcon::Error);
         EXPECT_EQ(w.buttonCaption, c.caption);
         EXPECT_FALSE(w.progress->isVisible()) << "closed by its button";
-        EXPECT_EQ(riptest::filesIn(w.folder()), QStringList({"Track-01.mp3", "Track-02.mp3.convert"}));
+        EXPECT_EQ(riptest::filesIn(w.folder()), QStringList({"Track-01.mp3"}));
     }
 }
 
@@ -458,4 +524,49 @@ TEST(RipWindow, TheRippingWindowAsTheProgramCreatesIt)
     EXPECT_TRUE(p->isVisible()) << "the title bar does not close it";
     p->spSkinButtonStopClick();
     EXPECT_FALSE(p->isVisible());
+}
+
+// Ctrl+C or SIGTERM to the window program during a rip: the rip ends as STOP ends it (the
+// track being made leaves no partial or temporary file, no playlist) and the program ends.
+TEST(RipWindow, CtrlCOrSigtermDuringARipStopsItCleansUpAndQuits)
+{
+    const TestDisc disc({75, 3000}, QStringLiteral("signal"));
+    struct Case {
+        const char* format;
+        int signal;
+    };
+    for (const Case& c : {Case{"wav", SIGTERM}, Case{"mp3", SIGINT}, Case{"ogg", SIGTERM}}) {
+        SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.signal));
+        testsupport::TempSettings temp;
+        temp.writeIni("[general]\ncddb_automatically=0\n");
+        testsupport::ScriptedDesktop desktop;
+        rippertest::DriveImages images({disc.cuePath()});
+        QTemporaryDir out;
+        RipperWindows windows;
+        TMainForm& form = windows.mainForm();
+        form.show();
+        form.GetTrackList();
+        ASSERT_EQ(form.ListView1->topLevelItemCount(), 2);
+        if (QString(c.format) == "wav")
+            form.wavcheck->click();
+        else if (QString(c.format) == "ogg")
+            form.oggcheck->click();
+        for (int k : {0, 1})
+            form.ListView1->topLevelItem(k)->setCheckState(TMainForm::ColumnNo, Qt::Checked);
+        form.spSkinEdit1->setText(out.path());
+        TRipPropressForm* progress = form.windows.ripProgress;
+        bool sent = false;
+        QObject::connect(&progress->engine, &ripper::RipEngine::progressChanged, [&](int track, int) {
+            if (!sent && progress->trackLabel->text() == "Track 02" && track > 20) {
+                sent = true;
+                ::raise(c.signal);
+            }
+        });
+        form.spSkinButton7Click(); // returns when the Ripping window has closed
+        ASSERT_TRUE(sent);
+        EXPECT_FALSE(progress->isVisible());
+        EXPECT_FALSE(form.isVisible()) << "the program ends";
+        EXPECT_TRUE(desktop.boxes.empty());
+        EXPECT_EQ(riptest::filesIn(out.path()), QStringList{"Track-01." + riptest::extensionAfterClick(c.format)});
+    }
 }

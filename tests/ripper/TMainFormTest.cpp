@@ -297,6 +297,55 @@ TEST(TMainForm, OutputFolderBrowse)
     EXPECT_EQ(w.spSkinButton8->toolTip(), "Select an output folder");
 }
 
+// A data track is listed as such, without a check box; Select All leaves it out, and a rip
+// job never holds it checked.
+TEST(TMainForm, ADataTrackIsShownButNeverChecked)
+{
+    const TestDisc disc({10, 10, 20});
+    disc.makeDataTrack(3);
+    Fixture f({disc.cuePath()});
+    TMainForm w;
+    w.GetTrackList();
+    ASSERT_EQ(w.ListView1->topLevelItemCount(), 3);
+    EXPECT_EQ(row(w, 2)->text(TMainForm::ColumnSize), "Data track");
+    EXPECT_FALSE(row(w, 2)->flags() & Qt::ItemIsUserCheckable);
+    w.ID_Action_InvertClick();
+    EXPECT_EQ(checkedRows(w), std::vector<int>({0, 1}));
+    row(w, 2)->setCheckState(TMainForm::ColumnNo, Qt::Checked); // whatever reaches the item
+    w.takeEdits();
+    const ripper::RipJob job = w.session.ripJob();
+    ASSERT_EQ(job.rows.size(), 3u);
+    EXPECT_TRUE(job.rows[0].checked && job.rows[1].checked);
+    EXPECT_FALSE(job.rows[2].checked);
+}
+
+// The folder follows artist and album as they are typed, until the user types or picks a
+// folder of their own; reading the disc again gives the folder back to the disc.
+TEST(TMainForm, TheOutputFolderFollowsTheDiscUntilTheUserChoosesOne)
+{
+    const TestDisc disc({10, 10});
+    Fixture f({disc.cuePath()});
+    f.temp.writeIni("[general]\ncddb_automatically=0\n[folder]\nrip_folder=/rips\n");
+    TMainForm w;
+    w.GetTrackList();
+    EXPECT_EQ(w.spSkinEdit1->text(), "/rips/Unknown Artist/Unknown Album");
+    w.edit_artist->setText(QStringLiteral("AC/DC"));
+    emit w.edit_artist->textEdited(w.edit_artist->text());
+    EXPECT_EQ(w.spSkinEdit1->text(), "/rips/AC-DC/Unknown Album");
+    w.edit_album->setText(QStringLiteral("Live"));
+    emit w.edit_album->textEdited(w.edit_album->text());
+    EXPECT_EQ(w.spSkinEdit1->text(), "/rips/AC-DC/Live");
+
+    w.spSkinEdit1->setText(QStringLiteral("/mine"));
+    emit w.spSkinEdit1->textEdited(w.spSkinEdit1->text());
+    w.edit_album->setText(QStringLiteral("Other"));
+    emit w.edit_album->textEdited(w.edit_album->text());
+    EXPECT_EQ(w.spSkinEdit1->text(), "/mine");
+
+    w.GetTrackList();
+    EXPECT_EQ(w.spSkinEdit1->text(), "/rips/Unknown Artist/Unknown Album");
+}
+
 TEST(TMainForm, MenusToolBarAndShortcuts)
 {
     Fixture f({});

@@ -54,4 +54,17 @@ DriveImages::~DriveImages()
     ForgetCDImages();
 }
 
+void TestDisc::makeDataTrack(int number) const
+{
+    QFile cue(m_cue);
+    ASSERT_TRUE(cue.open(QIODevice::ReadOnly));
+    QByteArray sheet = cue.readAll();
+    cue.close();
+    const QByteArray audio = QString::asprintf("TRACK %02d AUDIO", number).toLatin1();
+    ASSERT_TRUE(sheet.contains(audio));
+    sheet.replace(audio, QString::asprintf("TRACK %02d MODE1/2352", number).toLatin1());
+    ASSERT_TRUE(cue.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(cue.write(sheet), sheet.size());
+}
+
 } // namespace rippertest

@@ -18,6 +18,8 @@ public:
     const std::vector<std::uint32_t>& trackFrames() const { return m_frames; }
     // The first block of track `index` (0-based).
     std::uint32_t trackStart(int index) const;
+    // Makes track `number` (1-based) a MODE1 data track in the cue sheet, as on an enhanced CD.
+    void makeDataTrack(int number) const;
 
 private:
     QTemporaryDir m_dir;

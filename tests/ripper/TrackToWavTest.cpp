@@ -6,6 +6,7 @@
 #include "tools/CdImageWriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -142,4 +143,27 @@ TEST(ReadTrackToWav, AFileThatCannotBeCreatedIsReported)
     const QString path = disc.folder() + QStringLiteral("/no such folder/Track-01.wav");
     EXPECT_EQ(readTrackToWav(image.handle, {path, 10, 0, 100}, [&] { return stop; }), TrackReadResult::FileFailed);
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// A track whose audio the 32-bit sizes of a WAV header cannot count is refused before any file
+// exists; the longest one that fits is read (here: until the disc runs out); a link under the
+// name is never followed.
+TEST(ReadTrackToWav, NoWavWhoseSizesDoNotFitItsHeaderAndNoWriteThroughALink)
+{
+    const rippertest::TestDisc disc({10});
+    OpenImage image(disc);
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("Track-01.wav"));
+    const auto go = [] { return false; };
+    constexpr std::uint32_t longestThatFits = (0xFFFFFFFFu - 36u) / 2352u;
+    EXPECT_EQ(readTrackToWav(image.handle, {path, longestThatFits + 1, 0, 100}, go), TrackReadResult::TooLongForWav);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(readTrackToWav(image.handle, {path, longestThatFits, 0, 100}, go), TrackReadResult::ReadFailed);
+
+    const QString target = out.filePath(QStringLiteral("target"));
+    testsupport::writeFile(target, "kept");
+    ASSERT_TRUE(QFile::link(target, path));
+    EXPECT_EQ(readTrackToWav(image.handle, {path, 10, 0, 100}, go), TrackReadResult::FileFailed);
+    EXPECT_EQ(readFile(target), QByteArray("kept"));
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
 }
