@@ -9,7 +9,7 @@
 #include "ripper/RipEngine.h"
 #include "ripper/RipErrorText.h"
 #include "ripper/RipperTexts.h"
-#include "ripper/StopSignals.h"
+#include "common/StopSignals.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -189,7 +189,7 @@ int rip(const RipOptions& options)
         }
         loop.quit();
     });
-    StopSignals stopSignals([&engine] { engine.stop(); });
+    common::StopSignals stopSignals([&engine] { engine.stop(); });
     engine.begin(session.ripJob());
     engine.Rip_now();
     loop.exec();

@@ -1,6 +1,6 @@
 #include "ripper/RipperWindows.h"
 
-#include "ripper/StopSignals.h"
+#include "common/StopSignals.h"
 
 #include "ripper/TAboutBox.h"
 #include "ripper/TMainForm.h"
@@ -30,7 +30,7 @@ RipperWindows::RipperWindows()
     m_mainForm->windows.id3editor = m_id3editor.get();
     m_mainForm->windows.batchRename = m_batchRename.get();
     m_id3editor->helpBox = m_id3Help.get();
-    m_stopSignals = std::make_unique<StopSignals>([this] { stopAndQuit(); });
+    m_stopSignals = std::make_unique<common::StopSignals>([this] { stopAndQuit(); });
 }
 
 void RipperWindows::stopAndQuit()

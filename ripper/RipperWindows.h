@@ -10,7 +10,9 @@ class Tbatchrename;
 class TId3Help;
 class Tid3editor;
 class Trename;
+namespace common {
 class StopSignals;
+}
 
 // The ripper's windows, created once in start-up order (the main window first, its
 // FormCreate running now) and living until the program ends.
@@ -37,5 +39,5 @@ private:
     std::unique_ptr<Tid3editor> m_id3editor;
     std::unique_ptr<TId3Help> m_id3Help;
     std::unique_ptr<Tbatchrename> m_batchRename;
-    std::unique_ptr<StopSignals> m_stopSignals; // last: gone before the windows
+    std::unique_ptr<common::StopSignals> m_stopSignals; // last: gone before the windows
 };
