@@ -4,11 +4,14 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace audiofile {
 
@@ -122,7 +125,15 @@ std::int64_t AudioFileReader::readInt16(std::int16_t* interleaved, std::int64_t 
 {
     if (!m_file || frames <= 0)
         return 0;
-    return finishRead(sf_readf_short(handle(m_file), interleaved, frames), frames);
+    if (!m_float)
+        return finishRead(sf_readf_short(handle(m_file), interleaved, frames), frames);
+    // libsndfile would round float samples of -1.0 .. 1.0 to silence, or scale them by the
+    // file's peak; a float of s / 32768 must come back as s.
+    std::vector<float> floats(std::size_t(frames * m_channels));
+    const std::int64_t got = finishRead(sf_readf_float(handle(m_file), floats.data(), frames), frames);
+    for (std::int64_t i = 0; i < got * m_channels; ++i)
+        interleaved[i] = std::int16_t(std::clamp(std::lrint(double(floats[std::size_t(i)]) * 32768.0), -32768L, 32767L));
+    return got;
 }
 
 std::int64_t AudioFileReader::readFloat(float* interleaved, std::int64_t frames)

@@ -7,7 +7,8 @@
 // - open() refuses, with a text for the user in errorString(), anything that is not a regular
 //   readable file or not audio libsndfile understands. A refused open leaves the reader closed.
 // - The format fields describe the file as stored; reads convert to the caller's sample type
-//   (16-bit integers are rounded and clipped by libsndfile, floats are in -1.0 .. 1.0).
+//   (16-bit integers are rounded and clipped, a float sample s / 32768 reads as s; floats
+//   are in -1.0 .. 1.0).
 // - A reader belongs to one thread at a time; it may be handed from the thread that opened it
 //   to a worker and back, but is never used by two threads at once.
 //

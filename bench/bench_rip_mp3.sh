@@ -11,9 +11,9 @@ ref_wall=$wall ref_cpu=$cpu ref_bytes=$bytes
 # The lame tool also measures ReplayGain unless told not to; the ripper does not.
 measure lame_nrg bash -c 'out=$1; shift; for f; do lame --quiet --noreplaygain -b 128 "$f" "$out/$(basename "$f" .wav).mp3" || exit 1; done' _ "$work/lame_nrg" "${wavs[@]}"
 nrg_wall=$wall nrg_cpu=$cpu nrg_bytes=$bytes
-measure rip "$ripper" --rip --no-cddb --format mp3 --out "$work/rip"
+measure rip "$ripper" --rip --no-cddb --format mp3 --jobs 1 --out "$work/rip"
 
 report_header
 report_row "lame -b 128" "$ref_wall" "$ref_cpu" "$ref_bytes" "$ref_wall" "$ref_cpu"
 report_row "lame -b 128 --noreplaygain" "$nrg_wall" "$nrg_cpu" "$nrg_bytes" "$ref_wall" "$ref_cpu"
-report_row "OrvaneCDRipper --rip --format mp3" "$wall" "$cpu" "$bytes" "$ref_wall" "$ref_cpu"
+report_row "OrvaneCDRipper --rip --jobs 1 (mp3)" "$wall" "$cpu" "$bytes" "$ref_wall" "$ref_cpu"

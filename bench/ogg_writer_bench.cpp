@@ -1,8 +1,8 @@
 // Encodes each WAV file into DIR/<name>.ogg with the ripper's Ogg Vorbis writer, the next one
 // started from the Done of the last as the rip engine chains them.
 // Usage: bench_ogg_writer PAUSE_MS DIR WAV...
-#include "ripper/VorbisOut1.h"
-#include "ripper/WaveIn1.h"
+#include "oggenc/VorbisOut1.h"
+#include "oggenc/WaveIn1.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,6 +4,10 @@
 //   the worker has posted its last call.
 // - Every notice, the end included, is a queued meta-call on this object, so Qt delivers them
 //   in posting order and removes those still waiting when the object is destroyed.
+// - postAndWait(): the worker waits on m_delivery until the owner has run its call
+//   (m_delivered, under m_deliveryLock) or m_cancelled is set; cancel() and the destructor
+//   take the lock before they wake it, so the wake-up cannot slip between test and wait.
+//   wait() therefore delivers while it waits instead of only joining.
 
 #include "common/WorkerJob.h"
 
@@ -11,18 +15,16 @@
 #include <QEvent>
 #include <QMetaObject>
 
+#include <chrono>
 #include <exception>
 
 namespace common {
 
-WorkerJob::WorkerJob(QObject* parent)
-    : QObject(parent)
-{
-}
+WorkerJob::WorkerJob(QObject* parent) : QObject(parent) {}
 
 WorkerJob::~WorkerJob()
 {
-    m_cancelled = true;
+    wakeWorker();
     if (m_worker.joinable())
         m_worker.join();
 }
@@ -34,6 +36,9 @@ bool WorkerJob::start()
     if (m_worker.joinable())
         m_worker.join();
     m_cancelled = false;
+    m_awaited = 0;
+    m_delivered = 0;
+    ++m_runs;
     m_busy = true;
     m_worker = std::thread([this] { workerMain(); });
     return true;
@@ -42,17 +47,43 @@ bool WorkerJob::start()
 void WorkerJob::cancel()
 {
     if (m_busy)
+        wakeWorker();
+}
+
+void WorkerJob::wakeWorker()
+{
+    {
+        std::lock_guard guard(m_deliveryLock);
         m_cancelled = true;
+    }
+    m_delivery.notify_all();
 }
 
 void WorkerJob::wait()
 {
-    if (!m_busy)
-        return;
-    if (m_worker.joinable())
-        m_worker.join();
-    // The worker has posted everything, its end included; hand it over now, in order.
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    // Hands over what the worker posts, in order, until its end has been delivered; a worker
+    // held by postAndWait() goes on as soon as its call has run.
+    const std::uint64_t run = m_runs;
+    while (m_busy && m_runs == run) {
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        if (m_busy && m_runs == run)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void WorkerJob::postAndWait(std::function<void()> call)
+{
+    const std::uint64_t number = ++m_awaited;
+    post([this, number, call = std::move(call)] {
+        call();
+        {
+            std::lock_guard guard(m_deliveryLock);
+            m_delivered = number;
+        }
+        m_delivery.notify_all();
+    });
+    std::unique_lock guard(m_deliveryLock);
+    m_delivery.wait(guard, [this, number] { return m_delivered >= number || isCancelled(); });
 }
 
 void WorkerJob::post(std::function<void()> call)

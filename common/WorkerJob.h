@@ -12,6 +12,9 @@
 //   the order they were posted, and always before finished().
 // - cancel() only raises a flag; run() looks at isCancelled() between units of work (a chunk,
 //   a block) and returns early. Nothing is interrupted in the middle of a unit.
+// - postAndWait() is post() that holds the worker until the owner has run the call (or the job
+//   is cancelled): work that reports each unit so never runs ahead of what the owner has seen,
+//   and a cancel() made while handling a notice takes effect before the next unit.
 // - finished() is emitted on the owner thread once per start(), after every posted call of that
 //   run, when the worker thread has ended. The job is idle again from that moment: a new
 //   start() from a slot connected to finished() is allowed.
@@ -41,7 +44,10 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace common {
@@ -75,14 +81,23 @@ protected:
     virtual void run() = 0;
     // From the worker: queues `call` to run on the owner thread, in order.
     void post(std::function<void()> call);
+    // From the worker: post(), then waits until the owner thread has run `call` or the job has
+    // been cancelled.
+    void postAndWait(std::function<void()> call);
 
 private:
     void workerMain();
     void ended();
+    void wakeWorker(); // sets the cancel flag and wakes a worker held by postAndWait()
 
     std::thread m_worker;
     std::atomic<bool> m_cancelled{false};
-    bool m_busy = false;      // owner thread only
+    std::mutex m_deliveryLock; // m_delivered
+    std::condition_variable m_delivery; // m_delivered grew or the job was cancelled
+    std::uint64_t m_delivered = 0; // the last call of postAndWait() the owner has run
+    std::uint64_t m_awaited = 0; // worker only: the calls of postAndWait() so far
+    bool m_busy = false; // owner thread only
+    std::uint64_t m_runs = 0; // owner thread only: start() calls so far
 };
 
 } // namespace common

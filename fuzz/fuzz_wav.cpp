@@ -1,6 +1,6 @@
 // A WAV file is outside input: any header must be refused with a message or read to its end
-// in whole frames, never past what the header and the file hold.
-#include "ripper/WaveIn1.h"
+// in whole frames, never past what the reader announced.
+#include "oggenc/WaveIn1.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             abort();
         total += n;
     }
-    if (total > in.size() || total > qint64(size))
+    // 16-bit samples of what the file holds: never more than announced. (Not bounded by the
+    // file's size: 8-bit, A-law or ADPCM sound grows when it is delivered as 16-bit.)
+    if (total > in.size())
         abort();
     in.Close();
     return 0;

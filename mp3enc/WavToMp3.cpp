@@ -1,44 +1,23 @@
 #include "mp3enc/WavToMp3.h"
 
+#include "audiofile/AudioFileReader.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 
+#include <algorithm>
 #include <vector>
 
 namespace mp3enc {
 namespace {
 
-constexpr qint64 wavHeaderSize = 44;
-
-struct PcmFormat {
-    DWORD sampleRate = 0;
-    BYTE channels = 0;
-};
-
-// The canonical header the ripper writes: RIFF/WAVE, a 16-byte "fmt " chunk of 16-bit PCM,
-// then "data". Anything else is not the temporary file this routine is made for.
-bool parseHeader(const QByteArray& header, PcmFormat& format)
-{
-    if (header.size() != wavHeaderSize || !header.startsWith("RIFF") || header.mid(8, 8) != "WAVEfmt "
-        || header.mid(36, 4) != "data")
-        return false;
-    const auto* bytes = reinterpret_cast<const uchar*>(header.constData());
-    const quint16 tag = qFromLittleEndian<quint16>(bytes + 20);
-    const quint16 channels = qFromLittleEndian<quint16>(bytes + 22);
-    const quint32 rate = qFromLittleEndian<quint32>(bytes + 24);
-    const quint16 bits = qFromLittleEndian<quint16>(bytes + 34);
-    if (tag != 1 || bits != 16 || channels < 1 || channels > 2 || rate == 0)
-        return false;
-    format.sampleRate = rate;
-    format.channels = BYTE(channels);
-    return true;
-}
+// Anything shorter cannot even hold a WAV header: the read of the header fails.
+constexpr qint64 shortestWav = 44;
 
 // The working set of one encoding, released together whichever way it ends.
 class Encoding {
 public:
-    Encoding(const QString& wavPath, const QString& mp3Path) : m_wav(wavPath), m_mp3(mp3Path) {}
+    Encoding(const QString& wavPath, const QString& mp3Path) : m_wavPath(wavPath), m_mp3(mp3Path) {}
     ~Encoding()
     {
         if (m_streamOpen)
@@ -58,7 +37,8 @@ private:
         return m_mp3.write(reinterpret_cast<const char*>(data), size) == qint64(size);
     }
 
-    QFile m_wav;
+    QString m_wavPath;
+    audiofile::AudioFileReader m_wav;
     QFile m_mp3;
     HBE_STREAM m_stream = 0;
     bool m_streamOpen = false;
@@ -73,27 +53,31 @@ EncodeResult failure(EncodeOutcome outcome, const QString& message)
 
 EncodeResult Encoding::run(const BE_CONFIG& requested, const EncodeCallbacks& callbacks)
 {
-    if (!m_wav.open(QIODevice::ReadOnly))
-        return failure(EncodeOutcome::Failed,
-                       QStringLiteral("Cannot open %1: %2").arg(m_wav.fileName(), m_wav.errorString()));
+    QFile probe(m_wavPath);
+    if (!probe.open(QIODevice::ReadOnly))
+        return failure(EncodeOutcome::Failed, QStringLiteral("Cannot open %1: %2").arg(m_wavPath, probe.errorString()));
+    const qint64 fileSize = probe.size();
+    probe.close();
     // Unbuffered, so a full disk shows at the write that hit it.
     if (!m_mp3.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return failure(EncodeOutcome::Failed,
                        QStringLiteral("Cannot create %1: %2").arg(m_mp3.fileName(), m_mp3.errorString()));
     m_created = true;
 
-    const qint64 size = m_wav.size();
-    const QByteArray header = m_wav.read(wavHeaderSize);
-    if (header.size() < wavHeaderSize)
+    if (fileSize < shortestWav)
         return failure(EncodeOutcome::Failed, QStringLiteral("Read Error"));
-    PcmFormat format;
-    if (!parseHeader(header, format))
+    // Any PCM layout libsndfile reads is taken; the samples reach the encoder as 16-bit.
+    if (!m_wav.open(m_wavPath) || m_wav.bitsPerSample() == 0)
+        return failure(EncodeOutcome::Failed, QStringLiteral("%1 is not a PCM WAV file.").arg(m_wavPath));
+    if (m_wav.channels() > 2)
         return failure(EncodeOutcome::Failed,
-                       QStringLiteral("%1 is not a 16-bit PCM WAV file.").arg(m_wav.fileName()));
+                       QStringLiteral("%1 has %2 channels; only mono and stereo can be encoded to MP3.")
+                           .arg(m_wavPath)
+                           .arg(m_wav.channels()));
 
     BE_CONFIG config = requested;
-    config.format.mp3.dwInputSampleRate = format.sampleRate;
-    config.format.mp3.byInputChannels = format.channels;
+    config.format.mp3.dwInputSampleRate = DWORD(m_wav.sampleRate());
+    config.format.mp3.byInputChannels = BYTE(m_wav.channels());
     DWORD samplesPerChunk = 0;
     DWORD outputSize = 0;
     const BE_ERR opened = beInitStream(&config, &samplesPerChunk, &outputSize, &m_stream);
@@ -102,30 +86,37 @@ EncodeResult Encoding::run(const BE_CONFIG& requested, const EncodeCallbacks& ca
                        QStringLiteral("Error opening encoding stream ") + QString::number(opened));
     m_streamOpen = true;
 
+    const int channels = m_wav.channels();
+    const std::int64_t framesPerChunk = samplesPerChunk / DWORD(channels);
+    const std::int64_t total = m_wav.frames();
     std::vector<short> input(samplesPerChunk);
     std::vector<BYTE> output(outputSize);
-    const qint64 chunkBytes = qint64(samplesPerChunk) * 2;
-    qint64 position = wavHeaderSize;
-    while (position != size && !(callbacks.stopRequested && callbacks.stopRequested())) {
-        const qint64 n = position + chunkBytes >= size ? size - position : chunkBytes;
-        if (m_wav.read(reinterpret_cast<char*>(input.data()), n) != n)
+    // Progress counts bytes of the file, the header included, as a reader of the file would.
+    const qint64 storedFrameBytes = qint64(channels) * ((m_wav.bitsPerSample() + 7) / 8);
+    std::int64_t position = 0;
+    while (position != total && !(callbacks.stopRequested && callbacks.stopRequested())) {
+        const std::int64_t wanted = std::min(framesPerChunk, total - position);
+        // A file that ends before its header says (cut while it was read) is a read error too.
+        if (m_wav.readInt16(input.data(), wanted) != wanted)
             return failure(EncodeOutcome::Failed, QStringLiteral("Read Error"));
         DWORD produced = 0;
-        const BE_ERR encoded = beEncodeChunk(m_stream, DWORD(n / 2), input.data(), output.data(), &produced);
+        const BE_ERR encoded =
+            beEncodeChunk(m_stream, DWORD(wanted * channels), input.data(), output.data(), &produced);
         if (encoded != BE_ERR_SUCCESSFUL)
             return failure(EncodeOutcome::Failed, QStringLiteral("beEncodeChunk failed ") + QString::number(encoded));
         if (!writeAll(output.data(), produced))
             return failure(EncodeOutcome::Failed, QStringLiteral("Write Error"));
-        position += n;
+        position += wanted;
         if (callbacks.progress)
-            callbacks.progress(position, size);
+            callbacks.progress(fileSize - (total - position) * storedFrameBytes, fileSize);
     }
-    const bool stopped = position != size;
+    const bool stopped = position != total;
 
     DWORD produced = 0;
     const BE_ERR flushed = beDeinitStream(m_stream, output.data(), &produced);
     if (flushed != BE_ERR_SUCCESSFUL)
-        return failure(EncodeOutcome::FailedFinishing, QStringLiteral("beExitStream failed ") + QString::number(flushed));
+        return failure(EncodeOutcome::FailedFinishing,
+                       QStringLiteral("beExitStream failed ") + QString::number(flushed));
     DWORD frameBytes = 0;
     const bool finalWritten = writeAll(output.data(), produced)
         && beInfoFrame(m_stream, output.data(), &frameBytes) == BE_ERR_SUCCESSFUL

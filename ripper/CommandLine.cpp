@@ -2,11 +2,10 @@
 
 #include "ripper/DriveState.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
-#include <memory>
 
 namespace ripper {
 
@@ -31,13 +30,7 @@ std::optional<int> runHeadlessCommand(int argc, char** argv)
     for (const HeadlessCommand& command : headlessCommands()) {
         if (command.option != option)
             continue;
-        std::unique_ptr<QCoreApplication> app;
-        if (command.widgets) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            app = std::make_unique<QApplication>(argc, argv);
-        } else {
-            app = std::make_unique<QCoreApplication>(argc, argv);
-        }
+        QCoreApplication app(argc, argv);
         QStringList arguments = QCoreApplication::arguments().mid(2);
         try {
             return command.run(arguments);
@@ -85,7 +78,9 @@ bool selectDrive(DriveState& drive, const QString& text, QString& error)
     const int index = text.toInt(&isIndex);
     if (isIndex) {
         if (index < 0 || index >= drive.driveCount()) {
-            error = QStringLiteral("No drive %1: there are %2 drives (see --list-drives)").arg(index).arg(drive.driveCount());
+            error = QStringLiteral("No drive %1: there are %2 drives (see --list-drives)")
+                        .arg(index)
+                        .arg(drive.driveCount());
             return false;
         }
         drive.setSelectedDrive(index);
@@ -111,14 +106,6 @@ bool selectDrive(DriveState& drive, const QString& text, QString& error)
     }
     drive.setSelectedDrive(added);
     return true;
-}
-
-QString extensionForFormat(const QString& format)
-{
-    for (const char* known : {"mp3", "wav", "ogg"})
-        if (format == QLatin1String(known))
-            return QLatin1Char('.') + format;
-    return {};
 }
 
 } // namespace cli

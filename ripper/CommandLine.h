@@ -13,14 +13,11 @@ class DriveState;
 // A mode of the ripper that runs without a window, for scripts and for users without a
 // desktop: `OrvaneCDRipper --option [arguments]`.
 struct HeadlessCommand {
-    QString option;    // "--toc"
-    QStringList help;  // its lines in --help
+    QString option; // "--toc"
+    QStringList help; // its lines in --help
     // Runs with the arguments after the option; returns the exit status. Writes its results
     // to stdout and its complaints to stderr.
     std::function<int(const QStringList& arguments)> run;
-    // The command builds widgets (never shown): it runs under an application on the offscreen
-    // platform instead of a plain core application.
-    bool widgets = false;
 };
 
 // The commands, each defined in its own file.
@@ -32,15 +29,14 @@ std::vector<HeadlessCommand> headlessCommands();
 QStringList headlessHelp();
 
 // Runs the headless command named first on the command line, if any, and returns its exit
-// status. A QCoreApplication (no display needed) is made for it, or an application on the
-// offscreen platform for a command that builds widgets.
+// status. A QCoreApplication (no display, no platform plugin) is made for it.
 std::optional<int> runHeadlessCommand(int argc, char** argv);
 
 // Helpers the commands share.
 namespace cli {
 
-void printLine(const QString& line);  // to stdout
-void complain(const QString& line);   // to stderr
+void printLine(const QString& line); // to stdout
+void complain(const QString& line); // to stderr
 
 // Takes "--name value" out of `arguments`; the value, or nothing when absent. `error` is set
 // when the option is there without a value.
@@ -50,9 +46,6 @@ std::optional<QString> takeOption(QStringList& arguments, const QString& name, Q
 // image not yet in the list is added). Selects it in `drive`; false with `error` set when
 // there is no such drive.
 bool selectDrive(DriveState& drive, const QString& text, QString& error);
-
-// ".mp3", ".wav" or ".ogg" for "mp3", "wav" or "ogg"; empty for anything else.
-QString extensionForFormat(const QString& format);
 
 } // namespace cli
 } // namespace ripper

@@ -1,20 +1,11 @@
 #include "ripper/DiscNaming.h"
 
+#include "common/AudioFileNames.h"
 #include "common/ProgramPaths.h"
 
 #include <QDir>
 
 namespace ripper {
-
-QString sanitizeFileName(const QString& text)
-{
-    static const QString forbidden = QStringLiteral("\\/:*?\"<>|.&");
-    QString result = text;
-    for (QChar& c : result)
-        if (forbidden.contains(c))
-            c = QLatin1Char('-');
-    return result;
-}
 
 QString cddbTitleLine(int trackNumber, const QString& entryText)
 {
@@ -41,7 +32,7 @@ QString outputFolderFor(const QString& ripFolderSetting, const QString& artist, 
             continue;
         if (!folder.endsWith(sep))
             folder += sep;
-        folder += sanitizeFileName(level);
+        folder += common::sanitizeFileName(level);
     }
     return folder;
 }

@@ -4,10 +4,6 @@
 
 namespace ripper {
 
-// Makes a text usable as a file or folder name: each of \ / : * ? " < > | . & becomes a
-// hyphen; every other character, blanks included, stays.
-QString sanitizeFileName(const QString& text);
-
 // The title of track `trackNumber` (1-based) in an xmcd disc entry: the text after the first
 // "TITLE<n-1>=" up to the next CR (or the end). Empty when the key does not occur.
 QString cddbTitleLine(int trackNumber, const QString& entryText);

@@ -1,7 +1,7 @@
 #include "ripper/Playlist.h"
 
 #include "cdaudio/CdAudio.h"
-#include "ripper/RipEngine.h"
+#include "ripper/RipJob.h"
 
 #include <QSaveFile>
 

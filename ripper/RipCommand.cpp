@@ -1,25 +1,22 @@
 #include "ripper/CommandLine.h"
 
-#include "desktop/DesktopServices.h"
-#include "ripper/DriveState.h"
+#include "common/AudioFileNames.h"
+#include "common/IniFile.h"
+#include "common/ProgramPaths.h"
+#include "ripper/DiscLookup.h"
+#include "ripper/DiscSession.h"
 #include "ripper/RipEngine.h"
-#include "ripper/RipEngineJob.h"
+#include "ripper/RipErrorText.h"
 #include "ripper/RipperTexts.h"
-#include "ripper/TMainForm.h"
+#include "ripper/StopSignals.h"
 
 #include <QDir>
 #include <QEventLoop>
-#include <QLineEdit>
-#include <QRadioButton>
-#include <QSocketNotifier>
-#include <QTimer>
-#include <QTreeWidget>
+#include <QThread>
 
-#include <csignal>
+#include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <set>
-#include <unistd.h>
 
 namespace ripper {
 
@@ -27,89 +24,12 @@ namespace {
 
 constexpr int exitStopped = 130;
 
-// Without a desktop the boxes go to stderr (their answer is the default one), dialogs are
-// cancelled, and nothing is opened or started.
-class ConsoleDesktop final : public desktop::DesktopServices {
-public:
-    ConsoleDesktop() { desktop::installServices(this); }
-    ~ConsoleDesktop() override { desktop::installServices(nullptr); }
-    ConsoleDesktop(const ConsoleDesktop&) = delete;
-    ConsoleDesktop& operator=(const ConsoleDesktop&) = delete;
-
-    desktop::MessageResult messageBox(const QString& text, const QString&, desktop::MessageIcon,
-                                      desktop::MessageButtons buttons) override
-    {
-        cli::complain(text);
-        return buttons == desktop::MessageButtons::YesNo || buttons == desktop::MessageButtons::YesNoCancel
-            ? desktop::MessageResult::Yes
-            : desktop::MessageResult::Ok;
-    }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QStringList openFileNames(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString folderName(const QString&, const QString&) override { return {}; }
-    std::optional<QColor> colour(const QColor&) override { return std::nullopt; }
-    bool openPath(const QString&) override { return false; }
-    bool startProgram(const QString&, const QStringList&) override { return false; }
-};
-
-// Ctrl+C and SIGTERM become a STOP: the handler only writes a byte into a pipe, whose reading
-// end the event loop (which runs between every chunk of the rip) watches.
-class StopSignals {
-public:
-    explicit StopSignals(std::function<void()> onSignal)
-    {
-        if (::pipe2(s_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-            s_pipe[0] = s_pipe[1] = -1;
-            return;
-        }
-        m_notifier = std::make_unique<QSocketNotifier>(s_pipe[0], QSocketNotifier::Read);
-        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [onSignal = std::move(onSignal)] {
-            char drained[16];
-            while (::read(s_pipe[0], drained, sizeof drained) > 0) {
-            }
-            onSignal();
-        });
-        struct sigaction action {};
-        action.sa_handler = &StopSignals::handle;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        sigaction(SIGINT, &action, &m_previousInt);
-        sigaction(SIGTERM, &action, &m_previousTerm);
-    }
-    ~StopSignals()
-    {
-        if (s_pipe[0] < 0)
-            return;
-        sigaction(SIGINT, &m_previousInt, nullptr);
-        sigaction(SIGTERM, &m_previousTerm, nullptr);
-        m_notifier.reset();
-        ::close(s_pipe[0]);
-        ::close(s_pipe[1]);
-        s_pipe[0] = s_pipe[1] = -1;
-    }
-    StopSignals(const StopSignals&) = delete;
-    StopSignals& operator=(const StopSignals&) = delete;
-
-private:
-    static void handle(int)
-    {
-        const char byte = 1;
-        [[maybe_unused]] const auto written = ::write(s_pipe[1], &byte, 1);
-    }
-
-    static inline int s_pipe[2] = {-1, -1};
-    std::unique_ptr<QSocketNotifier> m_notifier;
-    struct sigaction m_previousInt {};
-    struct sigaction m_previousTerm {};
-};
-
 // "1,3-5" or "all" as track numbers; nothing when the text is not such a list.
 std::optional<std::set<int>> parseTrackList(const QString& text)
 {
     std::set<int> tracks;
     if (text.trimmed() == QLatin1String("all"))
-        return tracks;  // empty: every track
+        return tracks; // empty: every track
     for (const QString& part : text.split(QLatin1Char(','))) {
         const QStringList ends = part.trimmed().split(QLatin1Char('-'));
         bool firstOk = false, lastOk = ends.size() == 1;
@@ -129,7 +49,14 @@ struct RipOptions {
     QString tracks = QStringLiteral("all");
     std::optional<QString> out;
     std::optional<bool> cddb;
+    int jobs = 1;
 };
+
+// The tracks encoded at once by default: one per core.
+int defaultJobs()
+{
+    return std::max(1, QThread::idealThreadCount());
+}
 
 std::optional<RipOptions> parseOptions(QStringList arguments, QString& error)
 {
@@ -138,7 +65,16 @@ std::optional<RipOptions> parseOptions(QStringList arguments, QString& error)
     options.format = cli::takeOption(arguments, QStringLiteral("--format"), error).value_or(options.format);
     options.tracks = cli::takeOption(arguments, QStringLiteral("--tracks"), error).value_or(options.tracks);
     options.out = cli::takeOption(arguments, QStringLiteral("--out"), error);
-    for (const auto& [name, value] : {std::pair{QStringLiteral("--cddb"), true}, {QStringLiteral("--no-cddb"), false}}) {
+    const std::optional<QString> jobs = cli::takeOption(arguments, QStringLiteral("--jobs"), error);
+    options.jobs = defaultJobs();
+    if (jobs) {
+        bool number = false;
+        options.jobs = jobs->toInt(&number);
+        if (!number || options.jobs < 1 || options.jobs > 64)
+            error = QStringLiteral("--jobs needs a number from 1 to 64");
+    }
+    for (const auto& [name, value] :
+         {std::pair{QStringLiteral("--cddb"), true}, {QStringLiteral("--no-cddb"), false}}) {
         if (arguments.removeAll(name) > 0) {
             if (options.cddb && *options.cddb != value)
                 error = QStringLiteral("--cddb and --no-cddb exclude each other");
@@ -147,7 +83,7 @@ std::optional<RipOptions> parseOptions(QStringList arguments, QString& error)
     }
     if (error.isEmpty() && !arguments.isEmpty())
         error = QStringLiteral("Unknown argument: ") + arguments.first();
-    if (error.isEmpty() && cli::extensionForFormat(options.format).isEmpty())
+    if (error.isEmpty() && !common::formatNamed(options.format))
         error = QStringLiteral("Unknown format: ") + options.format + QStringLiteral(" (mp3, wav or ogg)");
     if (error.isEmpty() && !parseTrackList(options.tracks))
         error = QStringLiteral("Not a track list: ") + options.tracks + QStringLiteral(" (like 1,3-5 or all)");
@@ -158,82 +94,96 @@ std::optional<RipOptions> parseOptions(QStringList arguments, QString& error)
     return options;
 }
 
-// The main window, never shown, reads the disc exactly as on screen: the rows, the CDDB
-// lookup, the disc fields and the output folder all come from its own code and settings.
+// The disc session reads the disc exactly as the window does: the rows, the CDDB lookup, the
+// disc fields and the output folder all come from the same code and settings.
 int rip(const RipOptions& options)
 {
-    ConsoleDesktop console;
-    TMainForm form;
-    form.Timer1->stop();  // no disc polling: the disc is read once, below
-
+    DiscSession session;
+    try {
+        session.settings = RipperSettings::read(common::IniFile(common::settingsFilePath()));
+    } catch (...) {
+        // As the window: whatever was read so far.
+    }
+    session.drive.enumerate();
     QString error;
-    if (form.drive.driveCount() == 0 && !options.drive) {
+    if (session.drive.driveCount() == 0 && !options.drive) {
         cli::complain(texts::noDisc());
         return 1;
     }
-    if (!cli::selectDrive(form.drive, options.drive.value_or(QStringLiteral("0")), error)) {
+    if (!cli::selectDrive(session.drive, options.drive.value_or(QStringLiteral("0")), error)) {
         cli::complain(error);
         return 2;
     }
-    QRadioButton* format = options.format == QLatin1String("wav") ? form.wavcheck
-        : options.format == QLatin1String("ogg")                   ? form.oggcheck
-                                                                   : form.mp3check;
-    format->setChecked(true);
-    form.settings.cddbAutomatically = options.cddb.value_or(form.settings.cddbAutomatically);
-    form.GetTrackList();
-    const int rows = form.ListView1->topLevelItemCount();
-    if (rows == 0) {
+    session.format = *common::formatNamed(options.format);
+    if (!session.readDisc()) {
         cli::complain(texts::noDisc());
         return 1;
+    }
+    session.setFolderByArtist();
+    if (options.cddb.value_or(session.settings.cddbAutomatically)) {
+        const DiscAnswer answer = lookUpDisc(session.drive.toc(), session.settings);
+        switch (answer.outcome) {
+        case DiscAnswer::Outcome::Found:
+            session.applyCddb(answer, session.drive.toc());
+            break;
+        case DiscAnswer::Outcome::NoRecord:
+            session.applyNoRecord();
+            break;
+        case DiscAnswer::Outcome::EntryFailed:
+            cli::complain(QStringLiteral("Error while getting DiskInfo!"));
+            break;
+        }
     }
 
     std::set<int> wanted = *parseTrackList(options.tracks);
     const bool all = wanted.empty();
-    for (int k = 0; k < rows; ++k) {
-        QTreeWidgetItem* item = form.ListView1->topLevelItem(k);
-        const int number = item->text(TMainForm::ColumnNo).toInt();
-        const bool rip = all || wanted.erase(number) > 0;
-        item->setCheckState(TMainForm::ColumnNo, rip ? Qt::Checked : Qt::Unchecked);
-    }
+    for (TrackRow& row : session.rows)
+        row.checked = all || wanted.erase(row.number.toInt()) > 0;
     if (!wanted.empty()) {
         cli::complain(QStringLiteral("No track %1 on the disc").arg(*wanted.begin()));
         return 2;
     }
 
     if (options.out)
-        form.spSkinEdit1->setText(*options.out);
-    const QString folder = form.spSkinEdit1->text();
-    if (!QDir().mkpath(folder)) {
-        cli::complain(QStringLiteral("Cannot create the output folder ") + folder);
+        session.folder = *options.out;
+    if (!QDir().mkpath(session.folder)) {
+        cli::complain(QStringLiteral("Cannot create the output folder ") + session.folder);
         return 1;
     }
     // As the rip command does: a fresh handle and TOC for the read.
-    if (!form.drive.openAndReadToc()) {
+    if (!session.drive.openAndReadToc()) {
         cli::complain(texts::noDisc());
         return 1;
     }
 
     RipEngine engine;
+    RipLoopOptions loopOptions;
+    loopOptions.parallelJobs = options.jobs;
+    engine.setLoopOptions(loopOptions);
     QEventLoop loop;
     int status = 1;
     QObject::connect(&engine, &RipEngine::trackSaved, [](const QString& caption, const QString& path) {
         cli::printLine(QStringLiteral("Track ") + caption + QLatin1Char('\t') + QDir::toNativeSeparators(path));
-        std::fflush(stdout);  // a line per track as it is saved, also into a pipe
+        std::fflush(stdout); // a line per track as it is saved, also into a pipe
     });
     QObject::connect(&engine, &RipEngine::finished, &loop, [&](const RipResult& result) {
         switch (result.end) {
-        case RipResult::End::Finished: status = 0; break;
-        case RipResult::End::Stopped: status = exitStopped; break;
+        case RipResult::End::Finished:
+            status = 0;
+            break;
+        case RipResult::End::Stopped:
+            status = exitStopped;
+            break;
         case RipResult::End::Failed:
-            cli::complain(result.message);
+            cli::complain(ripErrorText(result.error));
             status = 1;
             break;
         }
         loop.quit();
     });
     StopSignals stopSignals([&engine] { engine.stop(); });
-    engine.begin(ripJobFromMainForm(form));
-    QTimer::singleShot(0, &engine, &RipEngine::Rip_now);
+    engine.begin(session.ripJob());
+    engine.Rip_now();
     loop.exec();
     return status;
 }
@@ -244,23 +194,26 @@ int rip(const RipOptions& options)
 // settings as the window, one line per saved track on stdout.
 HeadlessCommand ripCommand()
 {
-    return {QStringLiteral("--rip"),
-            {QStringLiteral("  --rip [--drive D] [--format mp3|wav|ogg] [--tracks LIST] [--out DIR] [--cddb|--no-cddb]"),
-             QStringLiteral("                         rip tracks of LIST (like 1,3-5; default all) of the disc in"),
-             QStringLiteral("                         drive D into DIR (default: the folder the window derives"),
-             QStringLiteral("                         from artist and album), named from CDDB unless --no-cddb"),
-             QStringLiteral("                         (default: the cddb_automatically setting); exit 0 when every"),
-             QStringLiteral("                         track was saved, 1 on failure, 130 when stopped by Ctrl+C")},
-            [](const QStringList& arguments) {
-                QString error;
-                const std::optional<RipOptions> options = parseOptions(arguments, error);
-                if (!options) {
-                    cli::complain(error);
-                    return 2;
-                }
-                return rip(*options);
-            },
-            true};
+    return {
+        QStringLiteral("--rip"),
+        {QStringLiteral("  --rip [--drive D] [--format mp3|wav|ogg] [--tracks LIST] [--out DIR] [--cddb|--no-cddb]"),
+         QStringLiteral("        [--jobs N]"),
+         QStringLiteral("                         rip tracks of LIST (like 1,3-5; default all) of the disc in"),
+         QStringLiteral("                         drive D into DIR (default: the folder the window derives"),
+         QStringLiteral("                         from artist and album), named from CDDB unless --no-cddb"),
+         QStringLiteral("                         (default: the cddb_automatically setting); exit 0 when every"),
+         QStringLiteral("                         track was saved, 1 on failure, 130 when stopped by Ctrl+C;"),
+         QStringLiteral("                         the disc is read in order while N tracks (default: one per"),
+         QStringLiteral("                         core) are encoded at once, into the same files")},
+        [](const QStringList& arguments) {
+            QString error;
+            const std::optional<RipOptions> options = parseOptions(arguments, error);
+            if (!options) {
+                cli::complain(error);
+                return 2;
+            }
+            return rip(*options);
+        }};
 }
 
 } // namespace ripper

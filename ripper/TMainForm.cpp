@@ -1,13 +1,17 @@
 #include "ripper/TMainForm.h"
 
+#include "common/AudioFileNames.h"
 #include "common/IniFile.h"
 #include "common/ProgramPaths.h"
 #include "desktop/DesktopServices.h"
-#include "ripper/DiscNaming.h"
+#include "ripper/DiscLookupJob.h"
 #include "ripper/RipperTexts.h"
 #include "ripper/TAboutBox.h"
 #include "ripper/TOptions.h"
-#include "ripper/TrackRows.h"
+#include "ripper/TRipPropressForm.h"
+#include "ripper/Tbatchrename.h"
+#include "ripper/Tid3editor.h"
+#include "ripper/Trename.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -32,6 +36,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 // A side button that carries out a menu command and is enabled with it.
@@ -44,17 +51,22 @@ void bindButton(QPushButton* button, QAction* action)
 
 } // namespace
 
-TMainForm::TMainForm(QWidget* parent)
-    : QMainWindow(parent)
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Orvane CD Ripper"));
+    m_lookup = std::make_unique<ripper::DiscLookupJob>();
+    connect(m_lookup.get(), &ripper::DiscLookupJob::answered, this, &TMainForm::cddbAnswered);
     buildControls();
     buildCommands();
     resize(860, 600);
     FormCreate();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    // A lookup still asking the server is abandoned; its answer never reaches the controls.
+    m_lookup.reset();
+}
 
 void TMainForm::buildControls()
 {
@@ -88,7 +100,7 @@ void TMainForm::buildControls()
     ListView1->setAllColumnsShowFocus(true);
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
     ListView1->header()->setStretchLastSection(false);
-    ListView1->setColumnWidth(ColumnNo, 40 + 24);  // room for the check box beside the number
+    ListView1->setColumnWidth(ColumnNo, 40 + 24); // room for the check box beside the number
     ListView1->setColumnWidth(ColumnSaveAs, 300);
     ListView1->setColumnWidth(ColumnLength, 87);
     ListView1->setColumnWidth(ColumnSize, 87);
@@ -168,8 +180,7 @@ void TMainForm::buildControls()
 void TMainForm::buildCommands()
 {
     QStyle* look = style();
-    const auto command = [this](QMenu* menu, const QString& text, void (TMainForm::*handler)(),
-                                QKeySequence key = {}) {
+    const auto command = [this](QMenu* menu, const QString& text, void (TMainForm::*handler)(), QKeySequence key = {}) {
         QAction* action = menu->addAction(text);
         action->setShortcut(key);
         connect(action, &QAction::triggered, this, handler);
@@ -291,48 +302,99 @@ void TMainForm::fillDriveCombo()
 
 void TMainForm::resetDiscFields()
 {
-    edit_artist->setText(ripper::texts::unknownArtist());
-    edit_album->setText(ripper::texts::unknownAlbum());
-    edit_genre->setText(ripper::texts::unknownGenre());
+    session.resetDiscFields();
+    showDiscFields();
+}
+
+void TMainForm::showDiscFields()
+{
+    edit_artist->setText(session.artist);
+    edit_album->setText(session.album);
+    edit_genre->setText(session.genre);
+}
+
+ripper::RipFormat TMainForm::checkedFormat() const
+{
+    if (wavcheck->isChecked())
+        return ripper::RipFormat::Wav;
+    if (oggcheck->isChecked())
+        return ripper::RipFormat::Ogg;
+    return ripper::RipFormat::Mp3;
 }
 
 QString TMainForm::formatExtension() const
 {
-    if (wavcheck->isChecked())
-        return QStringLiteral(".wav");
-    if (oggcheck->isChecked())
-        return QStringLiteral(".ogg");
-    return QStringLiteral(".mp3");
+    return common::extensionOf(checkedFormat());
+}
+
+void TMainForm::takeEdits()
+{
+    session.rows.clear();
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = ListView1->topLevelItem(i);
+        session.rows.push_back({item->text(ColumnNo), item->text(ColumnSaveAs), item->text(ColumnLength),
+                                item->text(ColumnSize), item->text(ColumnFrames).toUInt(),
+                                item->checkState(ColumnNo) == Qt::Checked});
+    }
+    session.artist = edit_artist->text();
+    session.album = edit_album->text();
+    session.genre = edit_genre->text();
+    session.folder = spSkinEdit1->text();
+    session.format = checkedFormat();
+}
+
+void TMainForm::showRows()
+{
+    ListView1->clear();
+    for (const ripper::TrackRow& row : session.rows) {
+        auto* item =
+            new QTreeWidgetItem(ListView1, {row.number, row.saveAs, row.length, row.size, QString::number(row.frames)});
+        item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
+        item->setCheckState(ColumnNo, row.checked ? Qt::Checked : Qt::Unchecked);
+        for (int c : {ColumnSaveAs, ColumnLength, ColumnSize})
+            item->setTextAlignment(c, Qt::AlignCenter);
+    }
+}
+
+void TMainForm::showRowNames()
+{
+    const int rows = std::min(ListView1->topLevelItemCount(), int(session.rows.size()));
+    for (int k = 0; k < rows; ++k)
+        ListView1->topLevelItem(k)->setText(ColumnSaveAs, session.rows[std::size_t(k)].saveAs);
+}
+
+void TMainForm::showSongCount()
+{
+    const int rows = ListView1->topLevelItemCount();
+    spSLMsgOut->setText(rows == 0 ? ripper::texts::noDisc()
+                                  : QStringLiteral("There are ") + QString::number(rows)
+                                + QStringLiteral(" songs in the CD"));
 }
 
 void TMainForm::GetTrackList()
 {
-    resetDiscFields();
-    ListView1->clear();
-    if (drive.openAndReadToc()) {
-        for (const ripper::TrackRowTexts& row : ripper::trackRowsFromToc(drive.toc(), formatExtension())) {
-            auto* item = new QTreeWidgetItem(ListView1, {row.number, row.saveAs, row.length, row.size, row.frames});
-            item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
-            item->setCheckState(ColumnNo, Qt::Unchecked);
-            for (int c : {ColumnSaveAs, ColumnLength, ColumnSize})
-                item->setTextAlignment(c, Qt::AlignCenter);
-        }
-        if (settings.cddbAutomatically)
-            get_cddb();
+    session.format = checkedFormat();
+    const bool read = session.readDisc();
+    showDiscFields();
+    showRows();
+    if (read && settings.cddbAutomatically) {
+        get_cddb();
+        m_lookupAfterRead = cddbLookupRunning();
     }
-    const int rows = ListView1->topLevelItemCount();
-    if (rows == 0) {
-        spSLMsgOut->setText(ripper::texts::noDisc());
+    if (ListView1->topLevelItemCount() == 0) {
+        showSongCount();
         return;
     }
     ListView1->setCurrentItem(ListView1->topLevelItem(0));
     ListView1->setFocus();
-    spSLMsgOut->setText(QStringLiteral("There are ") + QString::number(rows) + QStringLiteral(" songs in the CD"));
+    showSongCount();
 }
 
 void TMainForm::set_foldername_by_artist()
 {
-    spSkinEdit1->setText(ripper::outputFolderFor(settings.ripFolder, edit_artist->text(), edit_album->text()));
+    takeEdits();
+    session.setFolderByArtist();
+    spSkinEdit1->setText(session.folder);
 }
 
 void TMainForm::Timer1Timer()
@@ -350,33 +412,29 @@ void TMainForm::spCDROMListChange()
     GetTrackList();
 }
 
-void TMainForm::replaceExtensions(const QString& extension)
+void TMainForm::replaceExtensions()
 {
-    // Three characters are dropped whatever the name: names the user edited keep their stem.
-    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = ListView1->topLevelItem(i);
-        QString name = item->text(ColumnSaveAs);
-        name.chop(3);
-        item->setText(ColumnSaveAs, name + extension);
-    }
+    takeEdits();
+    session.setFormat(checkedFormat());
+    showRowNames();
 }
 
 void TMainForm::mp3checkClick()
 {
     if (mp3check->isChecked())
-        replaceExtensions(QStringLiteral("mp3"));
+        replaceExtensions();
 }
 
 void TMainForm::wavcheckClick()
 {
     if (wavcheck->isChecked())
-        replaceExtensions(QStringLiteral("wav"));
+        replaceExtensions();
 }
 
 void TMainForm::OggcheckClick()
 {
     if (oggcheck->isChecked())
-        replaceExtensions(QStringLiteral("Ogg"));
+        replaceExtensions();
 }
 
 void TMainForm::ID_Action_InvertClick()
@@ -445,8 +503,7 @@ void TMainForm::ExitClick()
 void TMainForm::OpenCDImageClick()
 {
     const QString path = desktop::services().openFileName(
-        QStringLiteral("Open CD Image"), QString(),
-        QStringLiteral("CD images (*.cue *.toc *.nrg);;All files (*)"));
+        QStringLiteral("Open CD Image"), QString(), QStringLiteral("CD images (*.cue *.toc *.nrg);;All files (*)"));
     if (path.isEmpty())
         return;
     int index = -1;
@@ -508,3 +565,134 @@ void TMainForm::closeEvent(QCloseEvent* event)
     FormCloseQuery();
     event->accept();
 }
+
+// The CDDB lookup of the disc in the selected drive, on the lookup's worker: the answer fills
+// artist, album and genre, rebuilds the output folder and names the rows after the disc
+// entry's track titles. While one lookup runs the command starts no other.
+void TMainForm::get_cddb()
+{
+    if (cddbLookupRunning())
+        return;
+    if (!drive.openSelected())
+        return;
+    if (!drive.readToc()) {
+        ListView1->clear();
+        session.rows.clear();
+        spSLMsgOut->setText(ripper::texts::noDisc());
+        return;
+    }
+    spSLMsgOut->setText(QStringLiteral("Connecting with CDDB......"));
+    spSLMsgOut->setText(QStringLiteral("Connecting successfully......"));
+    m_lookupAfterRead = false;
+    m_lookup->lookUp(drive.selectedDrive(), drive.toc(), settings);
+}
+
+bool TMainForm::cddbLookupRunning() const
+{
+    return m_lookup && m_lookup->isBusy();
+}
+
+void TMainForm::cddbAnswered(const ripper::DiscAnswer& answer)
+{
+    // The window may have read another disc while the server answered: that answer is about
+    // a disc no longer shown.
+    const CDToc& lookedUpToc = m_lookup->toc();
+    if (drive.selectedDrive() != m_lookup->drive() || std::memcmp(&drive.toc(), &lookedUpToc, sizeof lookedUpToc) != 0)
+        return;
+
+    switch (answer.outcome) {
+    case ripper::DiscAnswer::Outcome::NoRecord:
+        spSLMsgOut->setText(QStringLiteral("No record in CDDB!"));
+        takeEdits();
+        session.applyNoRecord();
+        showDiscFields();
+        spSkinEdit1->setText(session.folder);
+        break;
+    case ripper::DiscAnswer::Outcome::EntryFailed:
+        desktop::showMessage(QStringLiteral("Error while getting DiskInfo!"), QString(), desktop::MessageIcon::None);
+        return;
+    case ripper::DiscAnswer::Outcome::Found:
+        takeEdits();
+        session.applyCddb(answer, lookedUpToc);
+        showDiscFields();
+        spSkinEdit1->setText(session.folder);
+        spSLMsgOut->setText(QStringLiteral("Get CDDB info successfully!"));
+        showRowNames();
+        break;
+    }
+    // Reading a disc ends by telling its song count, the lookup it started included.
+    if (m_lookupAfterRead)
+        showSongCount();
+}
+
+// Shows the progress window, which rips the checked rows as soon as it is shown.
+void TMainForm::showRipProgress()
+{
+    if (windows.ripProgress)
+        windows.ripProgress->exec();
+}
+
+// Rename and batch rename of the rows' output names, from the "CD Ripper" menu and the track
+// list's pop-up menu. Both need a selected row; without one the command does nothing.
+
+void TMainForm::wireRenameCommands()
+{
+    ID_Action_Rename->setEnabled(true);
+    ID_Action_BatchRename->setEnabled(true);
+}
+
+void TMainForm::RenameClick()
+{
+    if (windows.rename && selectedTrackRow(ListView1) >= 0)
+        windows.rename->exec();
+}
+
+void TMainForm::BatchRenameClick()
+{
+    if (windows.batchRename && selectedTrackRow(ListView1) >= 0)
+        windows.batchRename->exec();
+}
+
+// The ID3 tag editor of the Tools menu and the side button.
+
+void TMainForm::wireId3Commands()
+{
+    ID_Action_Id3Editor->setEnabled(true);
+}
+
+void TMainForm::Id3EditorClick()
+{
+    if (windows.id3editor)
+        windows.id3editor->exec();
+}
+
+// The CD player and the tray commands. Until they are wired their commands are disabled and
+// the device calls do nothing.
+
+void TMainForm::wirePlayerCommands()
+{
+    for (QAction* a : {ID_Action_Play, ID_Action_Stop, ID_Action_Pause, ID_Action_Resume, ID_Action_Previous,
+                       ID_Action_Next, ID_Action_EjectTray, ID_Action_CloseTray})
+        a->setEnabled(false);
+}
+
+void TMainForm::PlayClick() {}
+void TMainForm::StopClick() {}
+void TMainForm::PauseClick() {}
+void TMainForm::ResumeClick() {}
+void TMainForm::PreviousClick() {}
+void TMainForm::NextClick() {}
+void TMainForm::EjectTrayClick() {}
+void TMainForm::CloseTrayClick() {}
+void TMainForm::openCdAudioDevice() {}
+void TMainForm::closeCdAudioDevice() {}
+void TMainForm::stopPlaybackIfPlaying() {}
+
+// The clone CD wizard of the Tools menu. Disabled until wired.
+
+void TMainForm::wireCloneCommands()
+{
+    ID_Action_CloneCD->setEnabled(false);
+}
+
+void TMainForm::CloneCDClick() {}

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ripper/DiscSession.h"
 #include "ripper/DriveState.h"
 #include "ripper/RipperSettings.h"
 
 #include <QMainWindow>
 #include <QString>
+
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -25,10 +28,17 @@ class Tbatchrename;
 class Tid3editor;
 class Trename;
 
+namespace ripper {
+class DiscLookupJob;
+struct DiscAnswer;
+} // namespace ripper
+
 // The ripper's main window: drive combo, track list, disc fields, output folder and format,
-// and the commands of the menus, the tool bar and the side buttons. It holds the program-wide
-// state (settings, application folder, drive state); the secondary windows read and write its
-// controls directly.
+// and the commands of the menus, the tool bar and the side buttons. It shows and edits the
+// disc session (settings, drive state, rows, disc fields), which the rip job is made from; the
+// secondary windows edit its controls, and takeEdits() carries what the controls hold into
+// the session before it is used. The CDDB lookup runs on a worker (DiscLookupJob); the window
+// keeps handling its events meanwhile.
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -51,9 +61,17 @@ public:
     SecondaryWindows windows;
 
     // Program-wide state.
-    QString applicationFolder;  // with a trailing separator
-    ripper::RipperSettings settings;
-    ripper::DriveState drive;
+    QString applicationFolder; // with a trailing separator
+    ripper::DiscSession session;
+    ripper::RipperSettings& settings = session.settings;
+    ripper::DriveState& drive = session.drive;
+
+    // The controls' rows, disc fields, folder and format into the session; the session's row
+    // names back into the list (after the session renamed them).
+    void takeEdits();
+    void showRowNames();
+    // A CDDB lookup is running (its answer is still to come).
+    bool cddbLookupRunning() const;
 
     // Handlers and the work of the window.
     void FormCreate();
@@ -68,8 +86,8 @@ public:
     void wavcheckClick();
     void OggcheckClick();
     void ID_Action_InvertClick();
-    void spSkinButton7Click();  // Rip
-    void spSkinButton8Click();  // browse for the output folder
+    void spSkinButton7Click(); // Rip
+    void spSkinButton8Click(); // browse for the output folder
     void OptionsClick();
     void AboutClick();
     void ExitClick();
@@ -91,14 +109,14 @@ public:
     QLineEdit* edit_artist = nullptr;
     QLineEdit* edit_album = nullptr;
     QLineEdit* edit_genre = nullptr;
-    QLineEdit* spSkinEdit1 = nullptr;      // output folder
-    QPushButton* spSkinButton8 = nullptr;  // browse for the output folder
-    QLabel* spSLMsgOut = nullptr;          // status line
+    QLineEdit* spSkinEdit1 = nullptr; // output folder
+    QPushButton* spSkinButton8 = nullptr; // browse for the output folder
+    QLabel* spSLMsgOut = nullptr; // status line
     QRadioButton* mp3check = nullptr;
     QRadioButton* wavcheck = nullptr;
     QRadioButton* oggcheck = nullptr;
     QCheckBox* selectAllCheck = nullptr;
-    QPushButton* spSkinButton7 = nullptr;  // Rip
+    QPushButton* spSkinButton7 = nullptr; // Rip
     QPushButton* id3EditorButton = nullptr;
     QPushButton* oggPlayerButton = nullptr;
     QPushButton* cloneCdButton = nullptr;
@@ -158,12 +176,22 @@ protected:
 
 private:
     void buildControls();
+    // The session's rows into the list, anew; or only their names, in place.
+    void showRows();
+    void showDiscFields();
+    ripper::RipFormat checkedFormat() const;
+    void cddbAnswered(const ripper::DiscAnswer& answer);
+    void showSongCount();
     void buildCommands();
     void fillDriveCombo();
-    void replaceExtensions(const QString& extension);
+    // The format's extension onto every row name.
+    void replaceExtensions();
     // Each feature file enables the commands it carries out.
     void wirePlayerCommands();
     void wireRenameCommands();
     void wireId3Commands();
     void wireCloneCommands();
+
+    std::unique_ptr<ripper::DiscLookupJob> m_lookup;
+    bool m_lookupAfterRead = false; // the lookup the reading of a disc started
 };

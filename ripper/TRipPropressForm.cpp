@@ -1,7 +1,7 @@
 #include "ripper/TRipPropressForm.h"
 
 #include "desktop/DesktopServices.h"
-#include "ripper/RipEngineJob.h"
+#include "ripper/RipErrorText.h"
 #include "ripper/TMainForm.h"
 
 #include <QCloseEvent>
@@ -13,12 +13,19 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <chrono>
+
 TRipPropressForm::TRipPropressForm(TMainForm& mainForm, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , WaveIn1(engine.WaveIn1)
-    , VorbisOut1(engine.VorbisOut1)
     , m_mainForm(mainForm)
 {
+    // Gauges the user sees one by one, and a pause between the Vorbis writer's blocks that
+    // leaves the desktop responsive while a long album is encoded.
+    ripper::RipLoopOptions options;
+    options.paced = true;
+    options.sink.oggPause = std::chrono::milliseconds(11);
+    engine.setLoopOptions(options);
+
     setWindowTitle(QStringLiteral("Ripping"));
     setModal(true);
 
@@ -77,7 +84,8 @@ void TRipPropressForm::FormShow()
     m_closing = false;
     spSkinButtonStop->setText(QStringLiteral("STOP"));
     trackLabel->setText(QStringLiteral("Track"));
-    engine.begin(ripper::ripJobFromMainForm(m_mainForm));
+    m_mainForm.takeEdits();
+    engine.begin(m_mainForm.session.ripJob());
     Timer1->start();
 }
 
@@ -113,11 +121,17 @@ void TRipPropressForm::ripFinished(const ripper::RipResult& result)
         closeWindow();
         break;
     case RipResult::End::Failed:
-        desktop::showMessage(result.message, QString(), desktop::MessageIcon::Error);
-        if (result.window == RipResult::Window::Close)
+        desktop::showMessage(ripper::ripErrorText(result.error), QString(), desktop::MessageIcon::Error);
+        switch (ripper::windowAfter(result.error)) {
+        case ripper::WindowAfterError::Close:
             closeWindow();
-        else if (result.window == RipResult::Window::StayOpenCaptionClose)
+            break;
+        case ripper::WindowAfterError::StayOpenCaptionClose:
             spSkinButtonStop->setText(QStringLiteral("Close"));
+            break;
+        case ripper::WindowAfterError::StayOpen:
+            break;
+        }
         break;
     }
 }

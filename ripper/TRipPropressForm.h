@@ -13,28 +13,26 @@ class TMainForm;
 // The "Ripping" window: shown modally by the rip command, it rips the checked rows of the
 // main window as soon as it is visible, shows the current track's and the whole job's
 // progress, and stops on STOP. It cannot be closed from the title bar. The work is the
-// engine's; the window shows its progress and its end.
+// engine's, on its worker; the window turns the engine's notices into gauges, texts and
+// boxes. The engine paces its gauges for this window, so STOP takes effect at the gauge the
+// user saw.
 class TRipPropressForm : public QDialog {
     Q_OBJECT
 public:
     explicit TRipPropressForm(TMainForm& mainForm, QWidget* parent = nullptr);
     ~TRipPropressForm() override;
 
-    void FormShow();                // state reset, Timer1 armed
-    void Timer1Timer();             // one shot: Rip_now
+    void FormShow(); // state reset, Timer1 armed
+    void Timer1Timer(); // one shot: Rip_now
     void Rip_now();
     void spSkinButtonStopClick();
-    void VorbisOut1done() { engine.VorbisOut1done(); }
-    void VorbisOut1Progress(int percent) { engine.VorbisOut1Progress(percent); }
 
     ripper::RipEngine engine;
-    TWaveIn& WaveIn1;
-    TVorbisOut& VorbisOut1;
 
-    QLabel* trackLabel = nullptr;   // "Track", then "Track 03"
-    QLabel* totalLabel = nullptr;   // "Total"
-    QProgressBar* progressbar1 = nullptr;  // the current track
-    QProgressBar* progressbar2 = nullptr;  // the whole job
+    QLabel* trackLabel = nullptr; // "Track", then "Track 03"
+    QLabel* totalLabel = nullptr; // "Total"
+    QProgressBar* progressbar1 = nullptr; // the current track
+    QProgressBar* progressbar2 = nullptr; // the whole job
     QPushButton* spSkinButtonStop = nullptr;
     QTimer* Timer1 = nullptr;
 

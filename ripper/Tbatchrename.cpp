@@ -1,12 +1,10 @@
 #include "ripper/Tbatchrename.h"
 
-#include "ripper/DiscNaming.h"
 #include "ripper/TrenameButtons.h"
 #include "ripper/TMainForm.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 Tbatchrename::Tbatchrename(TMainForm& mainForm, QWidget* parent)
@@ -26,10 +24,9 @@ Tbatchrename::Tbatchrename(TMainForm& mainForm, QWidget* parent)
 void Tbatchrename::Button1Click()
 {
     // Every row, checked or not, numbered from 1 in list order.
-    const QString stem = ripper::sanitizeFileName(filename->text());
-    const QString extension = m_main.formatExtension();
-    for (int i = 0; i < m_main.ListView1->topLevelItemCount(); ++i)
-        m_main.ListView1->topLevelItem(i)->setText(TMainForm::ColumnSaveAs, stem + QString::number(i + 1) + extension);
+    m_main.takeEdits();
+    m_main.session.renameAllRows(filename->text());
+    m_main.showRowNames();
     accept();
 }
 

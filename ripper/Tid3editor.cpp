@@ -1,16 +1,21 @@
 #include "ripper/Tid3editor.h"
 
+#include "common/ProgramPaths.h"
 #include "desktop/DesktopServices.h"
+#include "ripper/LinkLabel.h"
 #include "ripper/TId3Help.h"
 #include "tags/Genres.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileIconProvider>
-#include <QFileSystemModel>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -30,39 +36,6 @@ namespace {
 // values while "Save As V2" is checked: a v2 value is then shown and saved back whole.
 constexpr int kUnlimited = 32767;
 constexpr int kTrackDigits = 2;
-
-// A text that acts like a web link: blue, underlined, a pointing hand, and a click (or Space /
-// Enter when it has the focus) runs the action.
-class LinkLabel : public QLabel {
-public:
-    LinkLabel(const QString& text, std::function<void()> action, QWidget* parent)
-        : QLabel(text, parent)
-        , m_action(std::move(action))
-    {
-        setTextFormat(Qt::PlainText);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setStyleSheet(QStringLiteral("color: palette(link); text-decoration: underline;"));
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_action();
-        QLabel::mouseReleaseEvent(event);
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-            m_action();
-        else
-            QLabel::keyPressEvent(event);
-    }
-
-private:
-    std::function<void()> m_action;
-};
 
 // An integer as the track edit may hold it: digits with an optional sign.
 bool trackNumber(const QString& text, int& number)
@@ -363,4 +336,161 @@ void Tid3editor::HelpLinkClick()
 {
     if (helpBox)
         helpBox->exec();
+}
+
+// The editor's folder combo, up-one-level button and file list: a folder at a time, its
+// sub-folders and its *.mp3 files, hidden ones included.
+namespace {
+
+QString startFolder()
+{
+    const QString music = common::musicFolder();
+    return QFileInfo(music).isDir() ? music : QDir::homePath();
+}
+
+// The folder and every folder above it, the top one first.
+QStringList folderChain(const QString& folder)
+{
+    QStringList chain;
+    QDir dir(folder);
+    for (;;) {
+        chain.prepend(dir.absolutePath());
+        if (dir.isRoot() || !dir.cdUp())
+            break;
+    }
+    return chain;
+}
+
+} // namespace
+
+void Tid3editor::buildFolderControls()
+{
+    ShellComboBox = new QComboBox(this);
+    ShellComboBox->setEditable(true);
+    ShellComboBox->setInsertPolicy(QComboBox::NoInsert);
+    ShellComboBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ShellComboBox->setMinimumContentsLength(24);
+    UpButton = new QToolButton(this);
+    UpButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
+    UpButton->setToolTip(QStringLiteral("Up One Level"));
+
+    shellModel = new QFileSystemModel(this);
+    shellModel->setIconProvider(m_icons.get());
+    shellModel->setReadOnly(true);
+    shellModel->setFilter(QDir::AllDirs | QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    shellModel->setNameFilters({QStringLiteral("*.mp3")});
+    shellModel->setNameFilterDisables(false);
+
+    PTShellList1 = new QTreeView(this);
+    PTShellList1->setModel(shellModel);
+    PTShellList1->setRootIsDecorated(false);
+    PTShellList1->setItemsExpandable(false);
+    PTShellList1->setUniformRowHeights(true);
+    PTShellList1->setSelectionMode(QAbstractItemView::SingleSelection);
+    PTShellList1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    PTShellList1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    PTShellList1->setDragDropMode(QAbstractItemView::DragOnly);  // files can be dropped on other programs
+    PTShellList1->setSortingEnabled(true);
+    PTShellList1->sortByColumn(0, Qt::AscendingOrder);
+    PTShellList1->setMinimumWidth(380);
+    PTShellList1->header()->setStretchLastSection(false);
+    PTShellList1->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    PTShellList1->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    PTShellList1->setColumnHidden(2, true);  // the type: every file is an MP3 file
+    PTShellList1->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
+
+    connect(UpButton, &QToolButton::clicked, this, &Tid3editor::UpButtonClick);
+    connect(ShellComboBox, &QComboBox::activated, this, &Tid3editor::ShellComboBoxChange);
+    connect(ShellComboBox->lineEdit(), &QLineEdit::returnPressed, this, &Tid3editor::ShellComboBoxChange);
+    connect(PTShellList1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &Tid3editor::PTShellList1SelectItem);
+    connect(PTShellList1, &QTreeView::doubleClicked, this, &Tid3editor::PTShellList1DblClick);
+}
+
+void Tid3editor::showStartFolder()
+{
+    setFolder(startFolder());
+}
+
+bool Tid3editor::setFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (!info.isDir())
+        return false;
+    m_folder = QDir::cleanPath(info.absoluteFilePath());
+    PTShellList1->selectionModel()->clear();
+    shellModel->setRootPath(m_folder);
+    PTShellList1->setRootIndex(shellModel->index(m_folder));
+    UpButton->setEnabled(!QDir(m_folder).isRoot());
+    fillFolderCombo();
+    PTShellList1SelectItem();
+    return true;
+}
+
+void Tid3editor::fillFolderCombo()
+{
+    const QSignalBlocker quiet(ShellComboBox);
+    ShellComboBox->clear();
+    const QFileIconProvider& icons = *m_icons;
+    const QStringList chain = folderChain(m_folder);
+    for (const QString& level : chain)
+        ShellComboBox->addItem(icons.icon(QFileIconProvider::Folder), QDir::toNativeSeparators(level), level);
+    // The places a user starts from, when they are not on the way to the folder anyway.
+    for (const QString& place : {QDir::homePath(), common::musicFolder()})
+        if (!chain.contains(place) && QFileInfo(place).isDir())
+            ShellComboBox->addItem(icons.icon(QFileIconProvider::Folder), QDir::toNativeSeparators(place), place);
+    ShellComboBox->setCurrentIndex(int(chain.size()) - 1);
+}
+
+void Tid3editor::UpButtonClick()
+{
+    QDir dir(m_folder);
+    if (dir.cdUp())
+        setFolder(dir.absolutePath());
+}
+
+void Tid3editor::ShellComboBoxChange()
+{
+    const QString typed = ShellComboBox->currentText().trimmed();
+    QString target = ShellComboBox->currentData().toString();
+    if (target.isEmpty() || QDir::toNativeSeparators(target) != typed)
+        target = QDir::fromNativeSeparators(typed);
+    if (QDir::cleanPath(target) == m_folder)
+        return;
+    if (!setFolder(target)) {
+        desktop::showMessage(QStringLiteral("This folder does not exist:\n") + typed, windowTitle(),
+                             desktop::MessageIcon::Warning);
+        fillFolderCombo();
+    }
+}
+
+void Tid3editor::PTShellList1DblClick(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    const QString path = shellModel->filePath(index);
+    if (shellModel->isDir(index))
+        setFolder(path);
+    else
+        desktop::services().openPath(path);
+}
+
+QString Tid3editor::selectedFile() const
+{
+    const QModelIndexList rows = PTShellList1->selectionModel()->selectedRows();
+    return rows.isEmpty() ? QString() : QDir::toNativeSeparators(shellModel->filePath(rows.first()));
+}
+
+bool Tid3editor::selectFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !setFolder(info.absolutePath()))
+        return false;
+    const QModelIndex index = shellModel->index(info.absoluteFilePath());
+    if (!index.isValid())
+        return false;
+    PTShellList1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
+    PTShellList1->scrollTo(index);
+    return true;
 }

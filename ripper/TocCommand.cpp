@@ -1,5 +1,6 @@
 #include "ripper/CommandLine.h"
 
+#include "common/AudioFileNames.h"
 #include "ripper/DriveState.h"
 #include "ripper/RipperTexts.h"
 #include "ripper/TrackRows.h"
@@ -18,9 +19,10 @@ HeadlessCommand tocCommand()
                 QStringList arguments = given;
                 QString error;
                 const std::optional<QString> driveText = cli::takeOption(arguments, QStringLiteral("--drive"), error);
-                const QString format = cli::takeOption(arguments, QStringLiteral("--format"), error)
-                                           .value_or(QStringLiteral("mp3"));
-                const QString extension = cli::extensionForFormat(format);
+                const QString format =
+                    cli::takeOption(arguments, QStringLiteral("--format"), error).value_or(QStringLiteral("mp3"));
+                const std::optional<common::AudioFormat> known = common::formatNamed(format);
+                const QString extension = known ? common::extensionOf(*known) : QString();
                 if (error.isEmpty() && !arguments.isEmpty())
                     error = QStringLiteral("Unknown argument: ") + arguments.first();
                 if (error.isEmpty() && extension.isEmpty())
@@ -47,7 +49,8 @@ HeadlessCommand tocCommand()
                 }
                 const QChar tab = QLatin1Char('\t');
                 for (const TrackRowTexts& row : rows)
-                    cli::printLine(row.number + tab + row.saveAs + tab + row.length + tab + row.size + tab + row.frames);
+                    cli::printLine(row.number + tab + row.saveAs + tab + row.length + tab + row.size + tab
+                                   + row.frames);
                 return 0;
             }};
 }

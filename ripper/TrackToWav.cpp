@@ -1,54 +1,15 @@
 #include "ripper/TrackToWav.h"
 
-#include <QCoreApplication>
+#include "audiofile/WavHeader.h"
+
 #include <QFile>
-#include <QtEndian>
-#include <cstring>
+#include <algorithm>
 #include <vector>
 
 namespace ripper {
 
-namespace {
-
-void put32(char* at, std::uint32_t value)
-{
-    qToLittleEndian<std::uint32_t>(value, at);
-}
-
-void put16(char* at, std::uint16_t value)
-{
-    qToLittleEndian<std::uint16_t>(value, at);
-}
-
-} // namespace
-
-QByteArray wavHeader(std::uint32_t dataSize)
-{
-    QByteArray header(44, '\0');
-    char* h = header.data();
-    std::memcpy(h, "RIFF", 4);
-    put32(h + 4, dataSize + 36);
-    std::memcpy(h + 8, "WAVE", 4);
-    std::memcpy(h + 12, "fmt ", 4);
-    put32(h + 16, 16);
-    put16(h + 20, 1);       // PCM
-    put16(h + 22, 2);       // channels
-    put32(h + 24, 44100);   // samples per second
-    put32(h + 28, 176400);  // bytes per second
-    put16(h + 32, 4);       // block alignment
-    put16(h + 34, 16);      // bits per sample
-    std::memcpy(h + 36, "data", 4);
-    put32(h + 40, dataSize);
-    return header;
-}
-
-bool writeWavHeader(QIODevice& device, std::uint32_t dataSize)
-{
-    const QByteArray header = wavHeader(dataSize);
-    return device.write(header) == header.size();
-}
-
-TrackReadResult readTrackToWav(HCDROM handle, const TrackReadRequest& request, const bool& stopFlag,
+TrackReadResult readTrackToWav(HCDROM handle, const TrackReadRequest& request,
+                               const std::function<bool()>& stopRequested,
                                const std::function<void(int trackProgress)>& progress)
 {
     QFile file(request.path);
@@ -68,13 +29,14 @@ TrackReadResult readTrackToWav(HCDROM handle, const TrackReadRequest& request, c
     header->capacity = capacity;
 
     const std::uint32_t n = request.frames;
-    if (!writeWavHeader(file, std::uint32_t(std::uint64_t(n) * CD_FRAME_BYTES)))
+    if (!audiofile::writeWavHeader(file, std::uint32_t(std::uint64_t(n) * CD_FRAME_BYTES)))
         return fail(TrackReadResult::FileFailed);
 
     std::uint32_t start = request.start;
     std::uint32_t remaining = n;
     std::uint32_t chunk = std::min<std::uint32_t>(READ_CHUNK_FRAMES, remaining);
-    while (remaining > 0 && !stopFlag) {
+    bool stopped = false;
+    while (remaining > 0 && !(stopped = stopRequested && stopRequested())) {
         header->startFrame = start;
         header->frameCount = chunk;
         header->length = 0;
@@ -90,7 +52,6 @@ TrackReadResult readTrackToWav(HCDROM handle, const TrackReadRequest& request, c
             return fail(TrackReadResult::FileFailed);
         start += got;
         remaining -= got;
-        QCoreApplication::processEvents();
         if (remaining < chunk)
             chunk = remaining;
         if (progress)
@@ -101,7 +62,7 @@ TrackReadResult readTrackToWav(HCDROM handle, const TrackReadRequest& request, c
     file.close();
     if (file.error() != QFileDevice::NoError)
         return fail(TrackReadResult::FileFailed);
-    return stopFlag && remaining > 0 ? TrackReadResult::Stopped : TrackReadResult::Complete;
+    return stopped && remaining > 0 ? TrackReadResult::Stopped : TrackReadResult::Complete;
 }
 
 } // namespace ripper

@@ -1,6 +1,5 @@
 #include "ripper/Trename.h"
 
-#include "ripper/DiscNaming.h"
 #include "ripper/TrenameButtons.h"
 #include "ripper/TMainForm.h"
 
@@ -53,8 +52,9 @@ void Trename::FormShow()
 void Trename::Button1Click()
 {
     // The list may have been read again while the window was up; a row that is gone is left alone.
-    if (QTreeWidgetItem* row = m_main.ListView1->topLevelItem(m_row))
-        row->setText(TMainForm::ColumnSaveAs, ripper::sanitizeFileName(filename->text()) + m_main.formatExtension());
+    m_main.takeEdits();
+    m_main.session.renameRow(m_row, filename->text());
+    m_main.showRowNames();
     accept();
 }
 

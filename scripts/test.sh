@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the suite and runs every test: the unit and end-to-end tests under CTest (headless),
-# then each libFuzzer target for a short while.
+# Checks the include arrows, builds the suite and runs every test: the unit and end-to-end
+# tests under CTest (headless), then each libFuzzer target for a short while.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+"$root"/scripts/check-includes.sh
 "$root"/scripts/build.sh
 # Qt warns on stderr when the session has no runtime folder (CI, ssh, cron); give it one so
 # the programs' console output is exactly their own.

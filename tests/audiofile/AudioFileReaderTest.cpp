@@ -77,6 +77,24 @@ TEST(AudioFileReader, OtherLayoutsReportTheirFormat)
     EXPECT_EQ(in.frames(), 24000);
 }
 
+// Float samples read as 16-bit are the integers they hold (s / 32768 gives s), full scale
+// clipped, whatever the file's peak.
+TEST(AudioFileReader, FloatSamplesReadAs16BitAreTheIntegersTheyHold)
+{
+    QTemporaryDir dir;
+    const std::vector<std::int16_t> samples{0, 1, -1, 1000, -32768, 32767, 12345, -2};
+    const QString source = writeFile(dir, "source.wav", cdWav(samples));
+    const QString path = dir.filePath("float.wav");
+    auto run = testsupport::runTool("sox", {source, "-e", "floating-point", "-b", "32", path});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    audiofile::AudioFileReader in;
+    ASSERT_TRUE(in.open(path)) << in.errorString().toStdString();
+    EXPECT_TRUE(in.isFloat());
+    std::vector<std::int16_t> got(samples.size());
+    ASSERT_EQ(in.readInt16(got.data(), 4), 4);
+    EXPECT_EQ(got, samples);
+}
+
 TEST(AudioFileReader, RefusesWhatIsNotARegularAudioFile)
 {
     QTemporaryDir dir;

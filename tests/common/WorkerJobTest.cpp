@@ -5,7 +5,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -125,4 +127,54 @@ TEST(WorkerJob, DestroyingABusyJobDropsItsPendingNotices)
     } // cancels, joins, and the notices still queued go with the object
     QCoreApplication::processEvents();
     EXPECT_EQ(delivered, 0);
+}
+
+namespace {
+
+// Reports each step with postAndWait(): the owner sees every step before the next is made.
+class PacedJob : public common::WorkerJob {
+public:
+    std::vector<int> seen;
+    std::atomic<int> made{0};
+    int cancelAt = -1;
+
+protected:
+    void run() override
+    {
+        for (int i = 0; i < 20 && !isCancelled(); ++i) {
+            made = i + 1;
+            postAndWait([this, i] {
+                seen.push_back(i);
+                // The worker is held: it has not made the next step yet.
+                EXPECT_EQ(made.load(), i + 1);
+                if (i == cancelAt)
+                    cancel();
+            });
+        }
+    }
+};
+
+} // namespace
+
+TEST(WorkerJob, PacedNoticesHoldTheWorkerSoACancelTakesEffectAtOnce)
+{
+    PacedJob job;
+    job.cancelAt = 3;
+    ASSERT_TRUE(job.start());
+    ASSERT_TRUE(spinUntil([&] { return !job.isBusy(); }));
+    EXPECT_EQ(job.seen, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(job.made.load(), 4);
+
+    // wait() hands the paced notices over while it waits: no deadlock, all of them delivered.
+    PacedJob whole;
+    ASSERT_TRUE(whole.start());
+    whole.wait();
+    EXPECT_FALSE(whole.isBusy());
+    EXPECT_EQ(whole.seen.size(), 20u);
+
+    // A job destroyed while its worker is held ends without delivering anything more.
+    auto held = std::make_unique<PacedJob>();
+    ASSERT_TRUE(held->start());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    held.reset();
 }

@@ -199,7 +199,7 @@ TEST_F(WavToMp3, FailuresGiveTheirTextAndLeaveNoMp3)
         {"shorter than a header", dir.filePath("short.wav"), mp3Path(), mp3enc::configFor({}),
          EncodeOutcome::Failed, "Read Error"},
         {"not a WAV file", dir.filePath("text.wav"), mp3Path(), mp3enc::configFor({}), EncodeOutcome::Failed,
-         dir.filePath("text.wav") + " is not a 16-bit PCM WAV file."},
+         dir.filePath("text.wav") + " is not a PCM WAV file."},
         {"a configuration the encoder refuses", wavPath(), mp3Path(), impossible, EncodeOutcome::StreamNotOpened,
          "Error opening encoding stream 2"},
     };
@@ -227,3 +227,32 @@ TEST_F(WavToMp3, AFullDiskGivesWriteErrorAndLeavesNoMp3)
 }
 
 } // namespace
+
+// Not only the ripper's own header: other PCM layouts and extra chunks are encoded whole.
+TEST_F(WavToMp3, AnyPcmWavLayoutIsEncoded)
+{
+    const int frames = 44100 / 2;
+    struct Case {
+        const char* what;
+        QStringList soxOptions;  // the layout sox gives the test file
+        int channels;            // of the stream, as the decoder gives it back
+    };
+    const Case cases[] = {
+        {"24-bit stereo", {"-b", "24"}, 2},
+        {"8-bit mono", {"-b", "8", "-c", "1"}, 1},
+        {"float stereo", {"-e", "floating-point", "-b", "32"}, 2},
+    };
+    const QString source = dir.filePath("source.wav");
+    testsupport::writeFile(source, testaudio::wavFile(testaudio::tones(frames, 2), 2));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString wav = dir.filePath("layout.wav");
+        const auto converted = testaudio::runTool("sox", QStringList{source} + c.soxOptions + QStringList{wav});
+        ASSERT_EQ(converted.exitCode, 0) << "sox must be installed (scripts/deps): " << converted.err.toStdString();
+        const auto result = mp3enc::encodeWavToMp3(wav, mp3Path(), mp3enc::configFor({}));
+        ASSERT_EQ(result.outcome, EncodeOutcome::Finished) << result.message.toStdString();
+        // The stream's length is the file's.
+        const auto decoded = decode(mp3Path());
+        EXPECT_EQ(decoded.size(), std::size_t(frames * c.channels));
+    }
+}

@@ -10,7 +10,9 @@
 #include "support/TempSettings.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,6 +71,25 @@ QStringList rowNames(const TMainForm& w)
     for (int k = 0; k < w.ListView1->topLevelItemCount(); ++k)
         names << w.ListView1->topLevelItem(k)->text(TMainForm::ColumnSaveAs);
     return names;
+}
+
+// Waits, handling the window's events, until the lookup the window started has answered.
+void finishLookup(TMainForm& w)
+{
+    QElapsedTimer guard;  // against a lookup that never ends, not a measure of speed
+    guard.start();
+    while (w.cddbLookupRunning() && guard.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // The answer is posted just before the lookup's end; hand over whatever is left.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w.cddbLookupRunning());
+}
+
+// The CD Information command, up to the lookup's answer.
+void lookUp(TMainForm& w)
+{
+    w.get_cddb();
+    finishLookup(w);
 }
 
 QStringList commands(const CddbTestServer& server)
@@ -149,7 +170,7 @@ TEST_F(CddbWindow, NamesTheDiscTheFolderAndEveryRow)
               "[general]\ncddb_automatically=0\n[folder]\nrip_folder=" + c.ripFolder + "\n");
         auto w = openWindow();
         ((*w).*c.format)->setChecked(true);
-        w->get_cddb();
+        lookUp(*w);
         EXPECT_EQ(w->spSLMsgOut->text(), "Get CDDB info successfully!");
         EXPECT_EQ(w->edit_artist->text(), "AC/DC");
         EXPECT_EQ(w->edit_album->text(), "Live: 1991");
@@ -179,13 +200,13 @@ TEST_F(CddbWindow, SendsTheSettingsAddressAndAsksNobodyForAServerItCannotUse)
     serve([](const Request& r) { return rippertest::answerWithEntry(r, acdcEntry()); },
           "[general]\ncddb_automatically=0\n", "email=ripper@example.org\n");
     auto w = openWindow();
-    w->get_cddb();
+    lookUp(*w);
     ASSERT_EQ(server->requests().size(), 2u);
     EXPECT_EQ(server->requests()[0].hello, "ripper example.org program 1.0");
 
     // A server text that names no server: no request anywhere, not even to the last server.
     w->settings.cddbServer = QStringLiteral("no server here");
-    w->get_cddb();
+    lookUp(*w);
     EXPECT_EQ(server->requests().size(), 2u);
     EXPECT_EQ(w->spSLMsgOut->text(), "No record in CDDB!");
     EXPECT_EQ(w->edit_artist->text(), "Unknown Artist");
@@ -202,7 +223,7 @@ TEST_F(CddbWindow, LongAndNonLatinDiscTextsArriveWhole)
     ASSERT_GT(entry.album.toUtf8().size(), 80);
     serve([entry](const Request& r) { return rippertest::answerWithEntry(r, entry); });
     auto w = openWindow();
-    w->get_cddb();
+    lookUp(*w);
     EXPECT_EQ(w->edit_artist->text(), entry.artist);
     EXPECT_EQ(w->edit_album->text(), entry.album);
     EXPECT_EQ(w->edit_genre->text(), "misc");
@@ -254,7 +275,7 @@ TEST_F(CddbWindow, FailedLookupsLeaveTheRowsAsTheyWere)
         const QStringList rows = rowNames(*w);
         desktop.boxes.clear();
 
-        w->get_cddb();
+        lookUp(*w);
         EXPECT_EQ(rowNames(*w), rows);
         if (c.noRecord) {
             EXPECT_EQ(w->spSLMsgOut->text(), "No record in CDDB!");
@@ -300,7 +321,7 @@ TEST_F(CddbWindow, WithoutADriveNothingHappensAndNobodyIsAsked)
         }
         const QStringList rows = rowNames(*w);
         w->spSLMsgOut->setText(QStringLiteral("as before"));
-        w->get_cddb();
+        lookUp(*w);
         EXPECT_EQ(w->spSLMsgOut->text(), "as before");
         EXPECT_EQ(rowNames(*w), rows);
     }
@@ -314,6 +335,7 @@ TEST_F(CddbWindow, AutomaticLookupWhenTheDiscIsRead)
           "[general]\ncddb_automatically=1\n");
     auto w = std::make_unique<TMainForm>();
     w->Timer1Timer();  // the poll finds the disc
+    finishLookup(*w);
     EXPECT_EQ(w->spSLMsgOut->text(), "There are 4 songs in the CD");
     EXPECT_EQ(w->edit_artist->text(), "AC/DC");
     EXPECT_EQ(w->ListView1->topLevelItem(0)->text(TMainForm::ColumnSaveAs), "Mr- Jones - Co.mp3");
@@ -335,7 +357,7 @@ TEST_F(CddbWindow, TheWindowRunsItsEventsWhileTheServerIsAsked)
         statusAfterSecondCommand = w->spSLMsgOut->text();
         held.release();
     });
-    w->get_cddb();
+    lookUp(*w);
     EXPECT_EQ(statusDuringLookup, "Connecting successfully......");
     EXPECT_EQ(statusAfterSecondCommand, "Connecting successfully......");
     EXPECT_EQ(w->spSLMsgOut->text(), "Get CDDB info successfully!");
@@ -355,9 +377,41 @@ TEST_F(CddbWindow, AnAnswerForADiscNoLongerShownIsDropped)
         w->spCDROMListChange();
         held.release();
     });
-    w->get_cddb();
+    lookUp(*w);
     EXPECT_EQ(rowNames(*w), (QStringList{"Track-01.mp3", "Track-02.mp3"}));
     EXPECT_EQ(w->edit_artist->text(), "Unknown Artist");
     EXPECT_EQ(w->spSLMsgOut->text(), "There are 2 songs in the CD");
+    EXPECT_TRUE(desktop.boxes.empty());
+}
+
+// The server takes 5 s to answer: the window's own timers keep firing meanwhile, and closing
+// the window abandons the lookup instead of waiting for the server.
+TEST_F(CddbWindow, ASlowServerLeavesTheWindowLiveAndExitDoesNotWaitForIt)
+{
+    auto gate = std::make_shared<QSemaphore>();
+    serve([gate](const Request& r) {
+        gate->tryAcquire(1, 5000);
+        return rippertest::answerWithEntry(r, acdcEntry());
+    });
+    auto w = openWindow();
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(20);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start();
+    w->get_cddb();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(w->cddbLookupRunning());
+    EXPECT_GT(ticks, 10) << "the event loop ran while the server was asked";
+    EXPECT_EQ(w->spSLMsgOut->text(), "Connecting successfully......");
+
+    w->ExitClick();
+    clock.restart();
+    w.reset();
+    EXPECT_LT(clock.elapsed(), 4000) << "the window's end waited for the server";
+    gate->release();
     EXPECT_TRUE(desktop.boxes.empty());
 }

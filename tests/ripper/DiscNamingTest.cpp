@@ -5,13 +5,6 @@
 
 using namespace ripper;
 
-TEST(DiscNaming, SanitiserTurnsElevenCharactersIntoHyphens)
-{
-    EXPECT_EQ(sanitizeFileName("Mr. Jones & Co"), "Mr- Jones - Co");
-    EXPECT_EQ(sanitizeFileName("a\\b/c:d*e?f\"g<h>i|j.k&l"), "a-b-c-d-e-f-g-h-i-j-k-l");
-    EXPECT_EQ(sanitizeFileName("  Ελληνικά 日本語 (live) [2] #1 ' ! "), "  Ελληνικά 日本語 (live) [2] #1 ' ! ");
-}
-
 TEST(DiscNaming, TitleLineIsTheFirstValueUpToCarriageReturn)
 {
     const QString entry = "# xmcd\r\nDTITLE=AC/DC / Live\r\nTTITLE0=Thunderstruck\r\nTTITLE1=Who Made Who\r\n"

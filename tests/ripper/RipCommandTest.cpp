@@ -85,6 +85,37 @@ TEST(RipCommand, RowsOneAndThreeToMp3AsTheWindowWouldSaveThem)
                   .toUtf8());
 }
 
+// The command needs no display and loads no platform plugin at all (Qt names every plugin it
+// looks at when asked to). Two encoding jobs write the files of one, byte for byte.
+TEST(RipCommand, RunsWithoutAnyPlatformAndInParallelWritesTheSameFiles)
+{
+    testsupport::TempSettings temp;
+    temp.writeIni("[general]\ncddb_automatically=0\n");
+    QTemporaryDir one, two;
+    const QStringList images{fourTrackDisc().cuePath()};
+    RipRun runs[2];
+    for (int k = 0; k < 2; ++k) {
+        QProcess process;
+        QProcessEnvironment env = headless(images);
+        env.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(ORVANE_PROGRAM_DIR "/OrvaneCDRipper"),
+                      {"--rip", "--jobs", QString::number(k + 1), "--out", (k == 0 ? one : two).path()});
+        runs[k] = finish(process);
+        ASSERT_EQ(runs[k].exitCode, 0) << runs[k].err.toStdString();
+        EXPECT_FALSE(runs[k].err.contains("platforms", Qt::CaseInsensitive)) << runs[k].err.toStdString();
+    }
+    EXPECT_EQ(runs[1].out, QString(runs[0].out).replace(one.path(), two.path())) << "saved lines in track order";
+    const QStringList files = riptest::filesIn(one.path());
+    EXPECT_EQ(files, QStringList({"Playlist.pls", "Track-01.mp3", "Track-02.mp3", "Track-03.mp3", "Track-04.mp3"}));
+    EXPECT_EQ(riptest::filesIn(two.path()), files);
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(testsupport::readFile(two.filePath(name)),
+                  testsupport::readFile(one.filePath(name)).replace(one.path().toUtf8(), two.path().toUtf8()));
+    }
+}
+
 TEST(RipCommand, EveryFormatAndTheDefaultFolder)
 {
     testsupport::TempSettings temp;
@@ -157,6 +188,8 @@ TEST(RipCommand, MistakesAndFailuresHaveTheirExitCodes)
         {{"--cddb", "--no-cddb"}, {image}, 2, "--cddb and --no-cddb exclude each other"},
         {{"--loud"}, {image}, 2, "Unknown argument: --loud"},
         {{"--out"}, {image}, 2, "--out needs a value"},
+        {{"--jobs", "0"}, {image}, 2, "--jobs needs a number from 1 to 64"},
+        {{"--jobs", "two"}, {image}, 2, "--jobs needs a number from 1 to 64"},
         {{"--drive", "/no/such.cue"}, {image}, 2, "No such drive or CD image: /no/such.cue"},
         {{}, {}, 1, "Please load an audio CD into your CD drive!"},
         {{"--format", "wav", "--out", out.path()}, {image}, 1, "Track 01 could not be written to " + out.path()},

@@ -2,7 +2,7 @@
 // title rule, and a failed write that leaves the earlier playlist as it was.
 #include "RipFixtures.h"
 #include "ripper/Playlist.h"
-#include "ripper/RipEngine.h"
+#include "ripper/RipJob.h"
 #include "support/TempSettings.h"
 
 #include <QTemporaryDir>

@@ -1,5 +1,7 @@
 #include "RipWindowFixture.h"
 
+#include "ripper/RipErrorText.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
@@ -33,7 +35,8 @@ RipWindow::RipWindow(const rippertest::TestDisc& disc, const QByteArray& ini, co
                      [this](const ripper::RipResult& r) {
                          result = r;
                          // A failure that keeps the window open waits for the user's click.
-                         if (r.end == ripper::RipResult::End::Failed && r.window != ripper::RipResult::Window::Close)
+                         if (r.end == ripper::RipResult::End::Failed
+                             && ripper::windowAfter(r.error) != ripper::WindowAfterError::Close)
                              QTimer::singleShot(0, progress.get(), [this] {
                                  buttonCaption = progress->spSkinButtonStop->text();
                                  progress->spSkinButtonStopClick();

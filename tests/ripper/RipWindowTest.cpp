@@ -7,7 +7,8 @@
 #include "mp3enc/Mp3Settings.h"
 #include "mp3enc/WavToMp3.h"
 #include "ripper/RipperWindows.h"
-#include "ripper/TrackToWav.h"
+#include "audiofile/WavHeader.h"
+#include "ripper/RipErrorText.h"
 #include "tools/CdImageWriter.h"
 
 #include <QDir>
@@ -62,7 +63,7 @@ void expectSameSound(const std::vector<std::int16_t>& decoded, int trackIndex, s
 QByteArray wavBytes(int trackIndex, std::uint32_t frames)
 {
     const auto audio = cdimage::expectedTrackBytes(trackIndex, 0, frames);
-    return ripper::wavHeader(frames * 2352) + QByteArray(reinterpret_cast<const char*>(audio.data()), qsizetype(audio.size()));
+    return audiofile::wavHeader(frames * 2352) + QByteArray(reinterpret_cast<const char*>(audio.data()), qsizetype(audio.size()));
 }
 
 } // namespace
@@ -144,7 +145,7 @@ TEST(RipWindow, OggTracksAreCheckedDecodedAndTitledAndThePlaylistComesLast)
     w.rip();
 
     ASSERT_TRUE(w.result);
-    EXPECT_EQ(w.result->end, RipResult::End::Finished) << w.result->message.toStdString();
+    EXPECT_EQ(w.result->end, RipResult::End::Finished) << ripper::ripErrorText(w.result->error).toStdString();
     EXPECT_EQ(riptest::filesIn(w.folder()), QStringList({"Playlist.pls", "Track-01.Ogg", "Track-02.Ogg", "Track-03.Ogg"}));
     EXPECT_EQ(playlistWhenSaved, QStringList({"01", "02", "03"}));
     for (int k = 0; k < 3; ++k) {
@@ -160,6 +161,36 @@ TEST(RipWindow, OggTracksAreCheckedDecodedAndTitledAndThePlaylistComesLast)
     }
     ASSERT_EQ(w.desktop.boxes.size(), 1u);
     EXPECT_EQ(w.desktop.boxes[0].text, success);
+}
+
+// The rip runs on a worker: a timer of the user-interface thread keeps firing while a track is
+// read and encoded, and the gauges still climb in order.
+TEST(RipWindow, TheWindowsTimersFireWhileTheRipRuns)
+{
+    const TestDisc disc({1500}, QStringLiteral("live"));
+    RipWindow w(disc);
+    w.check({0});
+    int ticks = 0;
+    int ticksAtStart = -1;
+    int ticksAtEnd = -1;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start();
+    std::vector<int> gauges;
+    w.onProgress = [&](const QString&, int track, int) {
+        if (ticksAtStart < 0)
+            ticksAtStart = ticks;
+        ticksAtEnd = ticks;
+        gauges.push_back(track);
+    };
+    w.rip();
+    ASSERT_TRUE(w.result);
+    EXPECT_EQ(w.result->end, RipResult::End::Finished);
+    EXPECT_GT(ticksAtEnd - ticksAtStart, 3) << "the timer fired during the rip";
+    EXPECT_TRUE(std::is_sorted(gauges.begin(), gauges.end()));
+    ASSERT_FALSE(gauges.empty());
+    EXPECT_EQ(gauges.back(), 100);
 }
 
 // STOP while the second of three tracks is read or encoded: the first file stays, the
@@ -354,32 +385,33 @@ TEST(RipWindow, EncoderErrorsKeepTheWindowOpenUntilClosed)
     }
 }
 
-// The Vorbis writer is still busy with another conversion: the rip is refused with the
-// writer's text and leaves nothing behind.
-TEST(RipWindow, AnOggRipWhileTheWriterIsBusyIsRefused)
+// STOP closes the window at once while the worker may still be finishing its block: a rip
+// started right then waits for the stopped one to end and is not touched by its late notices.
+TEST(RipWindow, ARipStartedWhileTheStoppedOneWindsDownRunsWhole)
 {
-    const TestDisc disc({75}, QStringLiteral("busy"));
-    // The other conversion's input outlives the window, whose writer reads it until it ends.
-    QTemporaryDir other;
-    testsupport::writeFile(other.filePath("long.wav"), ripper::wavHeader(2352 * 750) + QByteArray(2352 * 750, '\1'));
-    TWaveIn input;
-    input.setFileName(other.filePath("long.wav"));
+    const TestDisc disc({75, 750}, QStringLiteral("again"));
     RipWindow w(disc);
-    TVorbisOut& writer = w.progress->VorbisOut1;
-    writer.setInput(&input);
-    writer.setFileName(other.filePath("long.ogg"));
-    writer.setPause(200);  // busy for seconds: the input is 27 blocks
-    ASSERT_EQ(writer.Run(), "");
-
     w.choose("ogg");
-    w.check({0});
+    w.check({0, 1});
+    bool pressed = false;
+    w.onProgress = [&](const QString& label, int track, int) {
+        if (!pressed && label == "Track 02" && track > 50) {
+            pressed = true;
+            w.progress->spSkinButtonStopClick();
+        }
+    };
+    w.rip(false);
+    ASSERT_TRUE(pressed);
+    EXPECT_FALSE(w.progress->isVisible());
+
+    w.onProgress = nullptr;
     w.rip();
     ASSERT_TRUE(w.result);
-    EXPECT_EQ(w.result->end, RipResult::End::Failed);
+    EXPECT_EQ(w.result->end, RipResult::End::Finished);
+    EXPECT_EQ(riptest::filesIn(w.folder()), QStringList({"Playlist.pls", "Track-01.Ogg", "Track-02.Ogg"}));
     ASSERT_EQ(w.desktop.boxes.size(), 1u);
-    EXPECT_EQ(w.desktop.boxes[0].text, "Component is buisy");
-    EXPECT_TRUE(riptest::filesIn(w.folder()).isEmpty());
-    writer.Stop();
+    EXPECT_EQ(w.desktop.boxes[0].text, success);
+    expectSameSound(riptest::decodeOgg(w.file("Track-02.Ogg")), 1, 750);
 }
 
 // A row the user renamed gives its title to the tag and the playlist; the disc fields as the

@@ -5,7 +5,6 @@
 #include "support/TempSettings.h"
 #include "tools/CdImageWriter.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -47,30 +46,6 @@ private:
 
 } // namespace
 
-TEST(WavHeader, Is44BytesOfLittleEndianPcmStereoCdAudio)
-{
-    const QByteArray h = ripper::wavHeader(141120);
-    ASSERT_EQ(h.size(), 44);
-    EXPECT_EQ(h.mid(0, 4), "RIFF");
-    EXPECT_EQ(le32(h, 4), 141156u);
-    EXPECT_EQ(h.mid(8, 8), "WAVEfmt ");
-    EXPECT_EQ(le32(h, 16), 16u);
-    EXPECT_EQ(qFromLittleEndian<std::uint16_t>(h.constData() + 20), 1u);   // PCM
-    EXPECT_EQ(qFromLittleEndian<std::uint16_t>(h.constData() + 22), 2u);   // channels
-    EXPECT_EQ(le32(h, 24), 44100u);
-    EXPECT_EQ(le32(h, 28), 176400u);
-    EXPECT_EQ(qFromLittleEndian<std::uint16_t>(h.constData() + 32), 4u);
-    EXPECT_EQ(qFromLittleEndian<std::uint16_t>(h.constData() + 34), 16u);
-    EXPECT_EQ(h.mid(36, 4), "data");
-    EXPECT_EQ(le32(h, 40), 141120u);
-
-    QBuffer device;
-    device.open(QIODevice::WriteOnly);
-    device.write("xy");
-    ASSERT_TRUE(ripper::writeWavHeader(device, 0));
-    EXPECT_EQ(device.data().mid(2), ripper::wavHeader(0));  // at the current position, in one piece
-}
-
 TEST(ReadTrackToWav, SixtyFramesGoInChunksOf25And25And10IntoAnExactCopy)
 {
     const rippertest::TestDisc disc({13, 60, 30});
@@ -83,7 +58,7 @@ TEST(ReadTrackToWav, SixtyFramesGoInChunksOf25And25And10IntoAnExactCopy)
     for (int scale : {100, 40}) {
         std::vector<int> progress;
         const bool stop = false;
-        const TrackReadResult result = readTrackToWav(image.handle, {path, 60, disc.trackStart(1), scale}, stop,
+        const TrackReadResult result = readTrackToWav(image.handle, {path, 60, disc.trackStart(1), scale}, [&] { return stop; },
                                                       [&](int p) { progress.push_back(p); });
         EXPECT_EQ(result, TrackReadResult::Complete);
         // One report per chunk: 25, 50 and 60 frames of 60 read.
@@ -106,7 +81,7 @@ TEST(ReadTrackToWav, ZeroFramesGiveTheHeaderAloneWithSizes0And36)
     const QString path = out.filePath(QStringLiteral("empty.wav"));
     int reports = 0;
     const bool stop = false;
-    EXPECT_EQ(readTrackToWav(image.handle, {path, 0, 0, 100}, stop, [&](int) { ++reports; }), TrackReadResult::Complete);
+    EXPECT_EQ(readTrackToWav(image.handle, {path, 0, 0, 100}, [&] { return stop; }, [&](int) { ++reports; }), TrackReadResult::Complete);
     const QByteArray file = readFile(path);
     ASSERT_EQ(file.size(), 44);
     EXPECT_EQ(le32(file, 40), 0u);
@@ -122,13 +97,13 @@ TEST(ReadTrackToWav, TheStopFlagEndsTheReadAtTheNextChunkAndLeavesTheFullLengthH
     const QString path = out.filePath(QStringLiteral("stopped.wav"));
 
     bool stop = true;  // set before the first chunk: nothing is read
-    EXPECT_EQ(readTrackToWav(image.handle, {path, 100, 0, 100}, stop), TrackReadResult::Stopped);
+    EXPECT_EQ(readTrackToWav(image.handle, {path, 100, 0, 100}, [&] { return stop; }), TrackReadResult::Stopped);
     QByteArray file = readFile(path);
     ASSERT_EQ(file.size(), 44);
     EXPECT_EQ(le32(file, 40), 100u * 2352);
 
     stop = false;  // set while the first chunk is reported, as a STOP button would
-    EXPECT_EQ(readTrackToWav(image.handle, {path, 100, 0, 100}, stop, [&](int) { stop = true; }),
+    EXPECT_EQ(readTrackToWav(image.handle, {path, 100, 0, 100}, [&] { return stop; }, [&](int) { stop = true; }),
               TrackReadResult::Stopped);
     file = readFile(path);
     ASSERT_EQ(file.size(), 44 + 25 * 2352);
@@ -154,7 +129,7 @@ TEST(ReadTrackToWav, AFailedReadEndsTheTrackAndLeavesNoFile)
         {"running past the lead-out", image.handle, 10, 75},  // the first chunks come, then nothing
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(readTrackToWav(c.handle, {path, c.frames, c.start, 100}, stop), TrackReadResult::ReadFailed) << c.what;
+        EXPECT_EQ(readTrackToWav(c.handle, {path, c.frames, c.start, 100}, [&] { return stop; }), TrackReadResult::ReadFailed) << c.what;
         EXPECT_FALSE(QFile::exists(path)) << c.what;
     }
 }
@@ -165,6 +140,6 @@ TEST(ReadTrackToWav, AFileThatCannotBeCreatedIsReported)
     OpenImage image(disc);
     const bool stop = false;
     const QString path = disc.folder() + QStringLiteral("/no such folder/Track-01.wav");
-    EXPECT_EQ(readTrackToWav(image.handle, {path, 10, 0, 100}, stop), TrackReadResult::FileFailed);
+    EXPECT_EQ(readTrackToWav(image.handle, {path, 10, 0, 100}, [&] { return stop; }), TrackReadResult::FileFailed);
     EXPECT_FALSE(QFile::exists(path));
 }

@@ -1,6 +1,6 @@
 // The WAV reader: what it takes from the RIFF header and what it delivers.
 #include "mp3enc/TestAudio.h" // tests/mp3enc: the encoder tests' shared audio fixtures
-#include "ripper/WaveIn1.h"
+#include "oggenc/WaveIn1.h"
 #include "support/TempSettings.h"
 
 #include <QTemporaryDir>
@@ -93,23 +93,46 @@ TEST(WaveIn, TakesTheFormatFromTheHeaderAndDeliversTheDataOnce)
     }
 }
 
+// Other sample sizes and float samples arrive as the same 16-bit samples.
+TEST(WaveIn, OtherSampleLayoutsArriveAs16Bit)
+{
+    QTemporaryDir dir;
+    const QByteArray canonical = testaudio::wavFile(testaudio::tones(1000, 2), 2);
+    const QString source = dir.filePath("source.wav");
+    testsupport::writeFile(source, canonical);
+    for (const QStringList& layout : {QStringList{"-b", "24"}, QStringList{"-e", "floating-point", "-b", "32"},
+                                      QStringList{"-b", "32"}}) {
+        SCOPED_TRACE(layout.join(' ').toStdString());
+        const QString path = dir.filePath("layout.wav");
+        const auto converted = testaudio::runTool("sox", QStringList{source} + layout + QStringList{path});
+        ASSERT_EQ(converted.exitCode, 0) << "sox must be installed (scripts/deps): " << converted.err.toStdString();
+        TWaveIn in;
+        in.setFileName(path);
+        QString error;
+        ASSERT_TRUE(in.Open(&error)) << error.toStdString();
+        EXPECT_EQ(in.bitsPerSample(), 16);
+        EXPECT_EQ(in.size(), 4000);
+        QByteArray delivered(4000, '\0');
+        EXPECT_EQ(in.Read(delivered.data(), delivered.size()), 4000);
+        EXPECT_EQ(delivered, canonical.mid(44));
+    }
+}
+
 TEST(WaveIn, RefusesWhatIsNoPcmWav)
 {
     QTemporaryDir dir;
-    QByteArray floatFormat = testaudio::wavFile(testaudio::tones(10, 2), 2);
-    qToLittleEndian<quint16>(3, floatFormat.data() + 20);
     const QByteArray canonical = testaudio::wavFile(testaudio::tones(10, 2), 2);
     struct Case {
         const char* what;
         QByteArray file;
         QString message;
     };
+    const QString refused = QStringLiteral(" is not an audio file that can be read");
     const Case cases[] = {
-        {"text", QByteArray(100, 'x'), " is not a WAV file."},
-        {"float samples", floatFormat, " is not a PCM WAV file."},
-        {"no data chunk", canonical.left(36), " has no audio data."},
-        {"data before fmt", chunk("RIFF", "WAVE" + chunk("data", "abcd")), " is not a WAV file."},
-        {"a format chunk claiming 4 GiB", wavWithHugeFormatClaim(), " has no audio data."},
+        {"text", QByteArray(100, 'x'), refused},
+        {"no data chunk", canonical.left(36), refused},
+        {"data before fmt", chunk("RIFF", "WAVE" + chunk("data", "abcd")), refused},
+        {"a format chunk claiming 4 GiB", wavWithHugeFormatClaim(), refused},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -119,7 +142,7 @@ TEST(WaveIn, RefusesWhatIsNoPcmWav)
         in.setFileName(path);
         QString error;
         EXPECT_FALSE(in.Open(&error));
-        EXPECT_EQ(error, path + c.message);
+        EXPECT_TRUE(error.startsWith(path + c.message)) << error.toStdString();
         EXPECT_FALSE(in.isOpen());
     }
     TWaveIn missing;

@@ -1,6 +1,7 @@
 #pragma once
 
-// TVorbisOut: encodes the PCM of a TWaveIn into an Ogg Vorbis file on its own worker thread.
+// TVorbisOut: encodes the PCM of a TWaveIn into an Ogg Vorbis file on its own worker thread,
+// with oggenc::VorbisFileEncoder doing each block.
 //
 //   TVorbisOut out;
 //   out.setInput(&waveIn);
@@ -17,13 +18,14 @@
 // writer lives on (the UI thread), in order, never on the worker. Stop() ends the conversion
 // at the next block as if the input had ended; done follows.
 
+#include "oggenc/VorbisFileEncoder.h"
+
 #include <QObject>
 #include <QString>
 
 #include <atomic>
 #include <condition_variable>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -39,11 +41,11 @@ public:
     void setInput(TWaveIn* input) { m_input = input; }
     const QString& fileName() const { return m_fileName; }
     void setFileName(const QString& path) { m_fileName = path; }
-    float quality() const { return m_quality; }       // libvorbis quality, -0.1 .. 1.0
+    float quality() const { return m_quality; } // libvorbis quality, -0.1 .. 1.0
     void setQuality(float quality) { m_quality = quality; }
-    int serial() const { return m_serial; }           // the Ogg stream's serial number
+    int serial() const { return m_serial; } // the Ogg stream's serial number
     void setSerial(int serial) { m_serial = serial; }
-    int pause() const { return m_pauseMs.load(); }           // ms the worker sleeps before each block
+    int pause() const { return m_pauseMs.load(); } // ms the worker sleeps before each block
     void setPause(int milliseconds) { m_pauseMs = milliseconds < 0 ? 0 : milliseconds; }
 
     const QString& title() const { return m_title; }
@@ -67,7 +69,6 @@ signals:
     void error(const QString& message);
 
 private:
-    struct Encoder;
     enum class BlockResult { More, Finished, Failed };
 
     QString prepare();
@@ -83,9 +84,9 @@ private:
     std::atomic<int> m_pauseMs{0};
     QString m_title, m_artist, m_album, m_genre;
 
-    std::unique_ptr<Encoder> m_encoder;  // the conversion's files and codec state
-    std::mutex m_block;                  // held around each block's work and around Run()
-    mutable std::mutex m_control;        // m_running, m_quit
+    oggenc::VorbisFileEncoder m_encoder; // the conversion's files and codec state
+    std::mutex m_block; // held around each block's work and around Run()
+    mutable std::mutex m_control; // m_running, m_quit
     std::condition_variable m_wake;
     bool m_running = false;
     bool m_quit = false;

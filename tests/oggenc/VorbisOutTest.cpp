@@ -2,8 +2,8 @@
 // the input, comments, refusals, stopping, and failures on the worker thread reported on the
 // UI thread with nothing left behind.
 #include "mp3enc/TestAudio.h" // tests/mp3enc: the encoder tests' shared audio fixtures
-#include "ripper/VorbisOut1.h"
-#include "ripper/WaveIn1.h"
+#include "oggenc/VorbisOut1.h"
+#include "oggenc/WaveIn1.h"
 #include "support/TempSettings.h"
 #include "support/FileSizeLimit.h"
 
@@ -190,9 +190,7 @@ TEST_F(VorbisOut, RefusesToStartWhileBusyAndStopsAtTheNextBlock)
 TEST_F(VorbisOut, RefusalsLeaveNothingBehind)
 {
     const QString good = writeWav("good.wav", testaudio::tones(100, 2), 2);
-    QByteArray eightBit = testaudio::wavFile(testaudio::tones(100, 2), 2);
-    qToLittleEndian<quint16>(8, eightBit.data() + 34);
-    testsupport::writeFile(dir.filePath("eight.wav"), eightBit);
+    testsupport::writeFile(dir.filePath("text.wav"), QByteArray(300, 'x'));
     struct Case {
         const char* what;
         bool withInput;
@@ -205,7 +203,8 @@ TEST_F(VorbisOut, RefusalsLeaveNothingBehind)
         {"no file name", true, good, "", "File name is not assigned."},
         {"unwritable output", true, good, dir.filePath("no/such/a.ogg"), "Cannot create " + dir.filePath("no/such/a.ogg")},
         {"missing input file", true, dir.filePath("missing.wav"), dir.filePath("a.ogg"), "Cannot open "},
-        {"8-bit input", true, dir.filePath("eight.wav"), dir.filePath("a.ogg"), dir.filePath("eight.wav") + " is not 16-bit PCM"},
+        {"no audio in the input", true, dir.filePath("text.wav"), dir.filePath("a.ogg"),
+         dir.filePath("text.wav") + " is not an audio file that can be read"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

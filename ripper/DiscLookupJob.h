@@ -1,0 +1,45 @@
+#pragma once
+
+// DiscLookupJob: the CDDB lookup of the main window on a worker thread, so the window keeps
+// handling its events (and its own commands) while the server is asked; no nested event loop.
+//
+// - lookUp() is called on the owner thread (the window's); it refuses while a lookup runs, so
+//   lookups never overlap. The disc it is about (drive and TOC) stays with the job, for the
+//   window to check that the answer still concerns the disc it shows.
+// - answered() is emitted on the owner thread once per lookup that was not cancelled.
+// - cancel() (or destroying the job) abandons the lookup at the next wait for the network,
+//   within a fraction of a second, even when the server never answers; nothing is emitted.
+//
+//   connect(&job, &ripper::DiscLookupJob::answered, window, &Window::showAnswer);
+//   job.lookUp(drive.selectedDrive(), drive.toc(), settings);
+
+#include "cdaudio/CdAudio.h"
+#include "common/WorkerJob.h"
+#include "ripper/DiscLookup.h"
+#include "ripper/RipperSettings.h"
+
+namespace ripper {
+
+class DiscLookupJob : public common::WorkerJob {
+    Q_OBJECT
+public:
+    explicit DiscLookupJob(QObject* parent = nullptr);
+    ~DiscLookupJob() override;
+
+    bool lookUp(int drive, const CDToc& toc, const RipperSettings& settings);
+    int drive() const { return m_drive; }
+    const CDToc& toc() const { return m_toc; }
+
+signals:
+    void answered(const ripper::DiscAnswer& answer);
+
+protected:
+    void run() override;
+
+private:
+    int m_drive = -1;
+    CDToc m_toc{};
+    RipperSettings m_settings;
+};
+
+} // namespace ripper

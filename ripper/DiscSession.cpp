@@ -1,0 +1,116 @@
+#include "ripper/DiscSession.h"
+
+#include "common/AudioFileNames.h"
+#include "ripper/DiscNaming.h"
+#include "ripper/RipperTexts.h"
+#include "ripper/TrackRows.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace ripper {
+
+void DiscSession::resetDiscFields()
+{
+    artist = texts::unknownArtist();
+    album = texts::unknownAlbum();
+    genre = texts::unknownGenre();
+}
+
+void DiscSession::setFolderByArtist()
+{
+    folder = outputFolderFor(settings.ripFolder, artist, album);
+}
+
+QString DiscSession::formatExtension() const
+{
+    return common::extensionOf(format);
+}
+
+bool DiscSession::readDisc()
+{
+    resetDiscFields();
+    rows.clear();
+    if (!drive.openAndReadToc())
+        return false;
+    for (const TrackRowTexts& texts : trackRowsFromToc(drive.toc(), formatExtension()))
+        rows.push_back({texts.number, texts.saveAs, texts.length, texts.size, texts.frames.toUInt(), false});
+    return !rows.empty();
+}
+
+void DiscSession::setFormat(RipFormat newFormat)
+{
+    format = newFormat;
+    // The window's radio buttons give the extension so, "Ogg" in capitals included.
+    const QString extension = newFormat == RipFormat::Wav ? QStringLiteral("wav")
+        : newFormat == RipFormat::Ogg                     ? QStringLiteral("Ogg")
+                                                          : QStringLiteral("mp3");
+    for (TrackRow& row : rows) {
+        row.saveAs.chop(3);
+        row.saveAs += extension;
+    }
+}
+
+void DiscSession::applyCddb(const DiscAnswer& answer, const CDToc& lookedUpToc)
+{
+    album = answer.album;
+    artist = answer.artist;
+    genre = answer.genre;
+    setFolderByArtist();
+    const QString extension = formatExtension();
+    const int named = std::min(int(rows.size()), tocTrackCount(lookedUpToc));
+    for (int k = 0; k < named; ++k) {
+        const int trackNumber = lookedUpToc.entries[k].trackNumber;
+        rows[std::size_t(k)].saveAs =
+            common::sanitizeFileName(cddbTitleLine(trackNumber, answer.entryText)) + extension;
+    }
+}
+
+void DiscSession::applyNoRecord()
+{
+    resetDiscFields();
+    setFolderByArtist();
+}
+
+void DiscSession::renameRow(int row, const QString& name)
+{
+    if (row >= 0 && row < int(rows.size()))
+        rows[std::size_t(row)].saveAs = common::sanitizeFileName(name) + formatExtension();
+}
+
+void DiscSession::renameAllRows(const QString& stem)
+{
+    const QString clean = common::sanitizeFileName(stem);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i].saveAs = clean + QString::number(i + 1) + formatExtension();
+}
+
+bool DiscSession::anyChecked() const
+{
+    return std::any_of(rows.begin(), rows.end(), [](const TrackRow& row) { return row.checked; });
+}
+
+RipJob DiscSession::ripJob() const
+{
+    RipJob job;
+    job.format = format;
+    job.folder = folder;
+    job.artist = artist;
+    job.album = album;
+    job.genre = genre;
+    job.createPlaylist = settings.createPlaylist;
+    job.mp3 = {settings.sampleRate, settings.bitRate,    settings.channel, settings.copyright,
+               settings.crc,        settings.privateBit, settings.original};
+    job.drive = drive.handle();
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const TrackRow& row = rows[k];
+        // A row the TOC no longer lists (another disc was put in) names no audio: its read fails.
+        const int index = int(k);
+        const std::uint32_t start =
+            index < drive.trackCount() ? drive.trackStart(index) : std::numeric_limits<std::uint32_t>::max();
+        job.rows.push_back({row.number, row.saveAs, row.frames, start, row.checked});
+    }
+    return job;
+}
+
+} // namespace ripper

@@ -1,0 +1,75 @@
+#pragma once
+
+// What a rip is asked to do and how it ended, as plain data: the disc session makes a RipJob,
+// the rip engine runs it on a worker and answers with a RipResult. Nothing here touches a
+// widget; any thread may copy these records.
+//
+//   ripper::RipJob job = session.ripJob();
+//   engine.begin(std::move(job));
+//   engine.Rip_now();   // ... finished(RipResult) follows on the engine's thread
+
+#include "cdaudio/CdAudio.h"
+#include "common/AudioFileNames.h"
+#include "mp3enc/Mp3Settings.h"
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace ripper {
+
+using RipFormat = common::AudioFormat;
+
+// One row of the track list as the rip needs it.
+struct RipRow {
+    QString caption; // the track number, "03"
+    QString name; // "Save As Title" as the list holds it: Track-03.mp3
+    std::uint32_t frames = 0; // the row's frame count
+    std::uint32_t start = 0; // the start block of the row's TOC entry
+    bool checked = false;
+};
+
+// Everything a rip needs, taken when it starts.
+struct RipJob {
+    RipFormat format = RipFormat::Mp3;
+    QString folder; // the output folder text; one trailing separator is dropped
+    std::vector<RipRow> rows; // every row of the list, checked or not, in list order
+    QString artist, album, genre;
+    bool createPlaylist = true;
+    mp3enc::Mp3Settings mp3;
+    HCDROM drive = 0; // the open handle of the selected drive
+};
+
+// A failure of a rip, as data; ripErrorText() (RipErrorText.h) words it for the user.
+struct RipError {
+    enum class Kind {
+        None,
+        ReadFailed, // the drive delivered nothing for the track
+        FileFailed, // the track's file could not be created or written (`file`)
+        EncoderRefused, // the MP3 encoder refused the settings (`detail`)
+        EncodeFailed, // the MP3 encoder failed on the way (`detail`)
+        EncodeFinishFailed, // the MP3 encoder failed on the final frames (`detail`)
+        OggRefused, // the Vorbis writer could not start (`detail`)
+        OggFailed, // the Vorbis writer failed on the way (`detail`)
+        TagFailed, // the MP3 tag could not be written to `file`
+        PlaylistFailed, // the playlist could not be written to `file`
+    };
+    Kind kind = Kind::None;
+    QString track; // the row's caption, "02"; empty for the playlist
+    QString name; // the row's file name
+    QString file; // the path concerned
+    QString detail; // the encoder's own text
+};
+
+// How a rip ended.
+struct RipResult {
+    enum class End { Finished, Stopped, Failed };
+    End end = End::Finished;
+    RipError error; // for Failed
+};
+
+// The file name without its extension: the part from the last dot on is dropped (a name
+// without a dot stays whole). Used for tag titles, Vorbis titles and playlist titles alike.
+QString titleOfName(const QString& name);
+
+} // namespace ripper

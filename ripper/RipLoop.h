@@ -1,0 +1,76 @@
+#pragma once
+
+// RipLoop: one rip on a worker thread. Each checked row is read from the disc into a WAV file
+// and handed to the sink of the job's format (EncoderSink.h); then the playlist is written.
+// With more than one encoding job (the command line's --jobs) the disc is still read in order
+// on the worker while finished tracks are encoded by that many threads at once; the files are
+// the same as those of a rip one track after another, and tracks are reported saved in order.
+//
+// - Everything it reports reaches the Listener on the thread that owns the loop, in order, as
+//   queued calls (common::WorkerJob): track started, gauges, track saved, and the end last.
+// - With `paced`, each gauge change holds the worker until the owner has seen it, so a STOP
+//   pressed at a gauge takes effect before the next chunk (the Ripping window wants that).
+// - detach() drops whatever the loop has not delivered yet: a loop whose window or command
+//   has moved on is cancelled, detached and deleted later, never heard from again.
+// - Failures come as data (RipError); the loop asks the user nothing.
+//
+//   auto loop = new ripper::RipLoop(job, {.parallelJobs = 2});
+//   loop->setListener({.saved = [](auto caption, auto path) { ... }, .ended = [](auto r) { ... }});
+//   loop->start();
+
+#include "common/WorkerJob.h"
+#include "ripper/EncoderSink.h"
+#include "ripper/RipJob.h"
+
+#include <functional>
+#include <optional>
+
+namespace ripper {
+
+struct RipLoopOptions {
+    int parallelJobs = 1; // tracks encoded at once; 1 = one track after another
+    bool paced = false;
+    SinkOptions sink;
+};
+
+class RipLoop : public common::WorkerJob {
+    Q_OBJECT
+public:
+    struct Listener {
+        std::function<void(const QString& label)> trackStarted; // "Track 03"
+        std::function<void(int track, int total)> progress; // the gauges, 0 to 100
+        std::function<void(const QString& caption, const QString& path)> saved;
+        std::function<void(const RipResult& result)> ended;
+    };
+
+    RipLoop(RipJob job, RipLoopOptions options, QObject* parent = nullptr);
+    ~RipLoop() override;
+
+    void setListener(Listener listener) { m_listener = std::move(listener); }
+    void detach() { m_detached = true; }
+
+protected:
+    void run() override;
+
+private:
+    RipResult ripInOrder(const EncoderSink& sink);
+    RipResult ripInParallel(const EncoderSink& sink);
+    QString finalPath(const RipRow& row) const;
+    // Reads a row into `work`; the end of the rip when it did not work out.
+    std::optional<RipResult> readRow(const RipRow& row, const QString& work, int share,
+                                     const std::function<bool()>& stop, const std::function<void(int)>& gauge);
+    void setTrackGauge(int value);
+    void notify(std::function<void(Listener&)> call, bool paced = false);
+
+    const RipJob m_job;
+    const RipLoopOptions m_options;
+    QString m_folder;
+    Listener m_listener; // owner thread
+    bool m_detached = false; // owner thread
+    // Worker only (in parallel, under the rip's lock).
+    int m_total = 0;
+    int m_done = 0;
+    int m_lastTrackGauge = -1, m_lastTotalGauge = -1;
+};
+
+} // namespace ripper

@@ -1,0 +1,102 @@
+// The disc session without any window: the rows of a disc, the format change, the names and
+// folder a CDDB answer gives, and the rip job made from it.
+#include "ripper/DiscSession.h"
+#include "TestDiscs.h"
+#include "common/ProgramPaths.h"
+#include "support/TempSettings.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using rippertest::TestDisc;
+
+namespace {
+
+QStringList names(const ripper::DiscSession& session)
+{
+    QStringList list;
+    for (const ripper::TrackRow& row : session.rows)
+        list << row.saveAs;
+    return list;
+}
+
+} // namespace
+
+TEST(DiscSession, ReadsTheRowsRenamesThemAndMakesTheRipJob)
+{
+    const TestDisc disc({150, 76, 300}, QStringLiteral("session"));
+    rippertest::DriveImages images({disc.cuePath()});
+    ripper::DiscSession session;
+    session.format = ripper::RipFormat::Wav;
+    session.artist = QStringLiteral("left over");
+    ASSERT_TRUE(session.drive.enumerate());
+    ASSERT_TRUE(session.readDisc());
+    EXPECT_EQ(session.artist, "Unknown Artist");
+    ASSERT_EQ(session.rows.size(), 3u);
+    EXPECT_EQ(names(session), QStringList({"Track-01.wav", "Track-02.wav", "Track-03.wav"}));
+    EXPECT_EQ(session.rows[1].number, "02");
+    EXPECT_EQ(session.rows[1].frames, 76u);
+    EXPECT_EQ(session.rows[1].length, "00:01,01");
+
+    // A format change replaces the last three characters, "Ogg" as the window writes it.
+    session.rows[2].saveAs = QStringLiteral("Mine.wav");
+    session.setFormat(ripper::RipFormat::Ogg);
+    EXPECT_EQ(names(session), QStringList({"Track-01.Ogg", "Track-02.Ogg", "Mine.Ogg"}));
+    session.setFormat(ripper::RipFormat::Mp3);
+    EXPECT_EQ(session.formatExtension(), ".mp3");
+
+    // Rename and batch rename: sanitised, with the format's extension; a row that is gone is
+    // left alone.
+    session.renameRow(1, QStringLiteral("A/B: live"));
+    session.renameRow(7, QStringLiteral("nowhere"));
+    EXPECT_EQ(names(session), QStringList({"Track-01.mp3", "A-B- live.mp3", "Mine.mp3"}));
+    session.renameAllRows(QStringLiteral("Song."));
+    EXPECT_EQ(names(session), QStringList({"Song-1.mp3", "Song-2.mp3", "Song-3.mp3"}));
+
+    // A CDDB answer names the disc, the folder and the rows it has titles for.
+    ripper::DiscAnswer answer;
+    answer.outcome = ripper::DiscAnswer::Outcome::Found;
+    answer.artist = QStringLiteral("AC/DC");
+    answer.album = QStringLiteral("Live: 1991");
+    answer.genre = QStringLiteral("rock");
+    answer.entryText = QStringLiteral("DTITLE=AC/DC / Live\r\nTTITLE0=Who? Me.\r\nTTITLE2=Third\r\n");
+    session.settings.ripFolder = QStringLiteral("/rips/");
+    session.applyCddb(answer, session.drive.toc());
+    EXPECT_EQ(session.folder, "/rips/AC-DC/Live- 1991");
+    EXPECT_EQ(session.genre, "rock");
+    EXPECT_EQ(names(session), QStringList({"Who- Me-.mp3", ".mp3", "Third.mp3"}));
+    session.applyNoRecord();
+    EXPECT_EQ(session.artist, "Unknown Artist");
+    EXPECT_EQ(session.folder, "/rips/Unknown Artist/Unknown Album");
+
+    // The job: every row with its TOC start, the checked ones marked, the settings' MP3 options.
+    session.rows[1].checked = true;
+    session.settings.bitRate = QStringLiteral("192kb/s");
+    session.settings.createPlaylist = false;
+    EXPECT_TRUE(session.anyChecked());
+    const ripper::RipJob job = session.ripJob();
+    EXPECT_EQ(job.format, ripper::RipFormat::Mp3);
+    EXPECT_EQ(job.folder, session.folder);
+    EXPECT_EQ(job.drive, session.drive.handle());
+    EXPECT_EQ(job.mp3.bitrate, "192kb/s");
+    EXPECT_FALSE(job.createPlaylist);
+    ASSERT_EQ(job.rows.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(job.rows[std::size_t(k)].start, disc.trackStart(k));
+        EXPECT_EQ(job.rows[std::size_t(k)].frames, disc.trackFrames()[std::size_t(k)]);
+        EXPECT_EQ(job.rows[std::size_t(k)].checked, k == 1);
+    }
+}
+
+TEST(DiscSession, WithoutADiscThereAreNoRows)
+{
+    rippertest::DriveImages none({});
+    ripper::DiscSession session;
+    EXPECT_FALSE(session.drive.enumerate());
+    EXPECT_FALSE(session.readDisc());
+    EXPECT_TRUE(session.rows.empty());
+    EXPECT_FALSE(session.anyChecked());
+}

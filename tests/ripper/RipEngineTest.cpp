@@ -1,0 +1,216 @@
+// The rip engine from a hand-made job, without any window: the same files one track after
+// another and with several encoding jobs, tracks reported in order, failures as data, STOP.
+#include "ripper/RipEngine.h"
+#include "RipFixtures.h"
+#include "TestDiscs.h"
+#include "ripper/DriveState.h"
+#include "ripper/RipErrorText.h"
+#include "support/TempSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using ripper::RipError;
+using ripper::RipFormat;
+using ripper::RipResult;
+using rippertest::TestDisc;
+
+namespace {
+
+// A job over the one image drive: every track checked, Track-NN names, the given format.
+class HandMadeJob {
+public:
+    HandMadeJob(const TestDisc& disc, RipFormat format) : m_images({disc.cuePath()})
+    {
+        m_drive.enumerate();
+        EXPECT_TRUE(m_drive.openAndReadToc());
+        job.format = format;
+        job.folder = out.path();
+        job.artist = QStringLiteral("Artist");
+        job.album = QStringLiteral("Album");
+        job.genre = QStringLiteral("Genre");
+        job.drive = m_drive.handle();
+        for (int k = 0; k < m_drive.trackCount(); ++k) {
+            const QString caption = QString::asprintf("%.2d", k + 1);
+            job.rows.push_back({caption, "Track-" + caption + common::extensionOf(format), m_drive.trackFrames(k),
+                                m_drive.trackStart(k), true});
+        }
+    }
+
+    struct Run {
+        RipResult result;
+        QStringList saved; // "03 /path" in the order reported
+        int endings = 0;
+    };
+
+    Run rip(int jobs, std::function<void(ripper::RipEngine&, const QString& caption)> onSaved = {}, bool paced = false)
+    {
+        Run run;
+        ripper::RipEngine engine;
+        ripper::RipLoopOptions options;
+        options.parallelJobs = jobs;
+        options.paced = paced;
+        engine.setLoopOptions(options);
+        QObject::connect(&engine, &ripper::RipEngine::trackSaved, [&](const QString& caption, const QString& path) {
+            run.saved << caption + ' ' + path;
+            if (onSaved)
+                onSaved(engine, caption);
+        });
+        QObject::connect(&engine, &ripper::RipEngine::finished, [&](const RipResult& result) {
+            run.result = result;
+            ++run.endings;
+        });
+        engine.begin(job);
+        engine.Rip_now();
+        engine.wait();
+        return run;
+    }
+
+    QTemporaryDir out;
+    ripper::RipJob job;
+
+private:
+    rippertest::DriveImages m_images;
+    ripper::DriveState m_drive;
+};
+
+QByteArray filesBytes(const QString& folder)
+{
+    QByteArray all;
+    for (const QString& name : riptest::filesIn(folder))
+        all += name.toUtf8() + '\n' + testsupport::readFile(folder + '/' + name).replace(folder.toUtf8(), "<out>");
+    return all;
+}
+
+} // namespace
+
+// Several encoding jobs give the files of a rip one track after another, byte for byte, and
+// report the tracks in order.
+TEST(RipEngine, ParallelEncodingWritesTheSameFilesInTheSameOrder)
+{
+    const TestDisc disc({300, 40, 520, 75, 150}, QStringLiteral("parallel"));
+    for (RipFormat format : {RipFormat::Mp3, RipFormat::Ogg, RipFormat::Wav}) {
+        SCOPED_TRACE(common::nameOf(format).toStdString());
+        HandMadeJob inOrder(disc, format);
+        const HandMadeJob::Run one = inOrder.rip(1);
+        ASSERT_EQ(one.result.end, RipResult::End::Finished) << ripper::ripErrorText(one.result.error).toStdString();
+        ASSERT_EQ(one.saved.size(), 5);
+        for (int jobs : {2, 3}) {
+            SCOPED_TRACE(jobs);
+            HandMadeJob parallel(disc, format);
+            const HandMadeJob::Run many = parallel.rip(jobs);
+            EXPECT_EQ(many.result.end, RipResult::End::Finished);
+            EXPECT_EQ(many.endings, 1);
+            QStringList expected = one.saved;
+            expected.replaceInStrings(inOrder.out.path(), parallel.out.path());
+            EXPECT_EQ(many.saved, expected);
+            EXPECT_EQ(filesBytes(parallel.out.path()), filesBytes(inOrder.out.path()));
+        }
+    }
+}
+
+// A track that cannot be read ends the rip with the error as data; whatever the number of jobs,
+// the tracks before it stay and nothing after it is left.
+TEST(RipEngine, AFailedTrackEndsTheRipAsItWouldInOrder)
+{
+    const TestDisc disc({150, 75, 75, 150}, QStringLiteral("failing"));
+    for (int jobs : {1, 2}) {
+        SCOPED_TRACE(jobs);
+        HandMadeJob rip(disc, RipFormat::Mp3);
+        rip.job.rows[2].start = std::numeric_limits<std::uint32_t>::max(); // no audio there
+        const HandMadeJob::Run run = rip.rip(jobs);
+        ASSERT_EQ(run.result.end, RipResult::End::Failed);
+        EXPECT_EQ(run.result.error.kind, RipError::Kind::ReadFailed);
+        EXPECT_EQ(run.result.error.track, "03");
+        EXPECT_EQ(run.result.error.name, "Track-03.mp3");
+        EXPECT_EQ(ripper::ripErrorText(run.result.error),
+                  "Track 03 could not be read from the CD, so Track-03.mp3 was not saved.");
+        EXPECT_EQ(run.saved.size(), 2);
+        EXPECT_EQ(riptest::filesIn(rip.out.path()), QStringList({"Track-01.mp3", "Track-02.mp3"}));
+    }
+}
+
+// STOP as track 02 is reported saved, while the long track 03 is encoded: exactly the tracks
+// reported saved stay (not track 04, which a second encoder may have finished), no playlist.
+// A STOP before the rip starts ends it at once.
+TEST(RipEngine, StopKeepsTheTracksReportedSavedOnly)
+{
+    const TestDisc disc({150, 75, 3000, 75}, QStringLiteral("stopping"));
+    struct Case {
+        int jobs;
+        bool paced;
+    };
+    for (const Case& c : {Case{1, true}, Case{2, false}, Case{3, false}}) {
+        SCOPED_TRACE(c.jobs);
+        HandMadeJob rip(disc, RipFormat::Ogg);
+        const HandMadeJob::Run run = rip.rip(
+            c.jobs,
+            [](ripper::RipEngine& engine, const QString& caption) {
+                if (caption == "02")
+                    engine.stop();
+            },
+            c.paced);
+        EXPECT_EQ(run.result.end, RipResult::End::Stopped);
+        EXPECT_EQ(run.saved.size(), 2);
+        QStringList savedFiles;
+        for (const QString& line : run.saved)
+            savedFiles << QFileInfo(line.section(' ', 1)).fileName();
+        EXPECT_EQ(riptest::filesIn(rip.out.path()), savedFiles);
+    }
+
+    HandMadeJob never(disc, RipFormat::Wav);
+    ripper::RipEngine engine;
+    std::optional<RipResult> result;
+    QObject::connect(&engine, &ripper::RipEngine::finished, [&](const RipResult& r) { result = r; });
+    engine.begin(never.job);
+    engine.stop();
+    engine.Rip_now();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->end, RipResult::End::Stopped);
+    EXPECT_TRUE(riptest::filesIn(never.out.path()).isEmpty());
+}
+
+// How each failure is worded and what the Ripping window does after it.
+TEST(RipErrorText, EachKindHasItsTextAndItsWindow)
+{
+    using Kind = RipError::Kind;
+    using After = ripper::WindowAfterError;
+    struct Case {
+        RipError error;
+        QString text;
+        After after;
+    };
+    const Case cases[] = {
+        {{Kind::FileFailed, "02", "b.wav", "/o/b.wav", {}},
+         "Track 02 could not be written to /o/b.wav: the folder cannot be written to or the disk is full.",
+         After::Close},
+        {{Kind::EncoderRefused, "01", "a.mp3", "/o/a.mp3", "Error opening encoding stream 2"},
+         "Error opening encoding stream 2",
+         After::Close},
+        {{Kind::EncodeFailed, "01", "a.mp3", "/o/a.mp3", "Write Error"}, "Write Error", After::StayOpen},
+        {{Kind::EncodeFinishFailed, "01", "a.mp3", "/o/a.mp3", "Write error"},
+         "Write error",
+         After::StayOpenCaptionClose},
+        {{Kind::OggRefused, "01", "a.ogg", "/o/a.ogg", "Cannot create /o/a.ogg: denied"},
+         "Cannot create /o/a.ogg: denied",
+         After::Close},
+        {{Kind::OggFailed, "04", "d.ogg", "/o/d.ogg", "Cannot write /o/d.ogg: full"},
+         "Track 04: Cannot write /o/d.ogg: full",
+         After::Close},
+        {{Kind::TagFailed, "03", "c.mp3", "/o/c.mp3", {}},
+         "Track 03: the tag could not be written to /o/c.mp3.",
+         After::Close},
+        {{Kind::PlaylistFailed, {}, {}, "/o/Playlist.pls", {}},
+         "The playlist could not be written to /o/Playlist.pls.",
+         After::Close},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(ripper::ripErrorText(c.error), c.text);
+        EXPECT_EQ(ripper::windowAfter(c.error), c.after);
+    }
+}
