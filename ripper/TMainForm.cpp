@@ -687,12 +687,3 @@ void TMainForm::CloseTrayClick() {}
 void TMainForm::openCdAudioDevice() {}
 void TMainForm::closeCdAudioDevice() {}
 void TMainForm::stopPlaybackIfPlaying() {}
-
-// The clone CD wizard of the Tools menu. Disabled until wired.
-
-void TMainForm::wireCloneCommands()
-{
-    ID_Action_CloneCD->setEnabled(false);
-}
-
-void TMainForm::CloneCDClick() {}
