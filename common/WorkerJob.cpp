@@ -24,6 +24,11 @@ WorkerJob::WorkerJob(QObject* parent) : QObject(parent) {}
 
 WorkerJob::~WorkerJob()
 {
+    cancelAndJoin();
+}
+
+void WorkerJob::cancelAndJoin()
+{
     wakeWorker();
     if (m_worker.joinable())
         m_worker.join();

@@ -20,7 +20,8 @@
 //   start() from a slot connected to finished() is allowed.
 // - Destroying a busy job cancels it and waits for the worker; calls it had posted and that
 //   did not run yet are dropped, and finished() is not emitted. Stale notices can therefore
-//   never reach a window that is gone.
+//   never reach a window that is gone. A job whose run() uses members of its own class calls
+//   cancelAndJoin() first thing in its destructor, so the worker has ended before they go.
 // - run() must not let an exception escape; one that does is caught and reported as
 //   failure() (then finished()), never allowed to end the program.
 //
@@ -68,8 +69,9 @@ public:
     bool isBusy() const { return m_busy; }
     bool isCancelled() const { return m_cancelled.load(std::memory_order_relaxed); }
 
-    // Blocks the owner thread until the worker has ended, then delivers what it posted and
-    // finished() before returning. For command-line runs and tests; a window never waits.
+    // Blocks the owner thread until the worker has ended, delivering what it posts (in order)
+    // while it waits, and finished() before returning. For command-line runs, tests, and a
+    // cancelled job's last unit; a window never waits for whole work.
     void wait();
 
 signals:
@@ -84,6 +86,9 @@ protected:
     // From the worker: post(), then waits until the owner thread has run `call` or the job has
     // been cancelled.
     void postAndWait(std::function<void()> call);
+    // From a derived destructor, on the owner thread: cancels and waits for the worker to end.
+    // What it posted is dropped with the object.
+    void cancelAndJoin();
 
 private:
     void workerMain();

@@ -1,7 +1,7 @@
 #pragma once
 
-// TVorbisOut: encodes the PCM of a TWaveIn into an Ogg Vorbis file on its own worker thread,
-// with oggenc::VorbisFileEncoder doing each block.
+// TVorbisOut: encodes the PCM of a TWaveIn into an Ogg Vorbis file on a worker thread (a
+// common::WorkerJob), with oggenc::VorbisFileEncoder doing each block.
 //
 //   TVorbisOut out;
 //   out.setInput(&waveIn);
@@ -15,23 +15,21 @@
 //
 // Run() prepares on the calling thread (output file created, header pages written) and hands
 // the blocks to the worker. progress, done and error are always emitted on the thread the
-// writer lives on (the UI thread), in order, never on the worker. Stop() ends the conversion
-// at the next block as if the input had ended; done follows.
+// writer lives on (the UI thread), in order, never on the worker; done and error come once
+// the worker has ended, so a new Run() may follow from their slots. Stop() ends the conversion
+// at the next block as if the input had ended; done follows. Destroying a busy writer abandons
+// the conversion (its output is removed) and emits nothing more.
 
+#include "common/WorkerJob.h"
 #include "oggenc/VorbisFileEncoder.h"
 
-#include <QObject>
 #include <QString>
 
 #include <atomic>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
-#include <thread>
 
 class TWaveIn;
 
-class TVorbisOut : public QObject {
+class TVorbisOut : public common::WorkerJob {
     Q_OBJECT
 public:
     explicit TVorbisOut(QObject* parent = nullptr);
@@ -61,21 +59,17 @@ public:
     // was started (no output file is left behind).
     QString Run();
     void Stop();
-    bool isBusy() const;
 
 signals:
     void progress(int percent);
     void done();
     void error(const QString& message);
 
-private:
-    enum class BlockResult { More, Finished, Failed };
+protected:
+    void run() override;
 
-    QString prepare();
-    void workerLoop();
-    BlockResult encodeBlock();
-    void endConversion(bool keepOutput);
-    void post(std::function<void()> notify);
+private:
+    void ended();
 
     TWaveIn* m_input = nullptr;
     QString m_fileName;
@@ -84,14 +78,11 @@ private:
     std::atomic<int> m_pauseMs{0};
     QString m_title, m_artist, m_album, m_genre;
 
+    // Set on the owner thread before the worker starts, used by the worker until it ends.
     oggenc::VorbisFileEncoder m_encoder; // the conversion's files and codec state
-    std::mutex m_block; // held around each block's work and around Run()
-    mutable std::mutex m_control; // m_running, m_quit
-    std::condition_variable m_wake;
-    bool m_running = false;
-    bool m_quit = false;
     std::atomic<bool> m_stopRequested{false};
     int m_lastPercent = 0;
+    // Written by the worker, read on the owner thread once it has ended.
     QString m_failure;
-    std::thread m_worker;
+    bool m_failed = false;
 };

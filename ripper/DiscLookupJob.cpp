@@ -22,7 +22,8 @@ DiscLookupJob::DiscLookupJob(QObject* parent) : common::WorkerJob(parent) {}
 
 DiscLookupJob::~DiscLookupJob()
 {
-    cancel();
+    // The worker reads the TOC and the settings: it ends before they go.
+    cancelAndJoin();
 }
 
 bool DiscLookupJob::lookUp(int drive, const CDToc& toc, const RipperSettings& settings)

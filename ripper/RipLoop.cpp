@@ -51,7 +51,9 @@ RipLoop::RipLoop(RipJob job, RipLoopOptions options, QObject* parent)
 
 RipLoop::~RipLoop()
 {
+    // The worker reads the job and the options: it ends before they go.
     m_detached = true;
+    cancelAndJoin();
 }
 
 QString RipLoop::finalPath(const RipRow& row) const

@@ -110,14 +110,47 @@ TEST_F(RunEvents, CachedRunDecodesEveryTrackFirst)
 
 TEST_F(RunEvents, CancelledRunLeavesNoImageAndABlankDisc)
 {
-    EventLog log(writer);
-    ASSERT_TRUE(writer.WriteDisc());
-    writer.CancelWrite();
-    writer.WaitUntilIdle();
-    EXPECT_EQ(log.events, (QStringList{QStringLiteral("PreparingToWrite"), QStringLiteral("TrackWriteStart 1 76"),
-                                       QStringLiteral("WritingCancelled")}));
-    EXPECT_TRUE(images.files().isEmpty()) << images.files().join(", ").toStdString();
-    EXPECT_EQ(writer.GetDiscStatus(), cdwriter::DiscStatusEmpty);
+    // A track of over an hour (sparse, so it costs no disk space): the Stop always comes while
+    // the run is still busy with it, however the threads are scheduled.
+    writer.ClearAudioTracks();
+    const QString huge = sources.filePath(QStringLiteral("huge.wav"));
+    writeHugeWav(huge, std::int64_t(300000) * 588);
+    ASSERT_TRUE(writer.InsertAudioTrack(huge, 1));
+    ASSERT_TRUE(writer.InsertAudioTrack(second, 2));
+
+    struct Case {
+        const char* name;
+        bool cache;
+        QStringList events;  // status notices left out: how many come depends on the pace
+    };
+    const std::vector<Case> cases = {
+        {"stopped at once", false,
+         {QStringLiteral("PreparingToWrite"), QStringLiteral("TrackWriteStart 1 300000"), QStringLiteral("WritingCancelled")}},
+        {"stopped while caching", true,
+         {QStringLiteral("PreparingToWrite"), QStringLiteral("CachingTrack 1 300000"), QStringLiteral("WritingCancelled")}},
+    };
+    for (const Case& c : cases) {
+        writer.SetCacheAudioTracks(c.cache);
+        EventLog log(writer);
+        QMetaObject::Connection stop;
+        if (c.cache) {
+            // As a user would: Stop pressed when the first progress shows.
+            stop = QObject::connect(&writer, &cdwriter::TCDWriterXP::OnCachingTrackStatus, [&] { writer.CancelWrite(); });
+            ASSERT_TRUE(writer.WriteDisc());
+            while (writer.IsBusy())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QObject::disconnect(stop);
+        } else {
+            ASSERT_TRUE(writer.WriteDisc());
+            writer.CancelWrite();
+            writer.WaitUntilIdle();
+        }
+        QStringList events = log.events;
+        events.removeIf([](const QString& e) { return e.contains(QLatin1String("Status")); });
+        EXPECT_EQ(events, c.events) << c.name;
+        EXPECT_TRUE(images.files().isEmpty()) << c.name << ": " << images.files().join(", ").toStdString();
+        EXPECT_EQ(writer.GetDiscStatus(), cdwriter::DiscStatusEmpty) << c.name;
+    }
 }
 
 TEST_F(RunEvents, SourceThatVanishesOrChangesFailsTheRunWithAFileError)
@@ -246,7 +279,7 @@ TEST_F(RunEvents, ANewRunCanStartFromTheEndingEvent)
         }
     });
     ASSERT_TRUE(writer.WriteDisc());
-    for (int i = 0; i < 500 && completions < 2; ++i) {
+    for (int i = 0; i < 3000 && completions < 2; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(2);
     }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace {
@@ -30,6 +31,7 @@ public:
             finishedAfter.push_back(int(seen.size()));
         });
     }
+    ~CountingJob() override { cancelAndJoin(); }
 
 protected:
     void run() override
@@ -137,6 +139,7 @@ public:
     std::vector<int> seen;
     std::atomic<int> made{0};
     int cancelAt = -1;
+    ~PacedJob() override { cancelAndJoin(); }
 
 protected:
     void run() override
@@ -177,4 +180,42 @@ TEST(WorkerJob, PacedNoticesHoldTheWorkerSoACancelTakesEffectAtOnce)
     ASSERT_TRUE(held->start());
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     held.reset();
+}
+
+namespace {
+
+// Its run() keeps using a member of its own after the cancel; the member records its end.
+class MemberJob : public common::WorkerJob {
+public:
+    struct Tracer {
+        std::vector<std::string>* log;
+        ~Tracer() { log->push_back("member gone"); }
+    };
+    explicit MemberJob(std::vector<std::string>* log) : m_member{log} {}
+    ~MemberJob() override { cancelAndJoin(); }
+
+protected:
+    void run() override
+    {
+        while (!isCancelled())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        m_member.log->push_back("worker ended");
+    }
+
+private:
+    Tracer m_member;
+};
+
+} // namespace
+
+TEST(WorkerJob, ADerivedJobsWorkerEndsBeforeItsMembersGo)
+{
+    std::vector<std::string> log;
+    {
+        MemberJob job(&log);
+        ASSERT_TRUE(job.start());
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"worker ended", "member gone"}));
 }
