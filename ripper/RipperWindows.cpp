@@ -9,7 +9,9 @@
 #include "ripper/TRipPropressForm.h"
 #include "ripper/Tbatchrename.h"
 #include "ripper/Tid3editor.h"
+#include "ripper/Tclonecd.h"
 #include "ripper/Trename.h"
+#include "ripper/Tselect_CDR.h"
 
 #include <QCoreApplication>
 
@@ -22,6 +24,8 @@ RipperWindows::RipperWindows()
     , m_id3editor(std::make_unique<Tid3editor>(m_mainForm.get()))
     , m_id3Help(std::make_unique<TId3Help>(m_id3editor.get()))
     , m_batchRename(std::make_unique<Tbatchrename>(*m_mainForm, m_mainForm.get()))
+    , m_clone(std::make_unique<Tclonecd>(*m_mainForm, m_mainForm.get()))
+    , m_selectCdr(std::make_unique<Tselect_CDR>(*m_clone, m_clone.get()))
 {
     m_mainForm->windows.about = m_about.get();
     m_mainForm->windows.options = m_options.get();
@@ -29,6 +33,8 @@ RipperWindows::RipperWindows()
     m_mainForm->windows.ripProgress = m_ripProgress.get();
     m_mainForm->windows.id3editor = m_id3editor.get();
     m_mainForm->windows.batchRename = m_batchRename.get();
+    m_mainForm->windows.clone = m_clone.get();
+    m_clone->selectCdr = m_selectCdr.get();
     m_id3editor->helpBox = m_id3Help.get();
     m_stopSignals = std::make_unique<common::StopSignals>([this] { stopAndQuit(); });
 }

@@ -10,6 +10,8 @@ class Tbatchrename;
 class TId3Help;
 class Tid3editor;
 class Trename;
+class Tclonecd;
+class Tselect_CDR;
 namespace common {
 class StopSignals;
 }
@@ -39,5 +41,7 @@ private:
     std::unique_ptr<Tid3editor> m_id3editor;
     std::unique_ptr<TId3Help> m_id3Help;
     std::unique_ptr<Tbatchrename> m_batchRename;
+    std::unique_ptr<Tclonecd> m_clone;
+    std::unique_ptr<Tselect_CDR> m_selectCdr;
     std::unique_ptr<common::StopSignals> m_stopSignals; // last: gone before the windows
 };

@@ -787,12 +787,3 @@ void TMainForm::stopPlaybackIfPlaying()
     if (m_player && m_player->mode() == media::Mode::Playing)
         m_player->stop();
 }
-
-// The clone CD wizard of the Tools menu. Disabled until wired.
-
-void TMainForm::wireCloneCommands()
-{
-    ID_Action_CloneCD->setEnabled(false);
-}
-
-void TMainForm::CloneCDClick() {}

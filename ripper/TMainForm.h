@@ -25,6 +25,7 @@ class TAboutBox;
 class TOptions;
 class TRipPropressForm;
 class Tbatchrename;
+class Tclonecd;
 class Tid3editor;
 class Trename;
 
@@ -61,6 +62,7 @@ public:
         TRipPropressForm* ripProgress = nullptr;
         Tid3editor* id3editor = nullptr;
         Tbatchrename* batchRename = nullptr;
+        Tclonecd* clone = nullptr;
     };
     SecondaryWindows windows;
 
@@ -176,6 +178,10 @@ public:
     void BatchRenameClick();
     void Id3EditorClick();
     void CloneCDClick();
+    // The clone wizard's reading of the selected drive: the rows anew without a CDDB lookup,
+    // the status line telling why there are none, then every row named ".wav". True when the
+    // disc has rows.
+    bool readDiscForClone();
 
     // Shows the progress window that rips the checked rows (TMainFormRip.cpp).
     void showRipProgress();
