@@ -5,7 +5,7 @@
 
 namespace {
 
-const DecoderPluginSpec flacPlugin{
+const DecoderPluginTraits flacPlugin{
     "Orvane FLAC decoder 1.0", "flac;fla\0FLAC audio files (*.flac;*.fla)\0", &makeFlacDecoder,
     "Orvane FLAC decoder 1.0\nPlays FLAC files through libFLAC."};
 

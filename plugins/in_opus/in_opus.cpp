@@ -5,7 +5,7 @@
 
 namespace {
 
-const DecoderPluginSpec opusPlugin{
+const DecoderPluginTraits opusPlugin{
     "Orvane Opus decoder 1.0", "opus\0Ogg Opus files (*.opus)\0", &makeOpusDecoder,
     "Orvane Opus decoder 1.0\nPlays Ogg Opus files through libopusfile."};
 

@@ -29,7 +29,7 @@ namespace {
 using namespace std::chrono_literals;
 
 In_Module s_module;
-const DecoderPluginSpec* s_spec = nullptr;
+const DecoderPluginTraits* s_traits = nullptr;
 
 struct Playback {
     std::unique_ptr<PluginDecoder> decoder;  // the decoding thread's while it runs
@@ -138,12 +138,12 @@ void stopPlayback()
 
 void pluginConfig(WinampWindow* parent)
 {
-    winampMessageBox(parent, "This plug-in has no settings.", s_spec->description);
+    winampMessageBox(parent, "This plug-in has no settings.", s_traits->description);
 }
 
 void pluginAbout(WinampWindow* parent)
 {
-    winampMessageBox(parent, s_spec->aboutText, s_spec->description);
+    winampMessageBox(parent, s_traits->aboutText, s_traits->description);
 }
 
 void pluginInit() {}
@@ -162,7 +162,7 @@ void pluginGetFileInfo(const char* file, char* title, int* length)
             *length = s_playback.decoder ? lengthMs(s_playback.format) : 0;
         return;
     }
-    auto decoder = s_spec->makeDecoder();
+    auto decoder = s_traits->makeDecoder();
     const bool opened = decoder->open(file);
     if (title)
         writeTitle(opened ? titleFromTags("", decoder->tagTitle(), file) : std::string(), title, WINAMP_TITLE_LENGTH);
@@ -172,10 +172,10 @@ void pluginGetFileInfo(const char* file, char* title, int* length)
 
 int pluginInfoBox(const char* file, WinampWindow* parent)
 {
-    auto decoder = s_spec->makeDecoder();
+    auto decoder = s_traits->makeDecoder();
     if (!file || !decoder->open(file)) {
         winampMessageBox(parent, decoder->error().empty() ? "The file cannot be read." : decoder->error().c_str(),
-                         s_spec->description);
+                         s_traits->description);
         return 0;
     }
     const PluginDecoder::Format format = decoder->format();
@@ -185,7 +185,7 @@ int pluginInfoBox(const char* file, WinampWindow* parent)
                              + (ms >= 0 ? std::to_string(ms / 60000) + ":" + (ms / 1000 % 60 < 10 ? "0" : "")
                                               + std::to_string(ms / 1000 % 60)
                                         : std::string("unknown length"));
-    winampMessageBox(parent, text.c_str(), s_spec->description);
+    winampMessageBox(parent, text.c_str(), s_traits->description);
     return 0;
 }
 
@@ -200,7 +200,7 @@ int pluginPlay(const char* file)
     if (!file || !s_module.outMod)
         return -1;
     Playback& p = s_playback;
-    auto decoder = s_spec->makeDecoder();
+    auto decoder = s_traits->makeDecoder();
     if (!decoder->open(file))
         return -1;
     p.format = decoder->format();
@@ -269,14 +269,14 @@ void pluginEQSet(int, char[10], int) {}
 
 } // namespace
 
-In_Module* decoderPluginModule(const DecoderPluginSpec& spec)
+In_Module* decoderPluginModule(const DecoderPluginTraits& traits)
 {
-    if (s_spec)
+    if (s_traits)
         return &s_module;
-    s_spec = &spec;
+    s_traits = &traits;
     s_module.version = WINAMP_IN_VERSION;
-    s_module.description = spec.description;
-    s_module.FileExtensions = spec.fileExtensions;
+    s_module.description = traits.description;
+    s_module.FileExtensions = traits.fileExtensions;
     s_module.is_seekable = 1;
     s_module.UsesOutputPlug = 1;
     s_module.Config = &pluginConfig;

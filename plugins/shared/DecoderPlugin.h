@@ -10,19 +10,19 @@
 // user-interface thread talks to it only through atomics (stop, seek request, pause).
 // GetFileInfo of another file opens a decoder of its own on the calling thread.
 //
-//   static const DecoderPluginSpec spec{"FLAC decoder", "flac;fla\0FLAC audio (*.flac)\0", &makeFlacDecoder,
+//   static const DecoderPluginTraits traits{"FLAC decoder", "flac;fla\0FLAC audio (*.flac)\0", &makeFlacDecoder,
 //                                       "About text"};
-//   extern "C" WINAMP_EXPORT In_Module* winampGetInModule2() { return decoderPluginModule(spec); }
+//   extern "C" WINAMP_EXPORT In_Module* winampGetInModule2() { return decoderPluginModule(traits); }
 
 #include "plugins/shared/PluginDecoder.h"
 #include "winamp/WinampPlugin.h"
 
-struct DecoderPluginSpec {
+struct DecoderPluginTraits {
     const char* description;
     const char* fileExtensions;  // the In_Module's FileExtensions block
     PluginDecoderFactory makeDecoder;
     const char* aboutText;
 };
 
-// The plug-in's one module record, filled from `spec` on the first call.
-In_Module* decoderPluginModule(const DecoderPluginSpec& spec);
+// The plug-in's one module record, filled from `traits` on the first call.
+In_Module* decoderPluginModule(const DecoderPluginTraits& traits);
