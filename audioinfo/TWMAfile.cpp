@@ -8,7 +8,7 @@
 
 namespace {
 
-// Object identifiers: the GUIDs of the ASF specification in their on-disk byte order.
+// Object identifiers: the GUIDs the ASF container defines, in their on-disk byte order.
 const QByteArray kHeaderObject = QByteArray::fromHex("3026b2758e66cf11a6d900aa0062ce6c");
 const QByteArray kFilePropertiesObject = QByteArray::fromHex("a1dcab8c47a9cf118ee400c00c205365");
 const QByteArray kStreamPropertiesObject = QByteArray::fromHex("9107dcb7b7a9cf118ee600c00c205365");
