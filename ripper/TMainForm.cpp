@@ -14,6 +14,7 @@
 #include "ripper/TRipPropressForm.h"
 #include "ripper/Tbatchrename.h"
 #include "ripper/Tid3editor.h"
+#include "ripper/TrackListView.h"
 #include "ripper/Trename.h"
 
 #include <QAction>
@@ -91,7 +92,8 @@ void TMainForm::buildControls()
     driveRow->addWidget(selectAllCheck);
     left->addLayout(driveRow);
 
-    ListView1 = new QTreeWidget(central);
+    static_assert(ColumnNo == ripper::TrackListView::CheckColumn);
+    ListView1 = new ripper::TrackListView(central);
     ListView1->setColumnCount(ColumnCount);
     ListView1->setHeaderLabels({QStringLiteral("No"), QStringLiteral("Save As Title"), QStringLiteral("Length"),
                                 QStringLiteral("Size"), QString()});

@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 using desktop::MessageIcon;
@@ -215,6 +217,39 @@ TEST(TMainForm, SelectAllInvertsCheckMarksAndSelection)
     EXPECT_EQ(checkedRows(w), (std::vector<int>{0, 2}));
     w.selectAllCheck->click();
     EXPECT_EQ(checkedRows(w), (std::vector<int>{1, 3}));
+}
+
+void pressSpace(TMainForm& w)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QCoreApplication::sendEvent(w.ListView1, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QCoreApplication::sendEvent(w.ListView1, &release);
+}
+
+// Space toggles the current row's check mark from whichever of its cells has the focus; a
+// data track's row has none to toggle.
+TEST(TMainForm, SpaceTogglesTheCurrentRowsCheckMarkFromAnyColumn)
+{
+    const TestDisc disc({10, 10, 20});
+    disc.makeDataTrack(3);
+    Fixture f({disc.cuePath()});
+    TMainForm w;
+    w.GetTrackList();
+    w.ListView1->clearSelection();
+    check(w, {});
+    for (int c : {int(TMainForm::ColumnNo), int(TMainForm::ColumnSaveAs), int(TMainForm::ColumnLength),
+                  int(TMainForm::ColumnSize)}) {
+        w.ListView1->setCurrentItem(row(w, 1), c);
+        pressSpace(w);
+        EXPECT_EQ(checkedRows(w), std::vector<int>{1}) << "column " << c;
+        pressSpace(w);
+        EXPECT_EQ(checkedRows(w), std::vector<int>{}) << "column " << c;
+    }
+    w.ListView1->setCurrentItem(row(w, 2), TMainForm::ColumnSaveAs);
+    pressSpace(w);
+    EXPECT_EQ(row(w, 2)->data(TMainForm::ColumnNo, Qt::CheckStateRole), QVariant());
+    EXPECT_EQ(checkedRows(w), std::vector<int>{});
 }
 
 TEST(TMainForm, ChoosingAnotherDriveReadsItsDiscAndTheSameDriveDoesNothing)
