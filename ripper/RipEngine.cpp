@@ -43,12 +43,14 @@ void RipEngine::begin(RipJob job)
         },
         [this](const QString& caption, const QString& path) { emit trackSaved(caption, path); },
         [this](const RipResult& result) { ended(result); },
+        [this](const RipPaceReport& pace) { emit paceChanged(pace); },
     });
     m_active = true;
     m_stop = false;
     m_trackGauge = 0;
     m_totalGauge = 0;
     emit progressChanged(0, 0);
+    emit paceChanged({});
 }
 
 void RipEngine::Rip_now()

@@ -56,6 +56,7 @@ public:
 signals:
     void trackStarted(const QString& label); // "Track 03"
     void progressChanged(int track, int total); // the two gauges, 0 to 100
+    void paceChanged(const ripper::RipPaceReport& pace); // reading speed and time left
     void trackSaved(const QString& caption, const QString& path);
     void finished(const ripper::RipResult& result);
 

@@ -5,7 +5,8 @@
 // - The worker owns the gauges and the count of finished tracks while the rip is in order.
 //   In parallel, the worker reads and the encoding threads finish tracks; they share the
 //   track table, the queue and the counters under one mutex (`lock`), the only lock, and post
-//   "saved" notices while holding it, so those go out in track order.
+//   "saved" notices while holding it, so those go out in track order. The pace (m_pace, the
+//   current track's frames) belongs to the thread that reads, the worker, in both cases.
 // - A stop is the job's cancel flag; a failure of track k in parallel stops only the tracks
 //   after k (those before it finish, as in a rip in order). Either way, what is left at the
 //   end is what a rip in order leaves: the tracks reported saved, and the failed track as its
@@ -84,6 +85,16 @@ void RipLoop::notify(std::function<void(Listener&)> call, bool paced)
         post(std::move(deliver));
 }
 
+void RipLoop::reportPace()
+{
+    m_pace->workDone(double(m_doneFrames) + double(m_currentFrames) * m_lastTrackGauge / 100.0, RipPace::Clock::now());
+    const RipPaceReport report{m_pace->readSpeed(), m_pace->timeLeft()};
+    notify([report](Listener& l) {
+        if (l.pace)
+            l.pace(report);
+    });
+}
+
 void RipLoop::setTrackGauge(int value)
 {
     const int total = m_total > 0 ? m_done * 100 / m_total + value / m_total : 0;
@@ -91,6 +102,7 @@ void RipLoop::setTrackGauge(int value)
         return;
     m_lastTrackGauge = value;
     m_lastTotalGauge = total;
+    reportPace();
     // Paced only in order: in parallel the encoding threads must never wait for the owner.
     notify(
         [value, total](Listener& l) {
@@ -112,8 +124,12 @@ void RipLoop::run()
         });
         return;
     }
-    for (const RipRow& row : m_job.rows)
+    std::int64_t jobFrames = 0;
+    for (const RipRow& row : m_job.rows) {
         m_total += row.checked ? 1 : 0;
+        jobFrames += row.checked ? row.frames : 0;
+    }
+    m_pace.emplace(jobFrames, RipPace::Clock::now());
     const std::unique_ptr<EncoderSink> sink = makeSink(m_job, m_options.sink);
     RipResult result =
         m_options.parallelJobs > 1 && m_job.format != RipFormat::Wav ? ripInParallel(*sink) : ripInOrder(*sink);
@@ -135,7 +151,10 @@ std::optional<RipResult> RipLoop::readRow(const RipRow& row, const QString& fina
     if (work.isEmpty())
         return failed({why == ENAMETOOLONG ? RipError::Kind::NameTooLong : RipError::Kind::FileFailed, row.caption, name,
                        final, {}});
-    const TrackReadResult read = readTrackToWav(m_job.drive, {work, row.frames, row.start, share}, stop, gauge);
+    m_currentFrames = row.frames;
+    m_pace->readStarted(RipPace::Clock::now());
+    const TrackReadResult read = readTrackToWav(m_job.drive, {work, row.frames, row.start, share}, stop, gauge,
+                                                [this](std::uint32_t frames) { m_pace->framesRead(frames, RipPace::Clock::now()); });
     switch (read) {
     case TrackReadResult::Complete:
         if (!stop())
@@ -187,6 +206,7 @@ RipResult RipLoop::ripInOrder(const EncoderSink& sink)
             return failed(outcome.error);
         }
         ++m_done;
+        m_doneFrames += row.frames;
         const QString caption = row.caption;
         notify([caption, final](Listener& l) {
             if (l.saved)
@@ -237,6 +257,7 @@ RipResult RipLoop::ripInParallel(const EncoderSink& sink)
             });
             ++reported;
             ++m_done;
+            m_doneFrames += slot.row.frames;
         }
     };
     const auto encoder = [&] {

@@ -9,7 +9,9 @@
 // saved, never before.
 //
 // - Everything it reports reaches the Listener on the thread that owns the loop, in order, as
-//   queued calls (common::WorkerJob): track started, gauges, track saved, and the end last.
+//   queued calls (common::WorkerJob): track started, gauges, pace, track saved, and the end
+//   last. The pace (reading speed, time left; RipPace.h) comes with each change of the
+//   gauges, never paced.
 // - With `paced`, each gauge change holds the worker until the owner has seen it, so a STOP
 //   pressed at a gauge takes effect before the next chunk (the Ripping window wants that).
 // - detach() drops whatever the loop has not delivered yet: a loop whose window or command
@@ -24,6 +26,7 @@
 #include "common/WorkerJob.h"
 #include "ripper/EncoderSink.h"
 #include "ripper/RipJob.h"
+#include "ripper/RipPace.h"
 
 #include <functional>
 #include <optional>
@@ -44,6 +47,7 @@ public:
         std::function<void(int track, int total)> progress; // the gauges, 0 to 100
         std::function<void(const QString& caption, const QString& path)> saved;
         std::function<void(const RipResult& result)> ended;
+        std::function<void(const RipPaceReport& report)> pace;
     };
 
     RipLoop(RipJob job, RipLoopOptions options, QObject* parent = nullptr);
@@ -65,6 +69,7 @@ private:
                                      int share, const std::function<bool()>& stop,
                                      const std::function<void(int)>& gauge);
     void setTrackGauge(int value);
+    void reportPace();
     void notify(std::function<void(Listener&)> call, bool paced = false);
 
     const RipJob m_job;
@@ -76,6 +81,10 @@ private:
     int m_total = 0;
     int m_done = 0;
     int m_lastTrackGauge = -1, m_lastTotalGauge = -1;
+    // The pace, on the thread that reads the disc; the frames of the tracks done, like m_done.
+    std::optional<RipPace> m_pace;
+    std::int64_t m_doneFrames = 0;
+    std::uint32_t m_currentFrames = 0; // of the track being read or encoded
 };
 
 } // namespace ripper

@@ -47,6 +47,19 @@ TRipPropressForm::TRipPropressForm(TMainForm& mainForm, QWidget* parent)
     gauges->addWidget(progressbar2, 1, 1);
     layout->addLayout(gauges);
 
+    auto* pace = new QHBoxLayout;
+    speedLabel = new QLabel(ripper::readSpeedText({}), this);
+    timeLeftLabel = new QLabel(ripper::timeLeftText({}), this);
+    timeLeftLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Room for the widest texts, so the window keeps its size as the figures change.
+    speedLabel->setMinimumWidth(speedLabel->fontMetrics().horizontalAdvance(QStringLiteral("Reading speed: 888×")));
+    timeLeftLabel->setMinimumWidth(
+        timeLeftLabel->fontMetrics().horizontalAdvance(QStringLiteral("Time left: 88:88:88")));
+    pace->addWidget(speedLabel);
+    pace->addStretch(1);
+    pace->addWidget(timeLeftLabel);
+    layout->addLayout(pace);
+
     auto* buttons = new QHBoxLayout;
     spSkinButtonStop = new QPushButton(QStringLiteral("STOP"), this);
     spSkinButtonStop->setAutoDefault(false);
@@ -66,6 +79,10 @@ TRipPropressForm::TRipPropressForm(TMainForm& mainForm, QWidget* parent)
     connect(&engine, &ripper::RipEngine::progressChanged, this, [this](int track, int total) {
         progressbar1->setValue(track);
         progressbar2->setValue(total);
+    });
+    connect(&engine, &ripper::RipEngine::paceChanged, this, [this](const ripper::RipPaceReport& report) {
+        speedLabel->setText(ripper::readSpeedText(report.readSpeed));
+        timeLeftLabel->setText(ripper::timeLeftText(report.timeLeft));
     });
     connect(&engine, &ripper::RipEngine::finished, this, &TRipPropressForm::ripFinished);
 }

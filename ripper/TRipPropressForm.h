@@ -33,6 +33,8 @@ public:
     QLabel* totalLabel = nullptr; // "Total"
     QProgressBar* progressbar1 = nullptr; // the current track
     QProgressBar* progressbar2 = nullptr; // the whole job
+    QLabel* speedLabel = nullptr; // "Reading speed: 7.9×", under the gauges
+    QLabel* timeLeftLabel = nullptr; // "Time left: 3:07"
     QPushButton* spSkinButtonStop = nullptr;
     QTimer* Timer1 = nullptr;
 

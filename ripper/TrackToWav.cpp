@@ -13,7 +13,8 @@ namespace ripper {
 
 TrackReadResult readTrackToWav(HCDROM handle, const TrackReadRequest& request,
                                const std::function<bool()>& stopRequested,
-                               const std::function<void(int trackProgress)>& progress)
+                               const std::function<void(int trackProgress)>& progress,
+                               const std::function<void(std::uint32_t frames)>& framesRead)
 {
     // The RIFF size counts the audio and 36 header bytes; a track beyond it cannot be told
     // apart from a shorter one by any reader.
@@ -71,6 +72,8 @@ TrackReadResult readTrackToWav(HCDROM handle, const TrackReadRequest& request,
         remaining -= got;
         if (remaining < chunk)
             chunk = remaining;
+        if (framesRead)
+            framesRead(got);
         if (progress)
             progress(int(std::int64_t(n - remaining) * request.progressScale / n));
     }

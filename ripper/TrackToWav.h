@@ -30,11 +30,13 @@ struct TrackReadRequest {
 
 // Reads one track from an open drive into a WAV file (the canonical 44-byte header, then the
 // audio), in chunks of 25 frames. After every chunk `progress` gets the track progress
-// (N - remaining) x P / N, and `stopRequested` is asked whether to go on. It runs on whichever
+// (N - remaining) x P / N and `framesRead` the number of frames the chunk brought, and
+// `stopRequested` is asked whether to go on. It runs on whichever
 // thread calls it (the rip job's worker); the drive handle must not be used by another
 // thread meanwhile.
 TrackReadResult readTrackToWav(HCDROM handle, const TrackReadRequest& request,
                                const std::function<bool()>& stopRequested,
-                               const std::function<void(int trackProgress)>& progress = {});
+                               const std::function<void(int trackProgress)>& progress = {},
+                               const std::function<void(std::uint32_t frames)>& framesRead = {});
 
 } // namespace ripper
