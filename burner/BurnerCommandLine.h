@@ -13,6 +13,8 @@
 // by Ctrl+C or SIGTERM (the run is cancelled and leaves no partial image).
 //
 // Call runCommandLine() first thing in main(), before any application object exists.
+#include "common/CommandLine.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -31,12 +33,7 @@ constexpr int exitRefused = 1;
 constexpr int exitBadArguments = 2;
 constexpr int exitStopped = 130;
 
-struct BurnerCommand {
-    QString option;    // "--burn"
-    QStringList help;  // its lines in --help
-    // Runs with the arguments after the option; returns the exit status.
-    std::function<int(const QStringList& arguments)> run;
-};
+using BurnerCommand = common::Command;
 
 // Each defined in its own file.
 BurnerCommand listRecordersCommand();
@@ -51,14 +48,10 @@ std::optional<int> runCommandLine(int argc, char** argv);
 
 namespace cli {
 
-void printLine(const QString& line);  // to stdout
-void complain(const QString& line);   // to stderr
-
-// Takes "--name value" out of `arguments`; the value, or nothing when absent. `error` is set
-// when the option is there without a value.
-std::optional<QString> takeOption(QStringList& arguments, const QString& name, QString& error);
-// Takes "--name" out of `arguments`; true when it was there.
-bool takeFlag(QStringList& arguments, const QString& name);
+using common::cli::complain;
+using common::cli::printLine;
+using common::cli::takeFlag;
+using common::cli::takeOption;
 
 // Makes the recorder named by `text` (an index from --list-recorders or its device) the
 // active one; the first recorder when `text` is empty. Returns its index; -1 with `error` set

@@ -1,5 +1,6 @@
 #include "burner/ShellFolderPane.h"
 
+#include "common/FolderChain.h"
 #include "common/ProgramPaths.h"
 
 #include <QComboBox>
@@ -19,19 +20,6 @@
 namespace burner {
 
 namespace {
-
-// The folder and every folder above it, the top one first.
-QStringList folderChain(const QString& folder)
-{
-    QStringList chain;
-    QDir dir(folder);
-    for (;;) {
-        chain.prepend(dir.absolutePath());
-        if (dir.isRoot() || !dir.cdUp())
-            break;
-    }
-    return chain;
-}
 
 // Name filters match with the file system's case rules; Linux tells .mp3 from .MP3.
 QStringList audioNameFilters()
@@ -140,7 +128,7 @@ void ShellFolderPane::fillFolderBox()
 {
     const QSignalBlocker block(PTShellCombo1);
     PTShellCombo1->clear();
-    for (const QString& level : folderChain(m_folder))
+    for (const QString& level : common::folderChain(m_folder))
         PTShellCombo1->addItem(m_icons->icon(QFileIconProvider::Folder), QDir::toNativeSeparators(level), level);
     PTShellCombo1->setCurrentIndex(PTShellCombo1->count() - 1);
 }

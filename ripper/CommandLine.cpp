@@ -3,10 +3,8 @@
 #include "ripper/DriveState.h"
 #include "ripper/RipperTexts.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
 
 namespace ripper {
 
@@ -17,61 +15,15 @@ std::vector<HeadlessCommand> headlessCommands()
 
 QStringList headlessHelp()
 {
-    QStringList lines;
-    for (const HeadlessCommand& command : headlessCommands())
-        lines << command.help;
-    return lines;
+    return common::commandLineHelp(headlessCommands());
 }
 
 std::optional<int> runHeadlessCommand(int argc, char** argv)
 {
-    if (argc < 2)
-        return std::nullopt;
-    const QString option = QString::fromLocal8Bit(argv[1]);
-    for (const HeadlessCommand& command : headlessCommands()) {
-        if (command.option != option)
-            continue;
-        QCoreApplication app(argc, argv);
-        QStringList arguments = QCoreApplication::arguments().mid(2);
-        try {
-            return command.run(arguments);
-        } catch (const std::exception& e) {
-            cli::complain(QString::fromLocal8Bit(e.what()));
-            return 1;
-        }
-    }
-    return std::nullopt;
+    return common::runCommandLine(headlessCommands(), argc, argv, 1);
 }
 
 namespace cli {
-
-void printLine(const QString& line)
-{
-    const QByteArray bytes = line.toLocal8Bit() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-}
-
-void complain(const QString& line)
-{
-    std::fflush(stdout);
-    const QByteArray bytes = line.toLocal8Bit() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-}
-
-std::optional<QString> takeOption(QStringList& arguments, const QString& name, QString& error)
-{
-    const int at = arguments.indexOf(name);
-    if (at < 0)
-        return std::nullopt;
-    if (at + 1 >= arguments.size()) {
-        error = name + QStringLiteral(" needs a value");
-        arguments.removeAt(at);
-        return std::nullopt;
-    }
-    const QString value = arguments.at(at + 1);
-    arguments.remove(at, 2);
-    return value;
-}
 
 bool selectDrive(DriveState& drive, const QString& text, QString& error)
 {

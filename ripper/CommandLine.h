@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/CommandLine.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -11,14 +13,9 @@ namespace ripper {
 class DriveState;
 
 // A mode of the ripper that runs without a window, for scripts and for users without a
-// desktop: `OrvaneCDRipper --option [arguments]`.
-struct HeadlessCommand {
-    QString option; // "--toc"
-    QStringList help; // its lines in --help
-    // Runs with the arguments after the option; returns the exit status. Writes its results
-    // to stdout and its complaints to stderr.
-    std::function<int(const QStringList& arguments)> run;
-};
+// desktop: `OrvaneCDRipper --option [arguments]` (common/CommandLine.h). Writes its results
+// to stdout and its complaints to stderr.
+using HeadlessCommand = common::Command;
 
 // The commands, each defined in its own file.
 HeadlessCommand listDrivesCommand();
@@ -35,12 +32,10 @@ std::optional<int> runHeadlessCommand(int argc, char** argv);
 // Helpers the commands share.
 namespace cli {
 
-void printLine(const QString& line); // to stdout
-void complain(const QString& line); // to stderr
-
-// Takes "--name value" out of `arguments`; the value, or nothing when absent. `error` is set
-// when the option is there without a value.
-std::optional<QString> takeOption(QStringList& arguments, const QString& name, QString& error);
+using common::cli::complain;
+using common::cli::printLine;
+using common::cli::takeFlag;
+using common::cli::takeOption;
 
 // The drive named by `text`: an index from --list-drives, a device path or an image path (an
 // image not yet in the list is added). Selects it in `drive`; false with `error` set when

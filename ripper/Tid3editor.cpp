@@ -1,5 +1,6 @@
 #include "ripper/Tid3editor.h"
 
+#include "common/FolderChain.h"
 #include "common/ProgramPaths.h"
 #include "desktop/DesktopServices.h"
 #include "ripper/LinkLabel.h"
@@ -348,19 +349,6 @@ QString startFolder()
     return QFileInfo(music).isDir() ? music : QDir::homePath();
 }
 
-// The folder and every folder above it, the top one first.
-QStringList folderChain(const QString& folder)
-{
-    QStringList chain;
-    QDir dir(folder);
-    for (;;) {
-        chain.prepend(dir.absolutePath());
-        if (dir.isRoot() || !dir.cdUp())
-            break;
-    }
-    return chain;
-}
-
 } // namespace
 
 void Tid3editor::buildFolderControls()
@@ -432,7 +420,7 @@ void Tid3editor::fillFolderCombo()
     const QSignalBlocker quiet(ShellComboBox);
     ShellComboBox->clear();
     const QFileIconProvider& icons = *m_icons;
-    const QStringList chain = folderChain(m_folder);
+    const QStringList chain = common::folderChain(m_folder);
     for (const QString& level : chain)
         ShellComboBox->addItem(icons.icon(QFileIconProvider::Folder), QDir::toNativeSeparators(level), level);
     // The places a user starts from, when they are not on the way to the folder anyway.
