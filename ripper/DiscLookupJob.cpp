@@ -38,11 +38,17 @@ bool DiscLookupJob::lookUp(int drive, const CDToc& toc, const RipperSettings& se
 
 void DiscLookupJob::run()
 {
+    const auto idle = [this] {
+        if (isCancelled())
+            throw LookupAbandoned{};
+    };
     try {
-        const DiscAnswer answer = lookUpDisc(m_toc, m_settings, [this] {
-            if (isCancelled())
-                throw LookupAbandoned{};
-        });
+        const DiscMatches found = queryDisc(m_toc, m_settings, idle);
+        DiscAnswer answer = answerWithoutMatch(found);
+        if (found.outcome == DiscMatches::Outcome::Found && !found.matches.empty()) {
+            post([this] { emit serverAnswered(); });
+            answer = readDiscEntry(found.matches.front(), m_settings, idle);
+        }
         if (!isCancelled())
             post([this, answer] { emit answered(answer); });
     } catch (const LookupAbandoned&) {}

@@ -6,7 +6,9 @@
 // - lookUp() is called on the owner thread (the window's); it refuses while a lookup runs, so
 //   lookups never overlap. The disc it is about (drive and TOC) stays with the job, for the
 //   window to check that the answer still concerns the disc it shows.
-// - answered() is emitted on the owner thread once per lookup that was not cancelled.
+// - serverAnswered() is emitted on the owner thread when the server has answered the query
+//   with a match, before its entry is read; answered() once per lookup that was not
+//   cancelled, at its end.
 // - cancel() (or destroying the job) abandons the lookup at the next wait for the network,
 //   within a fraction of a second, even when the server never answers; nothing is emitted.
 //
@@ -31,6 +33,7 @@ public:
     const CDToc& toc() const { return m_toc; }
 
 signals:
+    void serverAnswered();
     void answered(const ripper::DiscAnswer& answer);
 
 protected:

@@ -58,6 +58,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Orvane CD Ripper"));
     m_lookup = std::make_unique<ripper::DiscLookupJob>();
+    connect(m_lookup.get(), &ripper::DiscLookupJob::serverAnswered, this, &TMainForm::cddbServerAnswered);
     connect(m_lookup.get(), &ripper::DiscLookupJob::answered, this, &TMainForm::cddbAnswered);
     buildControls();
     buildCommands();
@@ -615,8 +616,8 @@ void TMainForm::get_cddb()
         spSLMsgOut->setText(ripper::texts::noDisc());
         return;
     }
+    // "Connecting successfully......" waits for the server's answer to the query.
     spSLMsgOut->setText(QStringLiteral("Connecting with CDDB......"));
-    spSLMsgOut->setText(QStringLiteral("Connecting successfully......"));
     m_lookupAfterRead = false;
     m_lookup->lookUp(drive.selectedDrive(), drive.toc(), settings);
 }
@@ -626,13 +627,26 @@ bool TMainForm::cddbLookupRunning() const
     return m_lookup && m_lookup->isBusy();
 }
 
+// The window may have read another disc while the server answered: notices about a disc no
+// longer shown are dropped.
+bool TMainForm::lookupConcernsShownDisc() const
+{
+    const CDToc& lookedUpToc = m_lookup->toc();
+    return drive.selectedDrive() == m_lookup->drive() && std::memcmp(&drive.toc(), &lookedUpToc, sizeof lookedUpToc) == 0;
+}
+
+void TMainForm::cddbServerAnswered()
+{
+    // Reading a disc shows its song count rather than the lookup's progress.
+    if (!m_lookupAfterRead && lookupConcernsShownDisc())
+        spSLMsgOut->setText(QStringLiteral("Connecting successfully......"));
+}
+
 void TMainForm::cddbAnswered(const ripper::DiscAnswer& answer)
 {
-    // The window may have read another disc while the server answered: that answer is about
-    // a disc no longer shown.
-    const CDToc& lookedUpToc = m_lookup->toc();
-    if (drive.selectedDrive() != m_lookup->drive() || std::memcmp(&drive.toc(), &lookedUpToc, sizeof lookedUpToc) != 0)
+    if (!lookupConcernsShownDisc())
         return;
+    const CDToc& lookedUpToc = m_lookup->toc();
 
     switch (answer.outcome) {
     case ripper::DiscAnswer::Outcome::NoRecord:
@@ -642,7 +656,13 @@ void TMainForm::cddbAnswered(const ripper::DiscAnswer& answer)
         showDiscFields();
         spSkinEdit1->setText(session.folder);
         break;
+    case ripper::DiscAnswer::Outcome::Unreachable:
+        // The server was not asked or gave nothing usable: what the user typed stays, and
+        // the status line says why instead of claiming the disc is unknown.
+        spSLMsgOut->setText(QStringLiteral("Could not reach the CDDB server: ") + answer.reason);
+        return;
     case ripper::DiscAnswer::Outcome::EntryFailed:
+        spSLMsgOut->setText(QStringLiteral("Could not read the CDDB entry: ") + answer.reason);
         desktop::showMessage(QStringLiteral("Error while getting DiskInfo!"), QString(), desktop::MessageIcon::None);
         return;
     case ripper::DiscAnswer::Outcome::Found:

@@ -195,6 +195,8 @@ private:
     void showRows();
     void showDiscFields();
     ripper::RipFormat checkedFormat() const;
+    bool lookupConcernsShownDisc() const;
+    void cddbServerAnswered();
     void cddbAnswered(const ripper::DiscAnswer& answer);
     void showSongCount();
     void buildCommands();

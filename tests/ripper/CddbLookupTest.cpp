@@ -204,12 +204,13 @@ TEST_F(CddbWindow, SendsTheSettingsAddressAndAsksNobodyForAServerItCannotUse)
     ASSERT_EQ(server->requests().size(), 2u);
     EXPECT_EQ(server->requests()[0].hello, "ripper example.org program 1.0");
 
-    // A server text that names no server: no request anywhere, not even to the last server.
+    // A server text that names no server: no request anywhere, not even to the last server,
+    // and the disc texts stay.
     w->settings.cddbServer = QStringLiteral("no server here");
     lookUp(*w);
     EXPECT_EQ(server->requests().size(), 2u);
-    EXPECT_EQ(w->spSLMsgOut->text(), "No record in CDDB!");
-    EXPECT_EQ(w->edit_artist->text(), "Unknown Artist");
+    EXPECT_EQ(w->spSLMsgOut->text(), "Could not reach the CDDB server: the server setting names no server");
+    EXPECT_EQ(w->edit_artist->text(), "AC/DC");
 }
 
 TEST_F(CddbWindow, LongAndNonLatinDiscTextsArriveWhole)
@@ -231,7 +232,9 @@ TEST_F(CddbWindow, LongAndNonLatinDiscTextsArriveWhole)
     EXPECT_EQ(rowNames(*w), (QStringList{"Ζορμπάς - Zorba.mp3", "東京-.mp3", "a.mp3", "b.mp3"}));
 }
 
-TEST_F(CddbWindow, FailedLookupsLeaveTheRowsAsTheyWere)
+// Only a server that knows no such disc resets the disc texts; a server that could not be asked
+// or whose entry could not be read leaves everything the user typed, and the status line says why.
+TEST_F(CddbWindow, FailedLookupsKeepWhatTheUserTyped)
 {
     const auto query = [](Reply reply) {
         return [reply](const Request&) { return reply; };
@@ -241,26 +244,38 @@ TEST_F(CddbWindow, FailedLookupsLeaveTheRowsAsTheyWere)
             return rippertest::queriedDiscId(r).isEmpty() ? reply : rippertest::exactMatch(r, acdcEntry());
         };
     };
+    enum class Shown { NoRecord, Unreachable, EntryFailed };
     struct Case {
         const char* name;
         CddbTestServer::Responder responder;
         int timeoutMs;
-        bool noRecord;  // else the entry could not be read
+        Shown shown;
+        const char* status;
     };
     const Case cases[] = {
-        {"no answer in time", query(Reply::silence()), 1000, true},
-        {"no match", query(Reply::answer("202 No match for disc ID 12345678.\r\n")), 30000, true},
-        {"server error", query(Reply::answer("500 Command syntax error.\r\n")), 30000, true},
-        {"HTTP error", query(Reply::http(500, "Internal Server Error")), 30000, true},
-        {"closed without a word", query(Reply::hangup()), 30000, true},
-        {"garbage", query(Reply::answer(bytes("\xff\xfe\x00\x01 junk\x80\x80\r\n\r\n\x1b[2J"))), 30000, true},
-        {"fields missing", query(Reply::answer("200 rock\r\n")), 30000, true},
-        {"malformed match", query(Reply::answer("200 ro/ck 0200b4zz AC/DC / Live\r\n")), 30000, true},
-        {"too large", query(Reply::answer("211 close matches\r\n" + QByteArray(2 * 1024 * 1024, 'x'))), 30000, true},
-        {"entry refused", read(Reply::answer("401 rock 0200b401 No such CD entry in database.\r\n")), 30000, false},
-        {"entry HTTP error", read(Reply::http(500)), 30000, false},
-        {"entry not in time", read(Reply::silence()), 1000, false},
-        {"entry garbage", read(Reply::answer(bytes("\x00\xff\xfe"))), 30000, false},
+        {"no match", query(Reply::answer("202 No match for disc ID 12345678.\r\n")), 30000, Shown::NoRecord,
+         "No record in CDDB!"},
+        {"no answer in time", query(Reply::silence()), 1000, Shown::Unreachable,
+         "Could not reach the CDDB server: no answer within 1 second"},
+        {"server error", query(Reply::answer("500 Command syntax error.\r\n")), 30000, Shown::Unreachable,
+         "Could not reach the CDDB server: server error 500 Command syntax error."},
+        {"HTTP error", query(Reply::http(500, "Internal Server Error")), 30000, Shown::Unreachable,
+         "Could not reach the CDDB server: HTTP 500"},
+        {"closed without a word", query(Reply::hangup()), 30000, Shown::Unreachable,
+         "Could not reach the CDDB server: connection closed without an answer"},
+        {"garbage", query(Reply::answer(bytes("\xff\xfe\x00\x01 junk\x80\x80\r\n\r\n\x1b[2J"))), 30000,
+         Shown::Unreachable, "Could not reach the CDDB server: unreadable answer"},
+        {"malformed match", query(Reply::answer("200 ro/ck 0200b4zz AC/DC / Live\r\n")), 30000, Shown::Unreachable,
+         "Could not reach the CDDB server: unreadable answer"},
+        {"too large", query(Reply::answer("211 close matches\r\n" + QByteArray(2 * 1024 * 1024, 'x'))), 30000,
+         Shown::Unreachable, "Could not reach the CDDB server: answer too large"},
+        {"entry refused", read(Reply::answer("401 rock 0200b401 No such CD entry in database.\r\n")), 30000,
+         Shown::EntryFailed, "Could not read the CDDB entry: no such entry"},
+        {"entry HTTP error", read(Reply::http(500)), 30000, Shown::EntryFailed, "Could not read the CDDB entry: HTTP 500"},
+        {"entry not in time", read(Reply::silence()), 1000, Shown::EntryFailed,
+         "Could not read the CDDB entry: no answer within 1 second"},
+        {"entry garbage", read(Reply::answer(bytes("\x00\xff\xfe"))), 30000, Shown::EntryFailed,
+         "Could not read the CDDB entry: unreadable answer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,25 +292,37 @@ TEST_F(CddbWindow, FailedLookupsLeaveTheRowsAsTheyWere)
 
         lookUp(*w);
         EXPECT_EQ(rowNames(*w), rows);
-        if (c.noRecord) {
-            EXPECT_EQ(w->spSLMsgOut->text(), "No record in CDDB!");
+        EXPECT_EQ(w->spSLMsgOut->text(), c.status);
+        if (c.shown == Shown::NoRecord) {
             EXPECT_EQ(w->edit_artist->text(), "Unknown Artist");
             EXPECT_EQ(w->edit_album->text(), "Unknown Album");
             EXPECT_EQ(w->edit_genre->text(), "Unknown Genre");
             EXPECT_EQ(w->spSkinEdit1->text(), inMusic({"Unknown Artist", "Unknown Album"}));
-            EXPECT_TRUE(desktop.boxes.empty());
         } else {
-            ASSERT_EQ(desktop.boxes.size(), 1u);
-            EXPECT_EQ(desktop.boxes[0].text, "Error while getting DiskInfo!");
-            EXPECT_EQ(desktop.boxes[0].caption, "");
-            EXPECT_EQ(desktop.boxes[0].icon, desktop::MessageIcon::None);
             EXPECT_EQ(w->edit_artist->text(), "Someone");
             EXPECT_EQ(w->edit_album->text(), "Something");
             EXPECT_EQ(w->edit_genre->text(), "jazz");
             EXPECT_EQ(w->spSkinEdit1->text(), "/chosen/folder");
         }
+        if (c.shown == Shown::EntryFailed) {
+            ASSERT_EQ(desktop.boxes.size(), 1u);
+            EXPECT_EQ(desktop.boxes[0].text, "Error while getting DiskInfo!");
+            EXPECT_EQ(desktop.boxes[0].caption, "");
+            EXPECT_EQ(desktop.boxes[0].icon, desktop::MessageIcon::None);
+        } else {
+            EXPECT_TRUE(desktop.boxes.empty());
+        }
         server.reset();
     }
+
+    // A server that is not there at all.
+    serve(query(Reply::answer("202 No match\r\n")));
+    server.reset();
+    auto w = openWindow();
+    w->edit_artist->setText(QStringLiteral("Someone"));
+    lookUp(*w);
+    EXPECT_EQ(w->spSLMsgOut->text(), "Could not reach the CDDB server: connection refused");
+    EXPECT_EQ(w->edit_artist->text(), "Someone");
 }
 
 TEST_F(CddbWindow, WithoutADriveNothingHappensAndNobodyIsAsked)
@@ -358,8 +385,9 @@ TEST_F(CddbWindow, TheWindowRunsItsEventsWhileTheServerIsAsked)
         held.release();
     });
     lookUp(*w);
-    EXPECT_EQ(statusDuringLookup, "Connecting successfully......");
-    EXPECT_EQ(statusAfterSecondCommand, "Connecting successfully......");
+    // Nothing claims success before the server has answered.
+    EXPECT_EQ(statusDuringLookup, "Connecting with CDDB......");
+    EXPECT_EQ(statusAfterSecondCommand, "Connecting with CDDB......");
     EXPECT_EQ(w->spSLMsgOut->text(), "Get CDDB info successfully!");
     EXPECT_EQ(w->edit_artist->text(), "AC/DC");
     EXPECT_EQ(commands(*server).size(), 2);  // one query, one read
@@ -406,7 +434,7 @@ TEST_F(CddbWindow, ASlowServerLeavesTheWindowLiveAndExitDoesNotWaitForIt)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(w->cddbLookupRunning());
     EXPECT_GT(ticks, 10) << "the event loop ran while the server was asked";
-    EXPECT_EQ(w->spSLMsgOut->text(), "Connecting successfully......");
+    EXPECT_EQ(w->spSLMsgOut->text(), "Connecting with CDDB......");
 
     w->ExitClick();
     clock.restart();

@@ -247,6 +247,27 @@ TEST(RipCommand, NamesAndFolderFromCddbUnlessTurnedOff)
     }
 }
 
+// A lookup that cannot reach the server says why on standard error; the rip goes on under the
+// names the disc was read with.
+TEST(RipCommand, UnreachableCddbServerIsReportedAndTheRipGoesOn)
+{
+    QByteArray address;
+    {
+        cddbtest::CddbTestServer gone([](const cddbtest::Request&) { return cddbtest::Reply::hangup(); });
+        address = gone.address().toUtf8();
+    }
+    testsupport::TempSettings temp;
+    QTemporaryDir base;
+    temp.writeIni("[cddb]\nserver=" + address + "\n[folder]\nrip_folder=" + base.path().toUtf8()
+                  + "\n[general]\ncreate_playlist=0\ncddb_automatically=1\n");
+    const RipRun run = runRip({"--format", "wav", "--tracks", "2"}, {fourTrackDisc().cuePath()});
+    const QString file = base.path() + "/Unknown Artist/Unknown Album/Track-02.wav";
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "Track 02\t" + file + "\n");
+    EXPECT_EQ(run.err, "Could not reach the CDDB server: connection refused\n");
+    EXPECT_TRUE(QFile::exists(file));
+}
+
 TEST(RipCommand, MistakesAndFailuresHaveTheirExitCodes)
 {
     testsupport::TempSettings temp;
