@@ -172,6 +172,11 @@ Answer requestOnce(const std::string& url, const HttpLimits& limits)
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(e, CURLOPT_PROXY, "");  // the configured server and nothing else
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075700
+    // An abandoned lookup (the program ending) must not wait for a name lookup that hangs:
+    // without this, ending the transfer joins the resolver thread.
+    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
+#endif
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(remaining.count()));
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBytes));
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, collect);

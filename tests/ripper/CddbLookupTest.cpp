@@ -2,6 +2,11 @@
 // and row names from the answer, the failures, and the window's life while the server is asked.
 #include "ripper/TMainForm.h"
 
+#include "WhileModal.h"
+#include "ripper/RipperWindows.h"
+#include "ripper/TOptions.h"
+#include "ripper/TRipPropressForm.h"
+
 #include "CddbDiscServer.h"
 #include "TestDiscs.h"
 #include "cdaudio/Cddb.h"
@@ -16,8 +21,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -412,15 +419,11 @@ TEST_F(CddbWindow, AnAnswerForADiscNoLongerShownIsDropped)
     EXPECT_TRUE(desktop.boxes.empty());
 }
 
-// The server takes 5 s to answer: the window's own timers keep firing meanwhile, and closing
-// the window abandons the lookup instead of waiting for the server.
-TEST_F(CddbWindow, ASlowServerLeavesTheWindowLiveAndExitDoesNotWaitForIt)
+// The server takes its time: the window's own timers keep firing meanwhile.
+TEST_F(CddbWindow, ASlowServerLeavesTheWindowLive)
 {
-    auto gate = std::make_shared<QSemaphore>();
-    serve([gate](const Request& r) {
-        gate->tryAcquire(1, 5000);
-        return rippertest::answerWithEntry(r, acdcEntry());
-    });
+    HeldQuery held;
+    serve(held.responder(acdcEntry()));
     auto w = openWindow();
     int ticks = 0;
     QTimer ticker;
@@ -430,16 +433,95 @@ TEST_F(CddbWindow, ASlowServerLeavesTheWindowLiveAndExitDoesNotWaitForIt)
     w->get_cddb();
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 1000)
+    while (clock.elapsed() < 500)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(w->cddbLookupRunning());
-    EXPECT_GT(ticks, 10) << "the event loop ran while the server was asked";
+    EXPECT_GT(ticks, 5) << "the event loop ran while the server was asked";
     EXPECT_EQ(w->spSLMsgOut->text(), "Connecting with CDDB......");
+    held.release();
+    finishLookup(*w);
+    EXPECT_EQ(w->edit_artist->text(), "AC/DC");
+}
 
-    w->ExitClick();
-    clock.restart();
-    w.reset();
-    EXPECT_LT(clock.elapsed(), 4000) << "the window's end waited for the server";
-    gate->release();
+// Exit, from the menu or by closing the window, abandons a lookup instead of waiting for a
+// server that never answers.
+TEST_F(CddbWindow, ExitDuringALookupEndsAtOnce)
+{
+    serve([](const Request&) { return Reply::silence(); });
+    for (const bool fromMenu : {true, false}) {
+        SCOPED_TRACE(fromMenu ? "File / Exit" : "window closed");
+        auto windows = std::make_unique<RipperWindows>();
+        TMainForm& w = windows->mainForm();
+        w.GetTrackList();
+        w.show();
+        w.get_cddb();
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(w.cddbLookupRunning());
+        clock.restart();
+        if (fromMenu)
+            w.ID_Action_Exit->trigger();
+        else
+            w.close();
+        EXPECT_FALSE(w.isVisible());
+        windows.reset();
+        EXPECT_LT(clock.elapsed(), 1000) << "the program's end waited for the server";
+    }
     EXPECT_TRUE(desktop.boxes.empty());
+}
+
+// An answer that arrives while another window of the program is up is applied all the same.
+TEST_F(CddbWindow, AnAnswerArrivesWhileOptionsAreOpen)
+{
+    HeldQuery held;
+    serve(held.responder(acdcEntry()));
+    RipperWindows windows;
+    TMainForm& w = windows.mainForm();
+    w.GetTrackList();
+    w.get_cddb();
+    QString statusWhileOpen;
+    ASSERT_TRUE(rippertest::whileModal(*w.windows.options, [&] { w.ID_Action_Options->trigger(); }, [&] {
+        held.release();
+        finishLookup(w);
+        statusWhileOpen = w.spSLMsgOut->text();
+        w.windows.options->Button1->click();  // OK: the settings stored, the folder rebuilt
+    }));
+    EXPECT_EQ(statusWhileOpen, "Get CDDB info successfully!");
+    EXPECT_EQ(w.spSLMsgOut->text(), "Get CDDB info successfully!");
+    EXPECT_EQ(w.edit_artist->text(), "AC/DC");
+    EXPECT_EQ(w.spSkinEdit1->text(), inMusic({"AC-DC", "Live- 1991"}));
+    EXPECT_EQ(rowNames(w)[0], "Mr- Jones - Co.mp3");
+}
+
+// A rip started while the server is asked keeps the names it started with; the answer names
+// the window's rows for the next rip.
+TEST_F(CddbWindow, AnAnswerArrivingDuringARipLeavesTheRipItsNames)
+{
+    HeldQuery held;
+    serve(held.responder(acdcEntry()));
+    QTemporaryDir out;
+    RipperWindows windows;
+    TMainForm& w = windows.mainForm();
+    w.GetTrackList();
+    w.wavcheck->click();
+    w.spSkinEdit1->setText(out.path());
+    w.ListView1->topLevelItem(0)->setCheckState(TMainForm::ColumnNo, Qt::Checked);
+    w.get_cddb();
+    ASSERT_TRUE(rippertest::whileModal(*w.windows.ripProgress, [&] { w.spSkinButton7Click(); }, [&] {
+        held.release();
+        finishLookup(w);
+        // The rip ends on its own; its window closes after telling so.
+        QElapsedTimer guard;
+        guard.start();
+        while (w.windows.ripProgress->isVisible() && guard.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }));
+    EXPECT_TRUE(QFile::exists(out.filePath("Track-01.wav")));
+    EXPECT_EQ(w.spSLMsgOut->text(), "Get CDDB info successfully!");
+    EXPECT_EQ(w.edit_artist->text(), "AC/DC");
+    EXPECT_EQ(rowNames(w)[0], "Mr- Jones - Co.wav");
+    ASSERT_FALSE(desktop.boxes.empty());
+    EXPECT_EQ(desktop.boxes.back().text, "Finish ripping successfully!");
 }
