@@ -4,6 +4,7 @@
 
 #include "WhileModal.h"
 #include "ripper/RipperWindows.h"
+#include "ripper/TCddbMatches.h"
 #include "ripper/TOptions.h"
 #include "ripper/TRipPropressForm.h"
 
@@ -524,4 +525,146 @@ TEST_F(CddbWindow, AnAnswerArrivingDuringARipLeavesTheRipItsNames)
     EXPECT_EQ(rowNames(w)[0], "Mr- Jones - Co.wav");
     ASSERT_FALSE(desktop.boxes.empty());
     EXPECT_EQ(desktop.boxes.back().text, "Finish ripping successfully!");
+}
+
+namespace {
+
+CddbDiscEntry bootlegEntry()
+{
+    CddbDiscEntry entry;
+    entry.category = "misc";
+    entry.artist = QStringLiteral("AC/DC");
+    entry.album = QStringLiteral("Live (Bootleg)");
+    entry.titles = {QStringLiteral("Thunderstruck"), QStringLiteral("Back in Black"), QStringLiteral("T.N.T."),
+                    QStringLiteral("Highway to Hell")};
+    return entry;
+}
+
+CddbDiscEntry bluesEntry()
+{
+    CddbDiscEntry entry;
+    entry.category = "blues";
+    entry.artist = QStringLiteral("Muddy Waters");
+    entry.album = QStringLiteral("Folk Singer");
+    entry.titles = {QStringLiteral("My Home Is in the Delta"), QStringLiteral("Long Distance"),
+                    QStringLiteral("My Captain"), QStringLiteral("Good Morning Little School Girl")};
+    return entry;
+}
+
+// A server that matches any disc three times, inexactly, and holds the entry of each.
+Reply threeMatches(const Request& r)
+{
+    return rippertest::answerWithEntries(r, {acdcEntry(), bootlegEntry(), bluesEntry()});
+}
+
+// Runs `action` once `window` has come up (it is shown later, from the event loop).
+class WhenShown {
+public:
+    WhenShown(QDialog& window, std::function<void()> action)
+    {
+        m_poll.setInterval(10);
+        QObject::connect(&m_poll, &QTimer::timeout, &window, [this, &window, action = std::move(action)] {
+            if (!window.isVisible())
+                return;
+            m_poll.stop();
+            shown = true;
+            action();
+        });
+        m_poll.start();
+    }
+    bool shown = false;
+
+private:
+    QTimer m_poll;
+};
+
+QStringList lines(const QTreeWidget& list)
+{
+    QStringList texts;
+    for (int k = 0; k < list.topLevelItemCount(); ++k) {
+        QStringList columns;
+        for (int c = 0; c < list.columnCount(); ++c)
+            columns << list.topLevelItem(k)->text(c);
+        texts << columns.join(QLatin1Char('|'));
+    }
+    return texts;
+}
+
+} // namespace
+
+// Several matches: the user chooses one and its entry names the disc; Cancel leaves the disc
+// texts and asks nothing more.
+TEST_F(CddbWindow, SeveralMatchesLetTheUserChoose)
+{
+    serve(threeMatches);
+    RipperWindows windows;
+    TMainForm& w = windows.mainForm();
+    w.GetTrackList();
+    TCddbMatches& choice = *w.windows.cddbMatches;
+
+    QStringList shownLines;
+    int preselected = -1;
+    WhenShown chooseSecond(choice, [&] {
+        shownLines = lines(*choice.MatchList);
+        preselected = choice.chosenMatch();
+        choice.MatchList->setCurrentItem(choice.MatchList->topLevelItem(1));
+        choice.OKButton->click();
+    });
+    lookUp(w);
+    ASSERT_TRUE(chooseSecond.shown);
+    const QString id = QString::fromLatin1(rippertest::queriedDiscId(server->requests()[0]));
+    EXPECT_EQ(shownLines, (QStringList{"AC/DC|Live: 1991|rock|" + id, "AC/DC|Live (Bootleg)|misc|" + id,
+                                       "Muddy Waters|Folk Singer|blues|" + id}));
+    EXPECT_EQ(preselected, 0);
+    EXPECT_EQ(commands(*server).last(), "cddb read misc " + id);
+    EXPECT_EQ(w.spSLMsgOut->text(), "Get CDDB info successfully!");
+    EXPECT_EQ(w.edit_album->text(), "Live (Bootleg)");
+    EXPECT_EQ(w.edit_genre->text(), "misc");
+    EXPECT_EQ(rowNames(w), (QStringList{"Thunderstruck.mp3", "Back in Black.mp3", "T-N-T-.mp3", "Highway to Hell.mp3"}));
+
+    // Cancel: nothing read, nothing changed, and the status line says so.
+    w.edit_artist->setText(QStringLiteral("Mine"));
+    const QStringList rows = rowNames(w);
+    const qsizetype asked = commands(*server).size();
+    WhenShown cancel(choice, [&] { choice.CancelButton->click(); });
+    lookUp(w);
+    ASSERT_TRUE(cancel.shown);
+    EXPECT_EQ(commands(*server).size(), asked + 1);  // the query only
+    EXPECT_EQ(w.spSLMsgOut->text(), "No CDDB match chosen: the disc texts stay as they were");
+    EXPECT_EQ(w.edit_artist->text(), "Mine");
+    EXPECT_EQ(w.edit_album->text(), "Live (Bootleg)");
+    EXPECT_EQ(rowNames(w), rows);
+    EXPECT_TRUE(desktop.boxes.empty());
+}
+
+// Matches that arrive while the options are open are offered once they have closed.
+TEST_F(CddbWindow, TheChoiceWaitsForAnOpenWindow)
+{
+    HeldQuery held;
+    serve([&held, responder = held.responder(acdcEntry())](const Request& r) {
+        responder(r);  // holds the query until released
+        return threeMatches(r);
+    });
+    RipperWindows windows;
+    TMainForm& w = windows.mainForm();
+    w.GetTrackList();
+    TCddbMatches& choice = *w.windows.cddbMatches;
+    bool choiceOverOptions = false;
+    WhenShown chooseFirst(choice, [&] {
+        choiceOverOptions = w.windows.options->isVisible();
+        choice.OKButton->click();
+    });
+    w.get_cddb();
+    ASSERT_TRUE(rippertest::whileModal(*w.windows.options, [&] { w.ID_Action_Options->trigger(); }, [&] {
+        held.release();
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_FALSE(chooseFirst.shown);
+    }));
+    finishLookup(w);
+    ASSERT_TRUE(chooseFirst.shown);
+    EXPECT_FALSE(choiceOverOptions);
+    EXPECT_EQ(w.edit_album->text(), "Live: 1991");
 }
