@@ -382,20 +382,35 @@ TEST_F(CddbWindow, AutomaticLookupWhenTheDiscIsRead)
 TEST_F(CddbWindow, TheWindowRunsItsEventsWhileTheServerIsAsked)
 {
     HeldQuery held;
-    serve(held.responder(acdcEntry()));
+    auto readReleased = std::make_shared<QSemaphore>();
+    serve([readReleased, query = held.responder(acdcEntry())](const Request& r) {
+        if (rippertest::queriedDiscId(r).isEmpty())
+            readReleased->tryAcquire(1, 20000);
+        return query(r);
+    });
     auto w = openWindow();
     QString statusDuringLookup;
     QString statusAfterSecondCommand;
+    QString statusWhileReading;
     QTimer::singleShot(0, w.get(), [&] {
         statusDuringLookup = w->spSLMsgOut->text();
         w->ID_Action_Cddb->trigger();  // the command again: no second lookup
         statusAfterSecondCommand = w->spSLMsgOut->text();
         held.release();
+        // The query answered, the entry still to come.
+        QElapsedTimer guard;
+        guard.start();
+        while (server->requests().size() < 2 && guard.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents();
+        statusWhileReading = w->spSLMsgOut->text();
+        readReleased->release();
     });
     lookUp(*w);
     // Nothing claims success before the server has answered.
     EXPECT_EQ(statusDuringLookup, "Connecting with CDDB......");
     EXPECT_EQ(statusAfterSecondCommand, "Connecting with CDDB......");
+    EXPECT_EQ(statusWhileReading, "Connecting successfully......");
     EXPECT_EQ(w->spSLMsgOut->text(), "Get CDDB info successfully!");
     EXPECT_EQ(w->edit_artist->text(), "AC/DC");
     EXPECT_EQ(commands(*server).size(), 2);  // one query, one read
