@@ -1,6 +1,7 @@
 // Design note
-// - The owner thread sets m_drive, m_toc, m_settings and m_chosen before start() and only reads them
-//   while the worker runs; the worker reads them. start() and the end of the run order them.
+// - The owner thread sets m_drive, m_toc, m_settings and m_chosen before start() and only
+//   reads them while the worker runs; the worker reads them. start() and the end of the run
+//   order them.
 // - Every CDDB call of a lookup runs on the worker, one lookup at a time; the CDDB options
 //   and idle handler it sets are not touched by any other thread meanwhile.
 // - Cancelling: the idle handler, which the CDDB layer runs between short waits for the
