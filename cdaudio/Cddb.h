@@ -8,9 +8,16 @@
 // and in size (1 MiB per answer); answers that are not valid UTF-8 are read as Latin-1; only the configured server is contacted (no proxy, no redirect to another
 // host, http and https only); texts come out as valid UTF-8 without control characters.
 //
-// The calls are meant for one thread (the user-interface thread). While a lookup waits for the
-// network it runs the idle handler, so a window can handle its pending messages; a lookup
-// started from inside that handler fails at once instead of nesting.
+// The calls are meant for one thread at a time (the thread that runs the lookup). While a
+// lookup waits for the network it runs the idle handler, so a window can handle its pending
+// messages; a lookup started from inside that handler fails at once instead of nesting.
+//
+// Each query and read leaves its outcome for CDDBLastResult(): a server that knows no such
+// disc is told apart from a server that could not be asked, with a reason fit for a user.
+//
+//   CDDBQueryRecord record{int(matches.size()), matches.data()};
+//   if (CDDBQueryToc(toc, &record) == 0 && CDDBLastResult().outcome == CDDBOutcome::Failed)
+//       report("Could not reach the CDDB server: " + CDDBLastResult().reason);
 
 #include "cdaudio/CdAudio.h"
 
@@ -63,8 +70,8 @@ int CDDBSetOption(int option, const char* text, int value);
 
 // Reads the TOC of the disc in the drive and asks the server for it. Fills up to
 // record->count matches (the first of a list of matches first) and sets record->count to the
-// number stored; 0 when there is no match, the server failed or did not answer in time.
-// Returns record->count.
+// number stored; 0 when there is no match, the server failed or did not answer in time
+// (CDDBLastResult() tells which). Returns record->count.
 int CDDBQuery(HCDROM handle, CDDBQueryRecord* record);
 
 // The same for a TOC already read.
@@ -90,6 +97,22 @@ struct CDDBTexts {
     std::string title;
 };
 bool CDDBMatchTexts(const CDDBMatch& match, CDDBTexts* texts);
+
+// What the last query or read of the calling thread came to.
+enum class CDDBOutcome {
+    Answered,  // the matches or the entry were stored
+    NoMatch,   // the server knows no such disc (a query) or no such entry (a read)
+    Failed,    // no usable answer: no server named, no connection, no answer in time, an HTTP
+               // error, a CDDB error code, an answer that cannot be read; or nothing was asked
+               // (no room for a match, no disc, a lookup already running)
+};
+struct CDDBResult {
+    CDDBOutcome outcome = CDDBOutcome::Failed;
+    // Empty when answered; else short and fit for a user: "no match", "connection refused",
+    // "no answer within 15 seconds", "HTTP 500", "server error 403 Database entry is corrupt".
+    std::string reason;
+};
+CDDBResult CDDBLastResult();
 
 // Run while a lookup waits for the network (an empty function for none).
 void CDDBSetIdleHandler(std::function<void()> handler);

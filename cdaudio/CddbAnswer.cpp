@@ -98,6 +98,16 @@ int answerStatus(std::string_view answer)
     return (answer[0] - '0') * 100 + (answer[1] - '0') * 10 + (answer[2] - '0');
 }
 
+std::string statusText(std::string_view answer)
+{
+    constexpr std::size_t maxBytes = 80;
+    if (answerStatus(answer) == 0)
+        return {};
+    const std::string_view firstLine = answer.substr(0, answer.find_first_of("\r\n"));
+    const std::string text = trimmed(saneText(firstLine.substr(3, 4 * maxBytes)));
+    return trimmed(std::string(utf8Prefix(text, maxBytes)));
+}
+
 bool isHelloRefusal(int status)
 {
     // 431: handshake not successful; 409: no (accepted) handshake.

@@ -29,6 +29,10 @@ struct QueryAnswer {
 // 0 when the answer does not start with one.
 int answerStatus(std::string_view answer);
 
+// The server's words after the status code of the first line, sane and cut at a character
+// boundary to at most 80 bytes: "No match for disc ID 12345678.". Empty without a status code.
+std::string statusText(std::string_view answer);
+
 // True for the codes a server gives when it refuses the hello (and so the client name).
 bool isHelloRefusal(int status);
 

@@ -84,15 +84,54 @@ bool isValidPath(const std::string& path)
     });
 }
 
+// The outcome of the last query or read. It belongs to the thread that made the call, so a
+// lookup reads its own outcome whichever thread runs it.
+thread_local CDDBResult lastResult;
+
+void setLastResult(CDDBOutcome outcome, std::string reason = {})
+{
+    lastResult.outcome = outcome;
+    lastResult.reason = std::move(reason);
+}
+
+std::string timeoutReason(std::chrono::milliseconds timeout)
+{
+    const long long seconds = std::max<long long>(1, (timeout.count() + 999) / 1000);
+    return "no answer within " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+}
+
+// The reason for an answer that carries a CDDB code other than the ones the command expects.
+std::string serverErrorReason(const std::string& answer)
+{
+    const int status = cddb::answerStatus(answer);
+    if (status == 0)
+        return "unreadable answer";
+    const std::string words = cddb::statusText(answer);
+    return "server error " + std::to_string(status) + (words.empty() ? "" : " " + words);
+}
+
+// The answer to one CDDB command, or why there is none.
+struct Exchange {
+    std::optional<std::string> answer;
+    std::string failure;
+};
+
 // Sends one CDDB command and returns the answer, as UTF-8 (answers that are not valid UTF-8
 // are Latin-1); when the server refuses the client name the command is sent once more under
 // the suite's own name. The time it takes is charged to the lookup's budget.
-std::optional<std::string> sendCommand(const std::string& command)
+Exchange sendCommand(const std::string& command)
 {
     CddbState& s = state();
+    Exchange exchange;
     const std::optional<cddb::ServerAddress> server = cddb::parseServerAddress(s.server);
-    if (!server || s.spent >= s.timeout)
-        return std::nullopt;
+    if (!server) {
+        exchange.failure = "no usable server name";
+        return exchange;
+    }
+    if (s.spent >= s.timeout) {
+        exchange.failure = timeoutReason(s.timeout);
+        return exchange;
+    }
     const cddb::Clock::time_point start = cddb::Clock::now();
     struct Charge {
         CddbState& s;
@@ -103,19 +142,20 @@ std::optional<std::string> sendCommand(const std::string& command)
     limits.deadline = start + (s.timeout - s.spent);
     limits.maxBytes = CDDB_MAX_ANSWER_BYTES;
     limits.idle = s.idle;
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (;;) {
         const std::string client = s.clientRefused ? CDDB_OWN_CLIENT : s.client;
         const std::string url = server->origin() + s.path + "?cmd=" + cddb::formEncode(command)
                                 + "&hello=" + cddb::formEncode(helloText(s.email, client)) + "&proto=6";
-        std::optional<std::string> answer = cddb::httpGet(url, *server, limits);
-        if (!answer)
-            return std::nullopt;
-        *answer = cddb::utf8OrLatin1(*answer);
-        if (!cddb::isHelloRefusal(cddb::answerStatus(*answer)) || s.clientRefused)
-            return answer;
+        cddb::HttpResult result = cddb::httpGet(url, *server, limits);
+        if (!result.body) {
+            exchange.failure = result.timedOut ? timeoutReason(s.timeout) : result.failure;
+            return exchange;
+        }
+        exchange.answer = cddb::utf8OrLatin1(*result.body);
+        if (!cddb::isHelloRefusal(cddb::answerStatus(*exchange.answer)) || s.clientRefused)
+            return exchange;
         s.clientRefused = true;
     }
-    return std::nullopt;
 }
 
 bool isLastMatch(const std::string& category, const std::string& discId)
@@ -224,6 +264,11 @@ int CDDBSetOption(int option, const char* text, int value)
     }
 }
 
+CDDBResult CDDBLastResult()
+{
+    return lastResult;
+}
+
 void CDDBSetIdleHandler(std::function<void()> handler)
 {
     state().idle = std::move(handler);
@@ -231,31 +276,52 @@ void CDDBSetIdleHandler(std::function<void()> handler)
 
 int CDDBQueryToc(const CDToc& toc, CDDBQueryRecord* record)
 {
+    setLastResult(CDDBOutcome::Failed, "no room for a match");
     if (!record)
         return 0;
     const int capacity = record->matches ? std::max(record->count, 0) : 0;
     record->count = 0;
+    if (capacity == 0)
+        return 0;
     BusyGuard busy;
-    if (!busy || capacity == 0)
+    if (!busy) {
+        setLastResult(CDDBOutcome::Failed, "another lookup is running");
         return 0;
+    }
     const std::string command = cddbQueryCommand(toc);
-    if (command.empty())
+    if (command.empty()) {
+        setLastResult(CDDBOutcome::Failed, "no audio disc");
         return 0;
+    }
     state().spent = {};  // a new lookup
-    const std::optional<std::string> answer = sendCommand(command);
+    const Exchange exchange = sendCommand(command);
     state().lastMatches.clear();
-    if (!answer)
+    if (!exchange.answer) {
+        setLastResult(CDDBOutcome::Failed, exchange.failure);
         return 0;
-    state().lastMatches = cddb::parseQueryAnswer(*answer).matches;
+    }
+    const cddb::QueryAnswer parsed = cddb::parseQueryAnswer(*exchange.answer);
+    if (parsed.status == 202) {
+        setLastResult(CDDBOutcome::NoMatch, "no match");
+        return 0;
+    }
+    if (parsed.matches.empty()) {
+        const bool listed = parsed.status == 200 || parsed.status == 210 || parsed.status == 211;
+        setLastResult(CDDBOutcome::Failed, listed ? "unreadable answer" : serverErrorReason(*exchange.answer));
+        return 0;
+    }
+    state().lastMatches = parsed.matches;
     const int stored = int(std::min<std::size_t>(std::size_t(capacity), state().lastMatches.size()));
     for (int i = 0; i < stored; ++i)
         cddb::fillMatchRecord(state().lastMatches[std::size_t(i)], &record->matches[i]);
     record->count = stored;
+    setLastResult(CDDBOutcome::Answered);
     return stored;
 }
 
 int CDDBGetDiskInfo(const CDDBMatch* match, char* buffer, int size)
 {
+    setLastResult(CDDBOutcome::Failed, "no room for the entry");
     if (!buffer || size <= 0)
         return 0;
     buffer[0] = '\0';
@@ -263,25 +329,37 @@ int CDDBGetDiskInfo(const CDDBMatch* match, char* buffer, int size)
     std::string discId;
     if (!match || !copyField(match->category, sizeof match->category, &category)
         || !copyField(match->discId, sizeof match->discId, &discId) || !cddb::isValidCategory(category)
-        || !cddb::isValidDiscId(discId))
+        || !cddb::isValidDiscId(discId)) {
+        setLastResult(CDDBOutcome::Failed, "no such match");
         return 0;
+    }
     BusyGuard busy;
-    if (!busy)
+    if (!busy) {
+        setLastResult(CDDBOutcome::Failed, "another lookup is running");
         return 0;
+    }
     // A read of a match the last query gave belongs to that lookup and its time budget.
     if (!isLastMatch(category, discId))
         state().spent = {};
-    const std::optional<std::string> answer = sendCommand("cddb read " + category + ' ' + discId);
-    if (!answer)
+    const Exchange exchange = sendCommand("cddb read " + category + ' ' + discId);
+    if (!exchange.answer) {
+        setLastResult(CDDBOutcome::Failed, exchange.failure);
         return 0;
-    const std::optional<std::string> entry = cddb::parseReadAnswer(*answer);
-    if (!entry)
+    }
+    const std::optional<std::string> entry = cddb::parseReadAnswer(*exchange.answer);
+    if (!entry) {
+        if (cddb::answerStatus(*exchange.answer) == 401)
+            setLastResult(CDDBOutcome::NoMatch, "no such entry");
+        else
+            setLastResult(CDDBOutcome::Failed, serverErrorReason(*exchange.answer));
         return 0;
+    }
     state().lastEntry = *entry;
     state().lastEntryKey = category + ' ' + discId;
     const std::string text = fitEntry(*entry, std::size_t(size) - 1);
     std::memcpy(buffer, text.data(), text.size());
     buffer[text.size()] = '\0';
+    setLastResult(CDDBOutcome::Answered);
     return 1;
 }
 

@@ -6,9 +6,7 @@ int CDDBQuery(HCDROM handle, CDDBQueryRecord* record)
     if (!record)
         return 0;
     CDToc toc{};
-    if (handle == 0 || ReadTOC(handle, &toc) != 1) {
-        record->count = 0;
-        return 0;
-    }
+    if (handle == 0 || ReadTOC(handle, &toc) != 1)
+        toc = CDToc{};  // describes no disc: nothing is asked, and the outcome says so
     return CDDBQueryToc(toc, record);
 }

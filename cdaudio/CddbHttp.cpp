@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <memory>
 #include <mutex>
 
@@ -95,7 +96,57 @@ struct Answer {
     long httpStatus = 0;
     std::string redirect;
     std::optional<std::string> body;
+    bool timedOut = false;
+    std::string failure;
 };
+
+// Why a connection could not be made, from the system's error when libcurl kept it.
+std::string connectFailure(CURL* easy)
+{
+    long osError = 0;
+    curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osError);
+    switch (osError) {
+    case ECONNREFUSED:
+        return "connection refused";
+    case ENETUNREACH:
+        return "network unreachable";
+    case EHOSTUNREACH:
+        return "host unreachable";
+    default:
+        return "could not connect";
+    }
+}
+
+// A short reason for a user for a transfer that failed.
+std::string transferFailure(CURLcode result, CURL* easy)
+{
+    switch (result) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return "server name not found";
+    case CURLE_COULDNT_CONNECT:
+        return connectFailure(easy);
+    case CURLE_GOT_NOTHING:
+        return "connection closed without an answer";
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+        return "connection lost";
+    case CURLE_FILESIZE_EXCEEDED:
+        return "answer too large";
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING:
+        return "unreadable answer";
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CACERT_BADFILE:
+        return "secure connection failed";
+    case CURLE_OUT_OF_MEMORY:
+        return "out of memory";
+    default:
+        return curl_easy_strerror(result);
+    }
+}
 
 // One request without following redirects.
 Answer requestOnce(const std::string& url, const HttpLimits& limits)
@@ -103,13 +154,17 @@ Answer requestOnce(const std::string& url, const HttpLimits& limits)
     Answer answer;
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-    if (!easy || !multi)
+    if (!easy || !multi) {
+        answer.failure = "out of memory";
         return answer;
+    }
     Transfer transfer;
     transfer.maxBytes = limits.maxBytes;
     const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(limits.deadline - Clock::now());
-    if (remaining.count() <= 0)
+    if (remaining.count() <= 0) {
+        answer.timedOut = true;
         return answer;
+    }
     CURL* e = easy.get();
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -117,6 +172,11 @@ Answer requestOnce(const std::string& url, const HttpLimits& limits)
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(e, CURLOPT_PROXY, "");  // the configured server and nothing else
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075700
+    // An abandoned lookup (the program ending) must not wait for a name lookup that hangs:
+    // without this, ending the transfer joins the resolver thread.
+    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
+#endif
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(remaining.count()));
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBytes));
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, collect);
@@ -127,8 +187,10 @@ Answer requestOnce(const std::string& url, const HttpLimits& limits)
     CURLcode result = CURLE_OPERATION_TIMEDOUT;
     for (;;) {
         int running = 0;
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK)
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
             break;
+        }
         if (running == 0) {
             int queued = 0;
             while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued))
@@ -144,8 +206,18 @@ Answer requestOnce(const std::string& url, const HttpLimits& limits)
             limits.idle();
     }
     curl_multi_remove_handle(multi.get(), e);
-    if (result != CURLE_OK || transfer.tooLarge)
+    if (transfer.tooLarge) {
+        answer.failure = "answer too large";
         return answer;
+    }
+    if (result == CURLE_OPERATION_TIMEDOUT) {
+        answer.timedOut = true;
+        return answer;
+    }
+    if (result != CURLE_OK) {
+        answer.failure = transferFailure(result, e);
+        return answer;
+    }
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &answer.httpStatus);
     if (answer.httpStatus == 200) {
         answer.body = std::move(transfer.body);
@@ -153,6 +225,10 @@ Answer requestOnce(const std::string& url, const HttpLimits& limits)
         char* location = nullptr;
         if (curl_easy_getinfo(e, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
             answer.redirect = location;
+        else
+            answer.failure = "HTTP " + std::to_string(answer.httpStatus);
+    } else {
+        answer.failure = "HTTP " + std::to_string(answer.httpStatus);
     }
     return answer;
 }
@@ -217,16 +293,32 @@ std::optional<ServerAddress> parseServerAddress(const std::string& text)
     return address;
 }
 
-std::optional<std::string> httpGet(const std::string& url, const ServerAddress& server, const HttpLimits& limits)
+HttpResult httpGet(const std::string& url, const ServerAddress& server, const HttpLimits& limits)
 {
     initCurlOnce();
     std::string target = url;
+    HttpResult result;
     for (int redirects = 0;; ++redirects) {
         Answer answer = requestOnce(target, limits);
-        if (answer.body)
-            return answer.body;
-        if (answer.redirect.empty() || redirects == MAX_REDIRECTS || !sameServer(answer.redirect.c_str(), server))
-            return std::nullopt;
+        if (answer.body) {
+            result.body = std::move(answer.body);
+            return result;
+        }
+        result.timedOut = answer.timedOut;
+        if (answer.timedOut)
+            return result;
+        if (answer.redirect.empty()) {
+            result.failure = answer.failure;
+            return result;
+        }
+        if (redirects == MAX_REDIRECTS) {
+            result.failure = "too many redirects";
+            return result;
+        }
+        if (!sameServer(answer.redirect.c_str(), server)) {
+            result.failure = "redirected to another server";
+            return result;
+        }
         target = answer.redirect;
     }
 }

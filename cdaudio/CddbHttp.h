@@ -30,9 +30,16 @@ struct HttpLimits {
     std::function<void()> idle;  // run while waiting for the network
 };
 
-// The body of a 200 answer to GET `url`, where `url` lies on `server`. Redirects are followed
-// only when they stay on the same server (scheme, host and port). Nothing when the transfer
-// fails, the answer is not 200, the deadline passes or the body grows beyond the limit.
-std::optional<std::string> httpGet(const std::string& url, const ServerAddress& server, const HttpLimits& limits);
+// What a GET came to: the body of a 200 answer, or why there is none.
+struct HttpResult {
+    std::optional<std::string> body;
+    bool timedOut = false;  // the deadline passed before the answer was whole
+    std::string failure;    // otherwise, a short reason for a user: "connection refused", "HTTP 500"
+};
+
+// GET `url`, where `url` lies on `server`. Redirects are followed only when they stay on the
+// same server (scheme, host and port). No body when the transfer fails, the answer is not 200,
+// the deadline passes or the body grows beyond the limit.
+HttpResult httpGet(const std::string& url, const ServerAddress& server, const HttpLimits& limits);
 
 } // namespace cddb

@@ -58,6 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (const auto entry = cddb::parseReadAnswer(answer); entry && !isSane(*entry, true))
         abort();
 
+    // The server's words in a failure reason: sane, short, and only after a status code.
+    const std::string words = cddb::statusText(answer);
+    if (!isSane(words, false) || words.size() > 80 || (cddb::answerStatus(answer) == 0 && !words.empty()))
+        abort();
+
     // A table of contents read from a disc image is outside input as well.
     if (size >= sizeof(CDToc)) {
         CDToc toc;

@@ -130,8 +130,12 @@ int rip(const RipOptions& options)
         case DiscAnswer::Outcome::NoRecord:
             session.applyNoRecord();
             break;
+        case DiscAnswer::Outcome::Unreachable:
+            // The rip goes on under the names the disc was read with.
+            cli::complain(QStringLiteral("Could not reach the CDDB server: ") + answer.reason);
+            break;
         case DiscAnswer::Outcome::EntryFailed:
-            cli::complain(QStringLiteral("Error while getting DiskInfo!"));
+            cli::complain(QStringLiteral("Error while getting DiskInfo! ") + answer.reason);
             break;
         }
     }

@@ -3,6 +3,7 @@
 #include "common/StopSignals.h"
 
 #include "ripper/TAboutBox.h"
+#include "ripper/TCddbMatches.h"
 #include "ripper/TMainForm.h"
 #include "ripper/TId3Help.h"
 #include "ripper/TOptions.h"
@@ -26,6 +27,7 @@ RipperWindows::RipperWindows()
     , m_batchRename(std::make_unique<Tbatchrename>(*m_mainForm, m_mainForm.get()))
     , m_clone(std::make_unique<Tclonecd>(*m_mainForm, m_mainForm.get()))
     , m_selectCdr(std::make_unique<Tselect_CDR>(*m_clone, m_clone.get()))
+    , m_cddbMatches(std::make_unique<TCddbMatches>(m_mainForm.get()))
 {
     m_mainForm->windows.about = m_about.get();
     m_mainForm->windows.options = m_options.get();
@@ -34,6 +36,7 @@ RipperWindows::RipperWindows()
     m_mainForm->windows.id3editor = m_id3editor.get();
     m_mainForm->windows.batchRename = m_batchRename.get();
     m_mainForm->windows.clone = m_clone.get();
+    m_mainForm->windows.cddbMatches = m_cddbMatches.get();
     m_clone->selectCdr = m_selectCdr.get();
     m_id3editor->helpBox = m_id3Help.get();
     m_stopSignals = std::make_unique<common::StopSignals>([this] { stopAndQuit(); });

@@ -12,6 +12,7 @@ class Tid3editor;
 class Trename;
 class Tclonecd;
 class Tselect_CDR;
+class TCddbMatches;
 namespace common {
 class StopSignals;
 }
@@ -43,5 +44,6 @@ private:
     std::unique_ptr<Tbatchrename> m_batchRename;
     std::unique_ptr<Tclonecd> m_clone;
     std::unique_ptr<Tselect_CDR> m_selectCdr;
+    std::unique_ptr<TCddbMatches> m_cddbMatches;
     std::unique_ptr<common::StopSignals> m_stopSignals; // last: gone before the windows
 };

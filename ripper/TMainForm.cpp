@@ -10,6 +10,7 @@
 #include "ripper/DiscLookupJob.h"
 #include "ripper/RipperTexts.h"
 #include "ripper/TAboutBox.h"
+#include "ripper/TCddbMatches.h"
 #include "ripper/TOptions.h"
 #include "ripper/TRipPropressForm.h"
 #include "ripper/Tbatchrename.h"
@@ -18,6 +19,7 @@
 #include "ripper/Trename.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -42,6 +44,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -59,7 +62,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Orvane CD Ripper"));
     m_lookup = std::make_unique<ripper::DiscLookupJob>();
+    connect(m_lookup.get(), &ripper::DiscLookupJob::serverAnswered, this, &TMainForm::cddbServerAnswered);
+    connect(m_lookup.get(), &ripper::DiscLookupJob::matchesFound, this, &TMainForm::cddbMatchesFound);
     connect(m_lookup.get(), &ripper::DiscLookupJob::answered, this, &TMainForm::cddbAnswered);
+    connect(m_lookup.get(), &ripper::DiscLookupJob::finished, this, &TMainForm::offerCddbMatches);
     buildControls();
     buildCommands();
     resize(860, 600);
@@ -617,24 +623,72 @@ void TMainForm::get_cddb()
         spSLMsgOut->setText(ripper::texts::noDisc());
         return;
     }
+    // "Connecting successfully......" waits for the server's answer to the query.
     spSLMsgOut->setText(QStringLiteral("Connecting with CDDB......"));
-    spSLMsgOut->setText(QStringLiteral("Connecting successfully......"));
     m_lookupAfterRead = false;
     m_lookup->lookUp(drive.selectedDrive(), drive.toc(), settings);
 }
 
 bool TMainForm::cddbLookupRunning() const
 {
-    return m_lookup && m_lookup->isBusy();
+    return (m_lookup && m_lookup->isBusy()) || !m_offeredMatches.empty() || m_choosingMatch;
+}
+
+// The window may have read another disc while the server answered: notices about a disc no
+// longer shown are dropped.
+bool TMainForm::lookupConcernsShownDisc() const
+{
+    const CDToc& lookedUpToc = m_lookup->toc();
+    return drive.selectedDrive() == m_lookup->drive() && std::memcmp(&drive.toc(), &lookedUpToc, sizeof lookedUpToc) == 0;
+}
+
+void TMainForm::cddbServerAnswered()
+{
+    // Reading a disc shows its song count rather than the lookup's progress.
+    if (!m_lookupAfterRead && lookupConcernsShownDisc())
+        spSLMsgOut->setText(QStringLiteral("Connecting successfully......"));
+}
+
+void TMainForm::cddbMatchesFound(const std::vector<ripper::DiscMatch>& matches)
+{
+    if (lookupConcernsShownDisc())
+        m_offeredMatches = matches;
+}
+
+void TMainForm::offerCddbMatches()
+{
+    if (m_offeredMatches.empty() || m_choosingMatch || m_lookup->isBusy())
+        return;
+    // A window already up (the options, a rip) is the user's business first: the choice
+    // waits until it has closed.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(200, this, &TMainForm::offerCddbMatches);
+        return;
+    }
+    const std::vector<ripper::DiscMatch> matches = std::exchange(m_offeredMatches, {});
+    if (!lookupConcernsShownDisc())
+        return;
+    int chosen = 0;
+    if (TCddbMatches* window = windows.cddbMatches) {
+        window->showMatches(matches);
+        m_choosingMatch = true;
+        const bool accepted = window->exec() == QDialog::Accepted;
+        m_choosingMatch = false;
+        chosen = window->chosenMatch();
+        if (!accepted || chosen < 0 || chosen >= int(matches.size())) {
+            spSLMsgOut->setText(QStringLiteral("No CDDB match chosen: the disc texts stay as they were"));
+            return;
+        }
+    }
+    if (lookupConcernsShownDisc())
+        m_lookup->readMatch(matches[std::size_t(chosen)]);
 }
 
 void TMainForm::cddbAnswered(const ripper::DiscAnswer& answer)
 {
-    // The window may have read another disc while the server answered: that answer is about
-    // a disc no longer shown.
-    const CDToc& lookedUpToc = m_lookup->toc();
-    if (drive.selectedDrive() != m_lookup->drive() || std::memcmp(&drive.toc(), &lookedUpToc, sizeof lookedUpToc) != 0)
+    if (!lookupConcernsShownDisc())
         return;
+    const CDToc& lookedUpToc = m_lookup->toc();
 
     switch (answer.outcome) {
     case ripper::DiscAnswer::Outcome::NoRecord:
@@ -644,7 +698,13 @@ void TMainForm::cddbAnswered(const ripper::DiscAnswer& answer)
         showDiscFields();
         spSkinEdit1->setText(session.folder);
         break;
+    case ripper::DiscAnswer::Outcome::Unreachable:
+        // The server was not asked or gave nothing usable: what the user typed stays, and
+        // the status line says why instead of claiming the disc is unknown.
+        spSLMsgOut->setText(QStringLiteral("Could not reach the CDDB server: ") + answer.reason);
+        return;
     case ripper::DiscAnswer::Outcome::EntryFailed:
+        spSLMsgOut->setText(QStringLiteral("Could not read the CDDB entry: ") + answer.reason);
         desktop::showMessage(QStringLiteral("Error while getting DiskInfo!"), QString(), desktop::MessageIcon::None);
         return;
     case ripper::DiscAnswer::Outcome::Found:

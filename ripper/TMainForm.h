@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -22,6 +23,7 @@ class QToolBar;
 class QTreeWidget;
 
 class TAboutBox;
+class TCddbMatches;
 class TOptions;
 class TRipPropressForm;
 class Tbatchrename;
@@ -36,6 +38,7 @@ class MediaPlayer;
 namespace ripper {
 class DiscLookupJob;
 struct DiscAnswer;
+struct DiscMatch;
 } // namespace ripper
 
 // The ripper's main window: drive combo, track list, disc fields, output folder and format,
@@ -63,6 +66,7 @@ public:
         Tid3editor* id3editor = nullptr;
         Tbatchrename* batchRename = nullptr;
         Tclonecd* clone = nullptr;
+        TCddbMatches* cddbMatches = nullptr; // without it the first of several matches is taken
     };
     SecondaryWindows windows;
 
@@ -76,7 +80,8 @@ public:
     // names back into the list (after the session renamed them).
     void takeEdits();
     void showRowNames();
-    // A CDDB lookup is running (its answer is still to come).
+    // A CDDB lookup is running (its answer is still to come, or the user is still to choose
+    // between its matches).
     bool cddbLookupRunning() const;
 
     // Handlers and the work of the window.
@@ -195,6 +200,12 @@ private:
     void showRows();
     void showDiscFields();
     ripper::RipFormat checkedFormat() const;
+    bool lookupConcernsShownDisc() const;
+    void cddbServerAnswered();
+    void cddbMatchesFound(const std::vector<ripper::DiscMatch>& matches);
+    // Lets the user choose between the offered matches, once the lookup job is idle and no
+    // other window is modal, and reads the chosen one.
+    void offerCddbMatches();
     void cddbAnswered(const ripper::DiscAnswer& answer);
     void showSongCount();
     void buildCommands();
@@ -215,4 +226,6 @@ private:
     std::unique_ptr<ripper::DiscLookupJob> m_lookup;
     std::unique_ptr<media::MediaPlayer> m_player;
     bool m_lookupAfterRead = false; // the lookup the reading of a disc started
+    std::vector<ripper::DiscMatch> m_offeredMatches; // of the lookup, waiting for the choice
+    bool m_choosingMatch = false; // the choice window is up
 };

@@ -231,3 +231,57 @@ TEST_F(CddbLookup, ListFillsTheRecordsUpToTheirCapacity)
         EXPECT_EQ(matches[c.stored].category[0], '\0');  // nothing written beyond the capacity or the list
     }
 }
+
+// A server that knows no such disc is told apart from one that could not be asked, and a
+// failure carries a reason a user can act on.
+TEST_F(CddbLookup, OutcomeTellsNoMatchFromFailureWithAReason)
+{
+    struct Case {
+        const char* what;
+        Reply reply;
+        CDDBOutcome outcome;
+        std::string reason;
+        int timeoutMs = 10000;
+    };
+    const Case cases[] = {
+        {"match", Reply::answer("200 rock 0200b401 A / B\r\n"), CDDBOutcome::Answered, ""},
+        {"no match", Reply::answer("202 No match for disc ID 0200b401.\r\n"), CDDBOutcome::NoMatch, "no match"},
+        {"CDDB error", Reply::answer("403 Database entry is corrupt.\r\n"), CDDBOutcome::Failed,
+         "server error 403 Database entry is corrupt."},
+        {"CDDB error, long and with control bytes",
+         Reply::answer("500 " + QByteArray(200, 'e') + "\x1b[2J\r\n"), CDDBOutcome::Failed,
+         "server error 500 " + std::string(80, 'e')},
+        {"client refused under both names", Reply::answer("431 Handshake not successful\r\n"), CDDBOutcome::Failed,
+         "server error 431 Handshake not successful"},
+        {"HTTP error", Reply::http(500, "202 No match\r\n"), CDDBOutcome::Failed, "HTTP 500"},
+        {"HTTP not found", Reply::http(404), CDDBOutcome::Failed, "HTTP 404"},
+        {"closed without a word", Reply::hangup(), CDDBOutcome::Failed, "connection closed without an answer"},
+        {"garbage", Reply::answer(literalBytes("\x00\x01<html>oops</html>")), CDDBOutcome::Failed, "unreadable answer"},
+        {"list without a usable line", Reply::answer("211 close\r\ngarbage\r\n.\r\n"), CDDBOutcome::Failed,
+         "unreadable answer"},
+        {"answer over 1 MiB", Reply::answer(oversizedList()), CDDBOutcome::Failed, "answer too large"},
+        {"silence", Reply::silence(), CDDBOutcome::Failed, "no answer within 1 second", 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        serveReply(c.reply, c.timeoutMs);
+        query();
+        EXPECT_EQ(CDDBLastResult().outcome, c.outcome);
+        EXPECT_EQ(CDDBLastResult().reason, c.reason);
+    }
+
+    // Nobody listening on the port.
+    serveReply(Reply::answer("202 No match\r\n"));
+    const std::string address = server->address().toStdString();
+    server.reset();
+    ASSERT_EQ(CDDBSetOption(CDDB_OPT_SERVER, address.c_str(), 0), 1);
+    EXPECT_EQ(query(), 0);
+    EXPECT_EQ(CDDBLastResult().outcome, CDDBOutcome::Failed);
+    EXPECT_EQ(CDDBLastResult().reason, "connection refused");
+
+    // Nothing asked: no disc.
+    CDDBQueryRecord record{1, &match};
+    EXPECT_EQ(CDDBQueryToc(CDToc{}, &record), 0);
+    EXPECT_EQ(CDDBLastResult().outcome, CDDBOutcome::Failed);
+    EXPECT_EQ(CDDBLastResult().reason, "no audio disc");
+}

@@ -26,6 +26,8 @@ TEST_F(CddbLookup, ReadGivesTheEntryWithCrLfLines)
         Reply reply;
         int result;
         const char* entry;
+        CDDBOutcome outcome = CDDBOutcome::Answered;
+        const char* reason = "";
     };
     const Case cases[] = {
         {"entry in several scripts",
@@ -43,10 +45,14 @@ TEST_F(CddbLookup, ReadGivesTheEntryWithCrLfLines)
          1, "DTITLE=Björk / Début\r\nTTITLE0=À la\r\n"},
         {"bytes that are not UTF-8, among UTF-8", Reply::answer(literalBytes("210 rock 0200b401\r\nTTITLE0=Köln\xc0\xafz\r\n.\r\n")),
          1, "TTITLE0=KÃ\xC2\xB6lnÀ¯z\r\n"},
-        {"entry not found", Reply::answer("401 rock 0200b401 No such CD entry in database\r\n"), 0, ""},
-        {"server error", Reply::http(503, "210 rock 0200b401\r\nTTITLE0=No\r\n.\r\n"), 0, ""},
-        {"garbage", Reply::answer("<html>\r\n<body>It works!</body>\r\n"), 0, ""},
-        {"connection closed", Reply::hangup(), 0, ""},
+        {"entry not found", Reply::answer("401 rock 0200b401 No such CD entry in database\r\n"), 0, "",
+         CDDBOutcome::NoMatch, "no such entry"},
+        {"server error", Reply::http(503, "210 rock 0200b401\r\nTTITLE0=No\r\n.\r\n"), 0, "", CDDBOutcome::Failed,
+         "HTTP 503"},
+        {"CDDB error", Reply::answer("402 Server error.\r\n"), 0, "", CDDBOutcome::Failed, "server error 402 Server error."},
+        {"garbage", Reply::answer("<html>\r\n<body>It works!</body>\r\n"), 0, "", CDDBOutcome::Failed,
+         "unreadable answer"},
+        {"connection closed", Reply::hangup(), 0, "", CDDBOutcome::Failed, "connection closed without an answer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -56,6 +62,8 @@ TEST_F(CddbLookup, ReadGivesTheEntryWithCrLfLines)
         std::memset(entry, 'x', sizeof entry);
         EXPECT_EQ(CDDBGetDiskInfo(&match, entry, sizeof entry), c.result);
         EXPECT_STREQ(entry, c.entry);
+        EXPECT_EQ(CDDBLastResult().outcome, c.outcome);
+        EXPECT_EQ(CDDBLastResult().reason, c.reason);
         ASSERT_EQ(server->requests().size(), 1u);
         EXPECT_EQ(server->requests()[0].cmd, "cddb read rock 0200b401");
     }
@@ -122,6 +130,7 @@ TEST_F(CddbLookup, QueryAndReadShareOneDeadline)
     char entry[256];
     EXPECT_EQ(CDDBGetDiskInfo(&match, entry, sizeof entry), 0);
     EXPECT_STREQ(entry, "");
+    EXPECT_EQ(CDDBLastResult().reason, "no answer within 3 seconds");
     // A read outside a lookup (not of a match of the last query) has the whole budget.
     CDDBMatch other = rockMatch();
     std::strcpy(other.discId, "0200b402");

@@ -41,4 +41,19 @@ cddbtest::Reply answerWithEntry(const cddbtest::Request& request, const CddbDisc
     return cddbtest::Reply::answer("401 No such CD entry in database.\r\n");
 }
 
+cddbtest::Reply answerWithEntries(const cddbtest::Request& request, const std::vector<CddbDiscEntry>& entries)
+{
+    const QByteArray id = queriedDiscId(request);
+    if (!id.isEmpty()) {
+        QByteArray list = "211 Found inexact matches, list follows (until terminating `.')\r\n";
+        for (const CddbDiscEntry& entry : entries)
+            list += entry.category + ' ' + id + ' ' + entry.artist.toUtf8() + " / " + entry.album.toUtf8() + "\r\n";
+        return cddbtest::Reply::answer(list + ".\r\n");
+    }
+    for (const CddbDiscEntry& entry : entries)
+        if (request.cmd.startsWith("cddb read " + QString::fromLatin1(entry.category) + ' '))
+            return answerWithEntry(request, entry);
+    return cddbtest::Reply::answer("401 No such CD entry in database.\r\n");
+}
+
 } // namespace rippertest

@@ -30,6 +30,11 @@ QByteArray xmcdEntry(const CddbDiscEntry& entry, const QByteArray& discId);
 // for a read of that category, 401 for a read of any other.
 cddbtest::Reply answerWithEntry(const cddbtest::Request& request, const CddbDiscEntry& entry);
 
+// A server that holds every one of `entries` (each of its own category) under every disc id:
+// an inexact-match list of them all for each query, in their order, and each entry for a read
+// of its category.
+cddbtest::Reply answerWithEntries(const cddbtest::Request& request, const std::vector<CddbDiscEntry>& entries);
+
 // The exact-match answer to a query (the read is left to the caller).
 cddbtest::Reply exactMatch(const cddbtest::Request& request, const CddbDiscEntry& entry);
 

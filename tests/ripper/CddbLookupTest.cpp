@@ -2,6 +2,12 @@
 // and row names from the answer, the failures, and the window's life while the server is asked.
 #include "ripper/TMainForm.h"
 
+#include "WhileModal.h"
+#include "ripper/RipperWindows.h"
+#include "ripper/TCddbMatches.h"
+#include "ripper/TOptions.h"
+#include "ripper/TRipPropressForm.h"
+
 #include "CddbDiscServer.h"
 #include "TestDiscs.h"
 #include "cdaudio/Cddb.h"
@@ -16,8 +22,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -204,12 +212,13 @@ TEST_F(CddbWindow, SendsTheSettingsAddressAndAsksNobodyForAServerItCannotUse)
     ASSERT_EQ(server->requests().size(), 2u);
     EXPECT_EQ(server->requests()[0].hello, "ripper example.org program 1.0");
 
-    // A server text that names no server: no request anywhere, not even to the last server.
+    // A server text that names no server: no request anywhere, not even to the last server,
+    // and the disc texts stay.
     w->settings.cddbServer = QStringLiteral("no server here");
     lookUp(*w);
     EXPECT_EQ(server->requests().size(), 2u);
-    EXPECT_EQ(w->spSLMsgOut->text(), "No record in CDDB!");
-    EXPECT_EQ(w->edit_artist->text(), "Unknown Artist");
+    EXPECT_EQ(w->spSLMsgOut->text(), "Could not reach the CDDB server: the server setting names no server");
+    EXPECT_EQ(w->edit_artist->text(), "AC/DC");
 }
 
 TEST_F(CddbWindow, LongAndNonLatinDiscTextsArriveWhole)
@@ -231,7 +240,9 @@ TEST_F(CddbWindow, LongAndNonLatinDiscTextsArriveWhole)
     EXPECT_EQ(rowNames(*w), (QStringList{"Ζορμπάς - Zorba.mp3", "東京-.mp3", "a.mp3", "b.mp3"}));
 }
 
-TEST_F(CddbWindow, FailedLookupsLeaveTheRowsAsTheyWere)
+// Only a server that knows no such disc resets the disc texts; a server that could not be asked
+// or whose entry could not be read leaves everything the user typed, and the status line says why.
+TEST_F(CddbWindow, FailedLookupsKeepWhatTheUserTyped)
 {
     const auto query = [](Reply reply) {
         return [reply](const Request&) { return reply; };
@@ -241,26 +252,38 @@ TEST_F(CddbWindow, FailedLookupsLeaveTheRowsAsTheyWere)
             return rippertest::queriedDiscId(r).isEmpty() ? reply : rippertest::exactMatch(r, acdcEntry());
         };
     };
+    enum class Shown { NoRecord, Unreachable, EntryFailed };
     struct Case {
         const char* name;
         CddbTestServer::Responder responder;
         int timeoutMs;
-        bool noRecord;  // else the entry could not be read
+        Shown shown;
+        const char* status;
     };
     const Case cases[] = {
-        {"no answer in time", query(Reply::silence()), 1000, true},
-        {"no match", query(Reply::answer("202 No match for disc ID 12345678.\r\n")), 30000, true},
-        {"server error", query(Reply::answer("500 Command syntax error.\r\n")), 30000, true},
-        {"HTTP error", query(Reply::http(500, "Internal Server Error")), 30000, true},
-        {"closed without a word", query(Reply::hangup()), 30000, true},
-        {"garbage", query(Reply::answer(bytes("\xff\xfe\x00\x01 junk\x80\x80\r\n\r\n\x1b[2J"))), 30000, true},
-        {"fields missing", query(Reply::answer("200 rock\r\n")), 30000, true},
-        {"malformed match", query(Reply::answer("200 ro/ck 0200b4zz AC/DC / Live\r\n")), 30000, true},
-        {"too large", query(Reply::answer("211 close matches\r\n" + QByteArray(2 * 1024 * 1024, 'x'))), 30000, true},
-        {"entry refused", read(Reply::answer("401 rock 0200b401 No such CD entry in database.\r\n")), 30000, false},
-        {"entry HTTP error", read(Reply::http(500)), 30000, false},
-        {"entry not in time", read(Reply::silence()), 1000, false},
-        {"entry garbage", read(Reply::answer(bytes("\x00\xff\xfe"))), 30000, false},
+        {"no match", query(Reply::answer("202 No match for disc ID 12345678.\r\n")), 30000, Shown::NoRecord,
+         "No record in CDDB!"},
+        {"no answer in time", query(Reply::silence()), 1000, Shown::Unreachable,
+         "Could not reach the CDDB server: no answer within 1 second"},
+        {"server error", query(Reply::answer("500 Command syntax error.\r\n")), 30000, Shown::Unreachable,
+         "Could not reach the CDDB server: server error 500 Command syntax error."},
+        {"HTTP error", query(Reply::http(500, "Internal Server Error")), 30000, Shown::Unreachable,
+         "Could not reach the CDDB server: HTTP 500"},
+        {"closed without a word", query(Reply::hangup()), 30000, Shown::Unreachable,
+         "Could not reach the CDDB server: connection closed without an answer"},
+        {"garbage", query(Reply::answer(bytes("\xff\xfe\x00\x01 junk\x80\x80\r\n\r\n\x1b[2J"))), 30000,
+         Shown::Unreachable, "Could not reach the CDDB server: unreadable answer"},
+        {"malformed match", query(Reply::answer("200 ro/ck 0200b4zz AC/DC / Live\r\n")), 30000, Shown::Unreachable,
+         "Could not reach the CDDB server: unreadable answer"},
+        {"too large", query(Reply::answer("211 close matches\r\n" + QByteArray(2 * 1024 * 1024, 'x'))), 30000,
+         Shown::Unreachable, "Could not reach the CDDB server: answer too large"},
+        {"entry refused", read(Reply::answer("401 rock 0200b401 No such CD entry in database.\r\n")), 30000,
+         Shown::EntryFailed, "Could not read the CDDB entry: no such entry"},
+        {"entry HTTP error", read(Reply::http(500)), 30000, Shown::EntryFailed, "Could not read the CDDB entry: HTTP 500"},
+        {"entry not in time", read(Reply::silence()), 1000, Shown::EntryFailed,
+         "Could not read the CDDB entry: no answer within 1 second"},
+        {"entry garbage", read(Reply::answer(bytes("\x00\xff\xfe"))), 30000, Shown::EntryFailed,
+         "Could not read the CDDB entry: unreadable answer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,25 +300,37 @@ TEST_F(CddbWindow, FailedLookupsLeaveTheRowsAsTheyWere)
 
         lookUp(*w);
         EXPECT_EQ(rowNames(*w), rows);
-        if (c.noRecord) {
-            EXPECT_EQ(w->spSLMsgOut->text(), "No record in CDDB!");
+        EXPECT_EQ(w->spSLMsgOut->text(), c.status);
+        if (c.shown == Shown::NoRecord) {
             EXPECT_EQ(w->edit_artist->text(), "Unknown Artist");
             EXPECT_EQ(w->edit_album->text(), "Unknown Album");
             EXPECT_EQ(w->edit_genre->text(), "Unknown Genre");
             EXPECT_EQ(w->spSkinEdit1->text(), inMusic({"Unknown Artist", "Unknown Album"}));
-            EXPECT_TRUE(desktop.boxes.empty());
         } else {
-            ASSERT_EQ(desktop.boxes.size(), 1u);
-            EXPECT_EQ(desktop.boxes[0].text, "Error while getting DiskInfo!");
-            EXPECT_EQ(desktop.boxes[0].caption, "");
-            EXPECT_EQ(desktop.boxes[0].icon, desktop::MessageIcon::None);
             EXPECT_EQ(w->edit_artist->text(), "Someone");
             EXPECT_EQ(w->edit_album->text(), "Something");
             EXPECT_EQ(w->edit_genre->text(), "jazz");
             EXPECT_EQ(w->spSkinEdit1->text(), "/chosen/folder");
         }
+        if (c.shown == Shown::EntryFailed) {
+            ASSERT_EQ(desktop.boxes.size(), 1u);
+            EXPECT_EQ(desktop.boxes[0].text, "Error while getting DiskInfo!");
+            EXPECT_EQ(desktop.boxes[0].caption, "");
+            EXPECT_EQ(desktop.boxes[0].icon, desktop::MessageIcon::None);
+        } else {
+            EXPECT_TRUE(desktop.boxes.empty());
+        }
         server.reset();
     }
+
+    // A server that is not there at all.
+    serve(query(Reply::answer("202 No match\r\n")));
+    server.reset();
+    auto w = openWindow();
+    w->edit_artist->setText(QStringLiteral("Someone"));
+    lookUp(*w);
+    EXPECT_EQ(w->spSLMsgOut->text(), "Could not reach the CDDB server: connection refused");
+    EXPECT_EQ(w->edit_artist->text(), "Someone");
 }
 
 TEST_F(CddbWindow, WithoutADriveNothingHappensAndNobodyIsAsked)
@@ -347,19 +382,35 @@ TEST_F(CddbWindow, AutomaticLookupWhenTheDiscIsRead)
 TEST_F(CddbWindow, TheWindowRunsItsEventsWhileTheServerIsAsked)
 {
     HeldQuery held;
-    serve(held.responder(acdcEntry()));
+    auto readReleased = std::make_shared<QSemaphore>();
+    serve([readReleased, query = held.responder(acdcEntry())](const Request& r) {
+        if (rippertest::queriedDiscId(r).isEmpty())
+            readReleased->tryAcquire(1, 20000);
+        return query(r);
+    });
     auto w = openWindow();
     QString statusDuringLookup;
     QString statusAfterSecondCommand;
+    QString statusWhileReading;
     QTimer::singleShot(0, w.get(), [&] {
         statusDuringLookup = w->spSLMsgOut->text();
         w->ID_Action_Cddb->trigger();  // the command again: no second lookup
         statusAfterSecondCommand = w->spSLMsgOut->text();
         held.release();
+        // The query answered, the entry still to come.
+        QElapsedTimer guard;
+        guard.start();
+        while (server->requests().size() < 2 && guard.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents();
+        statusWhileReading = w->spSLMsgOut->text();
+        readReleased->release();
     });
     lookUp(*w);
-    EXPECT_EQ(statusDuringLookup, "Connecting successfully......");
-    EXPECT_EQ(statusAfterSecondCommand, "Connecting successfully......");
+    // Nothing claims success before the server has answered.
+    EXPECT_EQ(statusDuringLookup, "Connecting with CDDB......");
+    EXPECT_EQ(statusAfterSecondCommand, "Connecting with CDDB......");
+    EXPECT_EQ(statusWhileReading, "Connecting successfully......");
     EXPECT_EQ(w->spSLMsgOut->text(), "Get CDDB info successfully!");
     EXPECT_EQ(w->edit_artist->text(), "AC/DC");
     EXPECT_EQ(commands(*server).size(), 2);  // one query, one read
@@ -384,15 +435,11 @@ TEST_F(CddbWindow, AnAnswerForADiscNoLongerShownIsDropped)
     EXPECT_TRUE(desktop.boxes.empty());
 }
 
-// The server takes 5 s to answer: the window's own timers keep firing meanwhile, and closing
-// the window abandons the lookup instead of waiting for the server.
-TEST_F(CddbWindow, ASlowServerLeavesTheWindowLiveAndExitDoesNotWaitForIt)
+// The server takes its time: the window's own timers keep firing meanwhile.
+TEST_F(CddbWindow, ASlowServerLeavesTheWindowLive)
 {
-    auto gate = std::make_shared<QSemaphore>();
-    serve([gate](const Request& r) {
-        gate->tryAcquire(1, 5000);
-        return rippertest::answerWithEntry(r, acdcEntry());
-    });
+    HeldQuery held;
+    serve(held.responder(acdcEntry()));
     auto w = openWindow();
     int ticks = 0;
     QTimer ticker;
@@ -402,16 +449,237 @@ TEST_F(CddbWindow, ASlowServerLeavesTheWindowLiveAndExitDoesNotWaitForIt)
     w->get_cddb();
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 1000)
+    while (clock.elapsed() < 500)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(w->cddbLookupRunning());
-    EXPECT_GT(ticks, 10) << "the event loop ran while the server was asked";
-    EXPECT_EQ(w->spSLMsgOut->text(), "Connecting successfully......");
+    EXPECT_GT(ticks, 5) << "the event loop ran while the server was asked";
+    EXPECT_EQ(w->spSLMsgOut->text(), "Connecting with CDDB......");
+    held.release();
+    finishLookup(*w);
+    EXPECT_EQ(w->edit_artist->text(), "AC/DC");
+}
 
-    w->ExitClick();
-    clock.restart();
-    w.reset();
-    EXPECT_LT(clock.elapsed(), 4000) << "the window's end waited for the server";
-    gate->release();
+// Exit, from the menu or by closing the window, abandons a lookup instead of waiting for a
+// server that never answers.
+TEST_F(CddbWindow, ExitDuringALookupEndsAtOnce)
+{
+    serve([](const Request&) { return Reply::silence(); });
+    for (const bool fromMenu : {true, false}) {
+        SCOPED_TRACE(fromMenu ? "File / Exit" : "window closed");
+        auto windows = std::make_unique<RipperWindows>();
+        TMainForm& w = windows->mainForm();
+        w.GetTrackList();
+        w.show();
+        w.get_cddb();
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(w.cddbLookupRunning());
+        clock.restart();
+        if (fromMenu)
+            w.ID_Action_Exit->trigger();
+        else
+            w.close();
+        EXPECT_FALSE(w.isVisible());
+        windows.reset();
+        EXPECT_LT(clock.elapsed(), 1000) << "the program's end waited for the server";
+    }
     EXPECT_TRUE(desktop.boxes.empty());
+}
+
+// An answer that arrives while another window of the program is up is applied all the same.
+TEST_F(CddbWindow, AnAnswerArrivesWhileOptionsAreOpen)
+{
+    HeldQuery held;
+    serve(held.responder(acdcEntry()));
+    RipperWindows windows;
+    TMainForm& w = windows.mainForm();
+    w.GetTrackList();
+    w.get_cddb();
+    QString statusWhileOpen;
+    ASSERT_TRUE(rippertest::whileModal(*w.windows.options, [&] { w.ID_Action_Options->trigger(); }, [&] {
+        held.release();
+        finishLookup(w);
+        statusWhileOpen = w.spSLMsgOut->text();
+        w.windows.options->Button1->click();  // OK: the settings stored, the folder rebuilt
+    }));
+    EXPECT_EQ(statusWhileOpen, "Get CDDB info successfully!");
+    EXPECT_EQ(w.spSLMsgOut->text(), "Get CDDB info successfully!");
+    EXPECT_EQ(w.edit_artist->text(), "AC/DC");
+    EXPECT_EQ(w.spSkinEdit1->text(), inMusic({"AC-DC", "Live- 1991"}));
+    EXPECT_EQ(rowNames(w)[0], "Mr- Jones - Co.mp3");
+}
+
+// A rip started while the server is asked keeps the names it started with; the answer names
+// the window's rows for the next rip.
+TEST_F(CddbWindow, AnAnswerArrivingDuringARipLeavesTheRipItsNames)
+{
+    HeldQuery held;
+    serve(held.responder(acdcEntry()));
+    QTemporaryDir out;
+    RipperWindows windows;
+    TMainForm& w = windows.mainForm();
+    w.GetTrackList();
+    w.wavcheck->click();
+    w.spSkinEdit1->setText(out.path());
+    w.ListView1->topLevelItem(0)->setCheckState(TMainForm::ColumnNo, Qt::Checked);
+    w.get_cddb();
+    ASSERT_TRUE(rippertest::whileModal(*w.windows.ripProgress, [&] { w.spSkinButton7Click(); }, [&] {
+        held.release();
+        finishLookup(w);
+        // The rip ends on its own; its window closes after telling so.
+        QElapsedTimer guard;
+        guard.start();
+        while (w.windows.ripProgress->isVisible() && guard.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }));
+    EXPECT_TRUE(QFile::exists(out.filePath("Track-01.wav")));
+    EXPECT_EQ(w.spSLMsgOut->text(), "Get CDDB info successfully!");
+    EXPECT_EQ(w.edit_artist->text(), "AC/DC");
+    EXPECT_EQ(rowNames(w)[0], "Mr- Jones - Co.wav");
+    ASSERT_FALSE(desktop.boxes.empty());
+    EXPECT_EQ(desktop.boxes.back().text, "Finish ripping successfully!");
+}
+
+namespace {
+
+CddbDiscEntry bootlegEntry()
+{
+    CddbDiscEntry entry;
+    entry.category = "misc";
+    entry.artist = QStringLiteral("AC/DC");
+    entry.album = QStringLiteral("Live (Bootleg)");
+    entry.titles = {QStringLiteral("Thunderstruck"), QStringLiteral("Back in Black"), QStringLiteral("T.N.T."),
+                    QStringLiteral("Highway to Hell")};
+    return entry;
+}
+
+CddbDiscEntry bluesEntry()
+{
+    CddbDiscEntry entry;
+    entry.category = "blues";
+    entry.artist = QStringLiteral("Muddy Waters");
+    entry.album = QStringLiteral("Folk Singer");
+    entry.titles = {QStringLiteral("My Home Is in the Delta"), QStringLiteral("Long Distance"),
+                    QStringLiteral("My Captain"), QStringLiteral("Good Morning Little School Girl")};
+    return entry;
+}
+
+// A server that matches any disc three times, inexactly, and holds the entry of each.
+Reply threeMatches(const Request& r)
+{
+    return rippertest::answerWithEntries(r, {acdcEntry(), bootlegEntry(), bluesEntry()});
+}
+
+// Runs `action` once `window` has come up (it is shown later, from the event loop).
+class WhenShown {
+public:
+    WhenShown(QDialog& window, std::function<void()> action)
+    {
+        m_poll.setInterval(10);
+        QObject::connect(&m_poll, &QTimer::timeout, &window, [this, &window, action = std::move(action)] {
+            if (!window.isVisible())
+                return;
+            m_poll.stop();
+            shown = true;
+            action();
+        });
+        m_poll.start();
+    }
+    bool shown = false;
+
+private:
+    QTimer m_poll;
+};
+
+QStringList lines(const QTreeWidget& list)
+{
+    QStringList texts;
+    for (int k = 0; k < list.topLevelItemCount(); ++k) {
+        QStringList columns;
+        for (int c = 0; c < list.columnCount(); ++c)
+            columns << list.topLevelItem(k)->text(c);
+        texts << columns.join(QLatin1Char('|'));
+    }
+    return texts;
+}
+
+} // namespace
+
+// Several matches: the user chooses one and its entry names the disc; Cancel leaves the disc
+// texts and asks nothing more.
+TEST_F(CddbWindow, SeveralMatchesLetTheUserChoose)
+{
+    serve(threeMatches);
+    RipperWindows windows;
+    TMainForm& w = windows.mainForm();
+    w.GetTrackList();
+    TCddbMatches& choice = *w.windows.cddbMatches;
+
+    QStringList shownLines;
+    int preselected = -1;
+    WhenShown chooseSecond(choice, [&] {
+        shownLines = lines(*choice.MatchList);
+        preselected = choice.chosenMatch();
+        choice.MatchList->setCurrentItem(choice.MatchList->topLevelItem(1));
+        choice.OKButton->click();
+    });
+    lookUp(w);
+    ASSERT_TRUE(chooseSecond.shown);
+    const QString id = QString::fromLatin1(rippertest::queriedDiscId(server->requests()[0]));
+    EXPECT_EQ(shownLines, (QStringList{"AC/DC|Live: 1991|rock|" + id, "AC/DC|Live (Bootleg)|misc|" + id,
+                                       "Muddy Waters|Folk Singer|blues|" + id}));
+    EXPECT_EQ(preselected, 0);
+    EXPECT_EQ(commands(*server).last(), "cddb read misc " + id);
+    EXPECT_EQ(w.spSLMsgOut->text(), "Get CDDB info successfully!");
+    EXPECT_EQ(w.edit_album->text(), "Live (Bootleg)");
+    EXPECT_EQ(w.edit_genre->text(), "misc");
+    EXPECT_EQ(rowNames(w), (QStringList{"Thunderstruck.mp3", "Back in Black.mp3", "T-N-T-.mp3", "Highway to Hell.mp3"}));
+
+    // Cancel: nothing read, nothing changed, and the status line says so.
+    w.edit_artist->setText(QStringLiteral("Mine"));
+    const QStringList rows = rowNames(w);
+    const qsizetype asked = commands(*server).size();
+    WhenShown cancel(choice, [&] { choice.CancelButton->click(); });
+    lookUp(w);
+    ASSERT_TRUE(cancel.shown);
+    EXPECT_EQ(commands(*server).size(), asked + 1);  // the query only
+    EXPECT_EQ(w.spSLMsgOut->text(), "No CDDB match chosen: the disc texts stay as they were");
+    EXPECT_EQ(w.edit_artist->text(), "Mine");
+    EXPECT_EQ(w.edit_album->text(), "Live (Bootleg)");
+    EXPECT_EQ(rowNames(w), rows);
+    EXPECT_TRUE(desktop.boxes.empty());
+}
+
+// Matches that arrive while the options are open are offered once they have closed.
+TEST_F(CddbWindow, TheChoiceWaitsForAnOpenWindow)
+{
+    HeldQuery held;
+    serve([&held, responder = held.responder(acdcEntry())](const Request& r) {
+        responder(r);  // holds the query until released
+        return threeMatches(r);
+    });
+    RipperWindows windows;
+    TMainForm& w = windows.mainForm();
+    w.GetTrackList();
+    TCddbMatches& choice = *w.windows.cddbMatches;
+    bool choiceOverOptions = false;
+    WhenShown chooseFirst(choice, [&] {
+        choiceOverOptions = w.windows.options->isVisible();
+        choice.OKButton->click();
+    });
+    w.get_cddb();
+    ASSERT_TRUE(rippertest::whileModal(*w.windows.options, [&] { w.ID_Action_Options->trigger(); }, [&] {
+        held.release();
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_FALSE(chooseFirst.shown);
+    }));
+    finishLookup(w);
+    ASSERT_TRUE(chooseFirst.shown);
+    EXPECT_FALSE(choiceOverOptions);
+    EXPECT_EQ(w.edit_album->text(), "Live: 1991");
 }

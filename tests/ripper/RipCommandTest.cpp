@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 
 using rippertest::TestDisc;
@@ -212,7 +213,7 @@ TEST(RipCommand, EveryFormatAndTheDefaultFolder)
 }
 
 // The lookup runs as in the window: with the setting on, or with --cddb; --no-cddb wins over
-// the setting.
+// the setting. Of several matches the first names the disc.
 TEST(RipCommand, NamesAndFolderFromCddbUnlessTurnedOff)
 {
     rippertest::CddbDiscEntry entry;
@@ -220,7 +221,15 @@ TEST(RipCommand, NamesAndFolderFromCddbUnlessTurnedOff)
     entry.album = "O Espírito da Paz";
     entry.titles = {QStringLiteral("Ao Longe o Mar"), QStringLiteral("Vem"), QStringLiteral("Haja o Que Houver"),
                     QStringLiteral("As Brumas")};
-    cddbtest::CddbTestServer server([&](const cddbtest::Request& r) { return rippertest::answerWithEntry(r, entry); });
+    rippertest::CddbDiscEntry other;
+    other.category = "folk";
+    other.artist = "Someone Else";
+    other.album = "Another Disc";
+    other.titles = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
+    std::atomic<bool> several = false;
+    cddbtest::CddbTestServer server([&](const cddbtest::Request& r) {
+        return several ? rippertest::answerWithEntries(r, {entry, other}) : rippertest::answerWithEntry(r, entry);
+    });
     testsupport::TempSettings temp;
     QTemporaryDir base;
     const QByteArray ini = "[cddb]\nserver=" + server.address().toUtf8() + "\n[folder]\nrip_folder=" + base.path().toUtf8()
@@ -231,20 +240,44 @@ TEST(RipCommand, NamesAndFolderFromCddbUnlessTurnedOff)
         QByteArray automatically;
         QStringList flags;
         QString file;
+        bool several = false;
     };
     const Case cases[] = {
         {"setting on", "1", {}, base.path() + "/Madredeus/O Espírito da Paz/Vem.wav"},
         {"--cddb", "0", {"--cddb"}, base.path() + "/Madredeus/O Espírito da Paz/Vem.wav"},
         {"--no-cddb", "1", {"--no-cddb"}, base.path() + "/Unknown Artist/Unknown Album/Track-02.wav"},
+        {"several matches", "1", {}, base.path() + "/Madredeus/O Espírito da Paz/Vem.wav", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         temp.writeIni(ini + "cddb_automatically=" + c.automatically + "\n");
+        several = c.several;
         const RipRun run = runRip(QStringList{"--format", "wav", "--tracks", "2"} + c.flags, {fourTrackDisc().cuePath()});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(run.out, "Track 02\t" + c.file + "\n");
         EXPECT_TRUE(QFile::exists(c.file));
     }
+}
+
+// A lookup that cannot reach the server says why on standard error; the rip goes on under the
+// names the disc was read with.
+TEST(RipCommand, UnreachableCddbServerIsReportedAndTheRipGoesOn)
+{
+    QByteArray address;
+    {
+        cddbtest::CddbTestServer gone([](const cddbtest::Request&) { return cddbtest::Reply::hangup(); });
+        address = gone.address().toUtf8();
+    }
+    testsupport::TempSettings temp;
+    QTemporaryDir base;
+    temp.writeIni("[cddb]\nserver=" + address + "\n[folder]\nrip_folder=" + base.path().toUtf8()
+                  + "\n[general]\ncreate_playlist=0\ncddb_automatically=1\n");
+    const RipRun run = runRip({"--format", "wav", "--tracks", "2"}, {fourTrackDisc().cuePath()});
+    const QString file = base.path() + "/Unknown Artist/Unknown Album/Track-02.wav";
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "Track 02\t" + file + "\n");
+    EXPECT_EQ(run.err, "Could not reach the CDDB server: connection refused\n");
+    EXPECT_TRUE(QFile::exists(file));
 }
 
 TEST(RipCommand, MistakesAndFailuresHaveTheirExitCodes)
