@@ -42,6 +42,7 @@ void TclonecdReadJob::run()
             outcome = {End::ReadFailed, k};
             break;
         case ripper::TrackReadResult::FileFailed:
+        case ripper::TrackReadResult::TooLongForWav: // no file: a WAV header cannot hold it
             outcome = {End::FileFailed, k};
             break;
         }
