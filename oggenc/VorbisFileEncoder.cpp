@@ -117,13 +117,17 @@ QString VorbisFileEncoder::begin(TWaveIn& input, const QString& outputPath, cons
                         .arg(input.channels())
                         .arg(input.sampleRate())
                         .arg(double(settings.quality)));
-    const std::pair<const char*, const QString*> comments[] = {{"TITLE", &settings.title},
-                                                               {"ARTIST", &settings.artist},
-                                                               {"ALBUM", &settings.album},
-                                                               {"GENRE", &settings.genre}};
+    const auto number = [](int value) { return value > 0 ? QString::number(value) : QString(); };
+    const std::pair<const char*, QString> comments[] = {{"TITLE", settings.title},
+                                                        {"ARTIST", settings.artist},
+                                                        {"ALBUM", settings.album},
+                                                        {"GENRE", settings.genre},
+                                                        {"DATE", settings.date},
+                                                        {"TRACKNUMBER", number(settings.trackNumber)},
+                                                        {"TRACKTOTAL", number(settings.trackTotal)}};
     for (const auto& [name, text] : comments)
-        if (!text->isEmpty())
-            vorbis_comment_add_tag(&e.comment, name, text->toUtf8().constData());
+        if (!text.isEmpty())
+            vorbis_comment_add_tag(&e.comment, name, text.toUtf8().constData());
     vorbis_analysis_init(&e.dsp, &e.info);
     vorbis_block_init(&e.dsp, &e.block);
     e.dspReady = true;

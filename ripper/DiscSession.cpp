@@ -31,10 +31,12 @@ bool DiscSession::readDisc()
 {
     resetDiscFields();
     rows.clear();
+    entry.reset();
     if (!drive.openAndReadToc())
         return false;
     for (const TrackRowTexts& texts : trackRowsFromToc(drive.toc(), formatExtension()))
-        rows.push_back({texts.number, texts.saveAs, texts.length, texts.size, texts.frames.toUInt(), false, texts.data});
+        rows.push_back({texts.number, texts.saveAs, texts.length, texts.size, texts.frames.toUInt(), false,
+                        texts.data});
     if (rows.empty())
         return false;
     folderChosen = false;
@@ -67,17 +69,22 @@ void DiscSession::applyCddb(const DiscAnswer& answer, const CDToc& lookedUpToc)
     artist = answer.artist;
     genre = answer.genre;
     setFolderByArtist();
-    const QString extension = formatExtension();
+    DiscEntryTexts texts;
+    texts.year = cddbEntryValue(QStringLiteral("DYEAR"), answer.entryText);
+    texts.genre = cddbEntryValue(QStringLiteral("DGENRE"), answer.entryText);
+    texts.category = answer.genre;
     const int named = std::min(int(rows.size()), tocTrackCount(lookedUpToc));
-    for (int k = 0; k < named; ++k) {
-        const int trackNumber = lookedUpToc.entries[k].trackNumber;
-        rows[std::size_t(k)].saveAs =
-            common::sanitizeFileName(cddbTitleLine(trackNumber, answer.entryText)) + extension;
-    }
+    for (int k = 0; k < named; ++k)
+        texts.titles.push_back(cddbTitleLine(lookedUpToc.entries[k].trackNumber, answer.entryText));
+    entry = std::move(texts);
+    const QString extension = formatExtension();
+    for (int k = 0; k < named; ++k)
+        rows[std::size_t(k)].saveAs = cddbName(k) + extension;
 }
 
 void DiscSession::applyNoRecord()
 {
+    entry.reset();
     resetDiscFields();
     setFolderByArtist();
 }
@@ -95,6 +102,33 @@ void DiscSession::renameAllRows(const QString& stem)
         rows[i].saveAs = clean + QString::number(i + 1) + formatExtension();
 }
 
+QString DiscSession::cddbName(int row) const
+{
+    if (!entry || row < 0 || row >= int(entry->titles.size()))
+        return {};
+    return common::sanitizeFileName(entry->titles[std::size_t(row)]);
+}
+
+bool DiscSession::carriesCddbName(int row) const
+{
+    if (!entry || row < 0 || row >= int(entry->titles.size()) || row >= int(rows.size()))
+        return false;
+    // Sanitised names hold no dot, so the stem is all before the extension's.
+    return titleOfName(rows[std::size_t(row)].saveAs.trimmed()) == cddbName(row);
+}
+
+QString DiscSession::tagTitle(int row) const
+{
+    if (carriesCddbName(row) && !entry->titles[std::size_t(row)].trimmed().isEmpty())
+        return entry->titles[std::size_t(row)];
+    return row >= 0 && row < int(rows.size()) ? titleOfName(rows[std::size_t(row)].saveAs.trimmed()) : QString();
+}
+
+QString DiscSession::tagGenre() const
+{
+    return entry && !entry->genre.isEmpty() && genre == entry->category ? entry->genre : genre;
+}
+
 bool DiscSession::anyChecked() const
 {
     return std::any_of(rows.begin(), rows.end(), [](const TrackRow& row) { return row.checked; });
@@ -107,7 +141,9 @@ RipJob DiscSession::ripJob() const
     job.folder = absoluteFolder(folder);
     job.artist = artist;
     job.album = album;
-    job.genre = genre;
+    job.genre = tagGenre();
+    if (entry)
+        job.year = entry->year;
     job.createPlaylist = settings.createPlaylist;
     job.mp3 = {settings.sampleRate, settings.bitRate,    settings.channel, settings.copyright,
                settings.crc,        settings.privateBit, settings.original};
@@ -120,7 +156,9 @@ RipJob DiscSession::ripJob() const
             index < drive.trackCount() ? drive.trackStart(index) : std::numeric_limits<std::uint32_t>::max();
         // The disc itself decides what is audio, whatever the list shows.
         const bool data = row.data || (index < drive.trackCount() && tocEntryIsData(drive.toc(), index));
-        job.rows.push_back({row.number, row.saveAs, row.frames, start, row.checked && !data});
+        job.rows.push_back({row.number, row.saveAs, row.frames, start, row.checked && !data, tagTitle(index)});
+        if (!data)
+            ++job.trackTotal;
     }
     return job;
 }

@@ -15,6 +15,8 @@ public:
         : m_artist(job.artist)
         , m_album(job.album)
         , m_genre(job.genre)
+        , m_year(job.year)
+        , m_trackTotal(job.trackTotal)
         , m_pause(options.oggPause)
     {}
 
@@ -32,7 +34,16 @@ public:
                     {RipError::Kind::FileFailed, track.row.caption, name, track.finalPath, {}},
                     {}};
         }
-        const oggenc::VorbisSettings settings{quality, serial, titleOfName(name), m_artist, m_album, m_genre};
+        oggenc::VorbisSettings settings;
+        settings.quality = quality;
+        settings.serial = serial;
+        settings.title = tagTitleOf(track.row);
+        settings.artist = m_artist;
+        settings.album = m_album;
+        settings.genre = m_genre;
+        settings.date = m_year;
+        settings.trackNumber = track.row.caption.toInt();
+        settings.trackTotal = m_trackTotal;
         oggenc::OggCallbacks callbacks;
         callbacks.progress = [&gauge](int percent) {
             if (gauge)
@@ -65,7 +76,8 @@ private:
     // Gauge share of reading a track that an encoder follows.
     static constexpr int readShareBeforeEncoding = 40;
 
-    QString m_artist, m_album, m_genre;
+    QString m_artist, m_album, m_genre, m_year;
+    int m_trackTotal;
     std::chrono::milliseconds m_pause;
 };
 

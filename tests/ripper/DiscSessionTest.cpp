@@ -91,6 +91,48 @@ TEST(DiscSession, ReadsTheRowsRenamesThemAndMakesTheRipJob)
     }
 }
 
+// The tags follow the lookup while the rows and the genre field are still the lookup's: a
+// renamed row gives its own name, an edited genre field wins over the entry's genre, and a new
+// disc forgets the entry. The track total counts the disc's audio tracks only.
+TEST(DiscSession, TagsFollowTheEntryWhileTheRowsAreTheLookups)
+{
+    const TestDisc disc({150, 76, 300, 200}, QStringLiteral("tags"));
+    disc.makeDataTrack(4);
+    rippertest::DriveImages images({disc.cuePath()});
+    ripper::DiscSession session;
+    ASSERT_TRUE(session.drive.enumerate());
+    ASSERT_TRUE(session.readDisc());
+    ripper::DiscAnswer answer;
+    answer.outcome = ripper::DiscAnswer::Outcome::Found;
+    answer.artist = QStringLiteral("Artist");
+    answer.album = QStringLiteral("Album");
+    answer.genre = QStringLiteral("rock");
+    answer.entryText = QStringLiteral("DTITLE=Artist / Album\r\nDYEAR=1991\r\nDGENRE=Hard Rock\r\n"
+                                      "TTITLE0=Mr. Jones & Co\r\nTTITLE1=A/B\r\nTTITLE2=Third\r\n");
+    session.applyCddb(answer, session.drive.toc());
+    EXPECT_EQ(names(session), QStringList({"Mr- Jones - Co.mp3", "A-B.mp3", "Third.mp3", ".mp3"}));
+    session.renameRow(2, QStringLiteral("Mine"));
+    session.setFormat(ripper::RipFormat::Ogg); // "Ogg": still the name the lookup gave
+
+    ripper::RipJob job = session.ripJob();
+    EXPECT_EQ(job.year, "1991");
+    EXPECT_EQ(job.genre, "Hard Rock");
+    EXPECT_EQ(job.trackTotal, 3);
+    ASSERT_EQ(job.rows.size(), 4u);
+    EXPECT_EQ(job.rows[0].title, "Mr. Jones & Co");
+    EXPECT_EQ(job.rows[1].title, "A/B");
+    EXPECT_EQ(job.rows[2].title, "Mine");
+
+    session.genre = QStringLiteral("Jazz");
+    EXPECT_EQ(session.ripJob().genre, "Jazz");
+
+    ASSERT_TRUE(session.readDisc());
+    job = session.ripJob();
+    EXPECT_EQ(job.year, "");
+    EXPECT_EQ(job.genre, "Unknown Genre");
+    EXPECT_EQ(job.rows[0].title, "Track-01");
+}
+
 TEST(DiscSession, WithoutADiscThereAreNoRows)
 {
     rippertest::DriveImages none({});

@@ -91,7 +91,7 @@ TEST(RipWindow, Mp3RowsOneAndThreeOfFourGiveTaggedFilesAndThePlaylist)
         expectSameSound(riptest::decodeMp3(w.file(name + ".mp3")), k, disc.trackFrames()[k]);
         EXPECT_EQ(riptest::mutagenFrames(w.file(name + ".mp3")),
                   QStringList({"version=2.3", "TALB=Unknown Album", "TCON=Unknown Genre", "TIT2=" + name,
-                               "TPE1=Unknown Artist"}));
+                               "TPE1=Unknown Artist", QStringLiteral("TRCK=%1/4").arg(k + 1)}));
     }
     const QString f = w.folder();
     EXPECT_EQ(testsupport::readFile(w.file("Playlist.pls")),
@@ -162,7 +162,8 @@ TEST(RipWindow, OggTracksAreCheckedDecodedAndTitledAndThePlaylistComesLast)
         const riptest::ToolRun comments = riptest::runTool("vorbiscomment", {"-l", path});
         EXPECT_EQ(QString::fromUtf8(comments.out).split('\n', Qt::SkipEmptyParts),
                   QStringList({QStringLiteral("TITLE=Track-0%1").arg(k + 1), "ARTIST=Unknown Artist",
-                               "ALBUM=Unknown Album", "GENRE=Unknown Genre"}));
+                               "ALBUM=Unknown Album", "GENRE=Unknown Genre",
+                               QStringLiteral("TRACKNUMBER=%1").arg(k + 1), "TRACKTOTAL=3"}));
     }
     ASSERT_EQ(w.desktop.boxes.size(), 1u);
     EXPECT_EQ(w.desktop.boxes[0].text, success);
@@ -492,7 +493,8 @@ TEST(RipWindow, ARenamedRowGivesItsTitleToTagAndPlaylist)
     w.rip();
     EXPECT_EQ(riptest::filesIn(w.folder()), QStringList({"My Song.mp3", "Playlist.pls"}));
     EXPECT_EQ(riptest::mutagenFrames(w.file("My Song.mp3")),
-              QStringList({"version=2.3", "TALB=Unknown Album", "TCON=Unknown Genre", "TIT2=My Song", "TPE1=Ana Moura"}));
+              QStringList({"version=2.3", "TALB=Unknown Album", "TCON=Unknown Genre", "TIT2=My Song", "TPE1=Ana Moura",
+                           "TRCK=2/4"}));
     EXPECT_TRUE(testsupport::readFile(w.file("Playlist.pls")).contains("\r\nTitle2=My Song\r\nLength2=4\r\n"));
 }
 
