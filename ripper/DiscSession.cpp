@@ -79,7 +79,7 @@ void DiscSession::applyCddb(const DiscAnswer& answer, const CDToc& lookedUpToc)
     entry = std::move(texts);
     const QString extension = formatExtension();
     for (int k = 0; k < named; ++k)
-        rows[std::size_t(k)].saveAs = cddbName(k) + extension;
+        rows[std::size_t(k)].saveAs = cddbName(k, settings.trackNumberPrefix) + extension;
 }
 
 void DiscSession::applyNoRecord()
@@ -98,15 +98,21 @@ void DiscSession::renameRow(int row, const QString& name)
 void DiscSession::renameAllRows(const QString& stem)
 {
     const QString clean = common::sanitizeFileName(stem);
+    const int digits = rows.size() >= 10 ? 2 : 1;
     for (std::size_t i = 0; i < rows.size(); ++i)
-        rows[i].saveAs = clean + QString::number(i + 1) + formatExtension();
+        rows[i].saveAs = clean + QStringLiteral("%1").arg(i + 1, digits, 10, QLatin1Char('0')) + formatExtension();
 }
 
-QString DiscSession::cddbName(int row) const
+QString DiscSession::cddbName(int row, bool numbered) const
 {
-    if (!entry || row < 0 || row >= int(entry->titles.size()))
+    if (!entry || row < 0 || row >= int(entry->titles.size()) || row >= int(rows.size()))
         return {};
-    return common::sanitizeFileName(entry->titles[std::size_t(row)]);
+    const QString title = common::sanitizeFileName(entry->titles[std::size_t(row)]);
+    if (!numbered)
+        return title;
+    // A track without a title is named by its number alone, not "01 - ".
+    const QString& number = rows[std::size_t(row)].number;
+    return title.isEmpty() ? number : number + QStringLiteral(" - ") + title;
 }
 
 bool DiscSession::carriesCddbName(int row) const
@@ -114,7 +120,20 @@ bool DiscSession::carriesCddbName(int row) const
     if (!entry || row < 0 || row >= int(entry->titles.size()) || row >= int(rows.size()))
         return false;
     // Sanitised names hold no dot, so the stem is all before the extension's.
-    return titleOfName(rows[std::size_t(row)].saveAs.trimmed()) == cddbName(row);
+    const QString stem = titleOfName(rows[std::size_t(row)].saveAs.trimmed());
+    return stem == cddbName(row, false) || stem == cddbName(row, true);
+}
+
+void DiscSession::applyTrackNumberPrefix()
+{
+    for (int k = 0; k < int(rows.size()); ++k) {
+        if (!carriesCddbName(k))
+            continue;
+        QString& name = rows[std::size_t(k)].saveAs;
+        const QString whole = name.trimmed();
+        const qsizetype dot = whole.lastIndexOf(QLatin1Char('.'));
+        name = cddbName(k, settings.trackNumberPrefix) + (dot < 0 ? QString() : whole.mid(dot));
+    }
 }
 
 QString DiscSession::tagTitle(int row) const

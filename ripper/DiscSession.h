@@ -8,7 +8,8 @@
 // - Every call runs on the thread that owns the session (the user-interface thread, or the
 //   command's main thread) and returns at once but readDisc() (reads the TOC).
 // - Names follow the window's rules: "Track-NN" plus the format's extension; a format change
-//   replaces the last three characters of every name; CDDB names are sanitised titles.
+//   replaces the last three characters of every name; CDDB names are sanitised titles, after
+//   the two-digit track number ("01 - Title") with the trackNumberPrefix setting on.
 // - Tags: a row that still carries the name its CDDB title gave it is tagged with that title
 //   as the entry spells it (Mr. Jones & Co for Mr- Jones - Co.mp3); a row the user renamed,
 //   with its name. The entry's year and genre (DYEAR, DGENRE) go into the tags as well, the
@@ -91,15 +92,22 @@ public:
     // The texts of a lookup that found nothing: the disc fields reset, the folder derived anew.
     void applyNoRecord();
 
+    // The trackNumberPrefix setting changed: rows that still carry a name the lookup gave them
+    // take its form under the setting (their extension kept); Track-NN rows and names the user
+    // typed stay as they are.
+    void applyTrackNumberPrefix();
+
     // Rename: row `row` becomes the sanitised `name` plus the format's extension (a row that is
     // gone is left alone). Batch rename: every row, checked or not, the sanitised `stem` plus its
-    // number from 1 in list order plus the extension.
+    // number from 1 in list order plus the extension; with ten rows or more the numbers have two
+    // digits, so the names sort in track order.
     void renameRow(int row, const QString& name);
     void renameAllRows(const QString& stem);
 
-    // The name (without extension) the lookup gives row `row`; empty without one.
-    QString cddbName(int row) const;
-    // Whether row `row` still carries the name the lookup gave it.
+    // The name (without extension) the lookup gives row `row`: the sanitised title, after the
+    // track number ("01 - Title") when `numbered`; empty without a lookup.
+    QString cddbName(int row, bool numbered) const;
+    // Whether row `row` still carries a name the lookup gave it, with the number or without.
     bool carriesCddbName(int row) const;
     // The title the tags of row `row` carry: the entry's title while the row carries its CDDB
     // name, otherwise the row's name without its extension.

@@ -14,6 +14,7 @@ struct RipperSettings {
     // [General]
     bool cddbAutomatically = true;
     bool createPlaylist = true;
+    bool trackNumberPrefix = false; // CDDB names start with the track number: "01 - Title"
     // [Folder]
     QString ripFolder;   // base of the output folder; empty = the user's music folder
     bool ripOpen = true;
