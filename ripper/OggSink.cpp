@@ -18,6 +18,7 @@ public:
         , m_year(job.year)
         , m_trackTotal(job.trackTotal)
         , m_pause(options.oggPause)
+        , m_wait(options.oggWait)
     {}
 
     int readShare() const override { return readShareBeforeEncoding; }
@@ -51,6 +52,7 @@ public:
         };
         callbacks.stopRequested = stopRequested;
         callbacks.pause = m_pause;
+        callbacks.wait = m_wait;
         const oggenc::OggResult result = oggenc::encodeWavToOgg(track.workPath, part, settings, callbacks);
         removeFileIfExists(track.workPath);
         using Outcome = oggenc::OggResult::Outcome;
@@ -79,6 +81,7 @@ private:
     QString m_artist, m_album, m_genre, m_year;
     int m_trackTotal;
     std::chrono::milliseconds m_pause;
+    std::function<void(std::chrono::milliseconds)> m_wait;
 };
 
 } // namespace

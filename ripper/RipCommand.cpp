@@ -167,6 +167,7 @@ int rip(const RipOptions& options)
     RipEngine engine;
     RipLoopOptions loopOptions;
     loopOptions.parallelJobs = options.jobs;
+    loopOptions.sink.oggPause = session.settings.oggPause();
     engine.setLoopOptions(loopOptions);
     QEventLoop loop;
     int status = 1;

@@ -74,6 +74,18 @@ bool RipperSettings::writeSkin(common::IniFile& ini) const
     return ini.writeInteger(skins, QStringLiteral("skin"), skin);
 }
 
+std::chrono::milliseconds RipperSettings::oggPause() const
+{
+    switch (cpu) {
+    case 2:
+        return std::chrono::milliseconds(2);
+    case 3:
+        return std::chrono::milliseconds(0);
+    default:
+        return std::chrono::milliseconds(11);
+    }
+}
+
 QString RipperSettings::effectiveTempFolder() const
 {
     if (!tempFolder.isEmpty())
