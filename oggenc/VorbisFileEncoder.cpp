@@ -17,6 +17,19 @@ namespace oggenc {
 
 namespace {
 constexpr qint64 blockBytes = 65536;
+
+// libvorbis is plain SSE code. When the upper halves of the AVX registers are left in use by
+// whatever the thread ran before (the threads that encode here inherit that state from the
+// thread that made them), every such SSE instruction pays for merging with them, and a rip
+// takes more than half as long again. Clearing them before each block costs next to nothing.
+[[gnu::noinline]] void clearUpperVectorHalves()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx)
+        asm volatile("vzeroupper" ::: "memory");
+#endif
+}
 } // namespace
 
 // Everything one conversion owns. The codec structures are cleared in reverse order of their
@@ -176,6 +189,7 @@ VorbisFileEncoder::Step VorbisFileEncoder::encodeBlock(bool endNow)
             return Step::Failed;
         }
     }
+    clearUpperVectorHalves();
     // 0 samples tell the encoder the input has ended.
     const int channels = m_input->channels();
     const int frames = int(bytes / (2 * channels));
