@@ -35,8 +35,7 @@ bool DiscSession::readDisc()
     if (!drive.openAndReadToc())
         return false;
     for (const TrackRowTexts& texts : trackRowsFromToc(drive.toc(), formatExtension()))
-        rows.push_back({texts.number, texts.saveAs, texts.length, texts.size, texts.frames.toUInt(), false,
-                        texts.data});
+        rows.push_back({texts.number, texts.saveAs, texts.length, texts.size, texts.frames.toUInt(), false, texts.data});
     if (rows.empty())
         return false;
     folderChosen = false;
