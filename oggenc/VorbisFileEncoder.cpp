@@ -17,6 +17,19 @@ namespace oggenc {
 
 namespace {
 constexpr qint64 blockBytes = 65536;
+
+// libvorbis is plain SSE code. When the upper halves of the AVX registers are left in use by
+// whatever the thread ran before (the threads that encode here inherit that state from the
+// thread that made them), every such SSE instruction pays for merging with them, and a rip
+// takes more than half as long again. Clearing them before each block costs next to nothing.
+[[gnu::noinline]] void clearUpperVectorHalves()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx)
+        asm volatile("vzeroupper" ::: "memory");
+#endif
+}
 } // namespace
 
 // Everything one conversion owns. The codec structures are cleared in reverse order of their
@@ -117,13 +130,17 @@ QString VorbisFileEncoder::begin(TWaveIn& input, const QString& outputPath, cons
                         .arg(input.channels())
                         .arg(input.sampleRate())
                         .arg(double(settings.quality)));
-    const std::pair<const char*, const QString*> comments[] = {{"TITLE", &settings.title},
-                                                               {"ARTIST", &settings.artist},
-                                                               {"ALBUM", &settings.album},
-                                                               {"GENRE", &settings.genre}};
+    const auto number = [](int value) { return value > 0 ? QString::number(value) : QString(); };
+    const std::pair<const char*, QString> comments[] = {{"TITLE", settings.title},
+                                                        {"ARTIST", settings.artist},
+                                                        {"ALBUM", settings.album},
+                                                        {"GENRE", settings.genre},
+                                                        {"DATE", settings.date},
+                                                        {"TRACKNUMBER", number(settings.trackNumber)},
+                                                        {"TRACKTOTAL", number(settings.trackTotal)}};
     for (const auto& [name, text] : comments)
-        if (!text->isEmpty())
-            vorbis_comment_add_tag(&e.comment, name, text->toUtf8().constData());
+        if (!text.isEmpty())
+            vorbis_comment_add_tag(&e.comment, name, text.toUtf8().constData());
     vorbis_analysis_init(&e.dsp, &e.info);
     vorbis_block_init(&e.dsp, &e.block);
     e.dspReady = true;
@@ -172,6 +189,7 @@ VorbisFileEncoder::Step VorbisFileEncoder::encodeBlock(bool endNow)
             return Step::Failed;
         }
     }
+    clearUpperVectorHalves();
     // 0 samples tell the encoder the input has ended.
     const int channels = m_input->channels();
     const int frames = int(bytes / (2 * channels));

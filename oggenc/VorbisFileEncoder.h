@@ -29,8 +29,11 @@ namespace oggenc {
 struct VorbisSettings {
     float quality = 0.1f; // libvorbis quality, -0.1 .. 1.0
     int serial = 0; // the Ogg stream's serial number
-    // Vorbis comments; empty ones are not written.
+    // Vorbis comments; empty ones (and numbers of 0) are not written.
     QString title, artist, album, genre;
+    QString date; // DATE: the year
+    int trackNumber = 0; // TRACKNUMBER
+    int trackTotal = 0; // TRACKTOTAL: the tracks of the disc
 };
 
 class VorbisFileEncoder {

@@ -34,7 +34,13 @@ QString TVorbisOut::Run()
         return QStringLiteral("Component is buisy");
     if (!m_input)
         return QStringLiteral("Input is not assigned");
-    const oggenc::VorbisSettings settings{m_quality, m_serial, m_title, m_artist, m_album, m_genre};
+    oggenc::VorbisSettings settings;
+    settings.quality = m_quality;
+    settings.serial = m_serial;
+    settings.title = m_title;
+    settings.artist = m_artist;
+    settings.album = m_album;
+    settings.genre = m_genre;
     if (QString failure = m_encoder.begin(*m_input, m_fileName, settings); !failure.isEmpty())
         return failure;
     m_stopRequested = false;

@@ -16,8 +16,12 @@ OggResult encodeWavToOgg(const QString& wavPath, const QString& oggPath, const V
         return {OggResult::Outcome::Refused, failure};
     int lastPercent = 0;
     for (;;) {
-        if (callbacks.pause.count() > 0)
-            std::this_thread::sleep_for(callbacks.pause);
+        if (callbacks.pause.count() > 0) {
+            if (callbacks.wait)
+                callbacks.wait(callbacks.pause);
+            else
+                std::this_thread::sleep_for(callbacks.pause);
+        }
         const int percent = encoder.percent();
         if (percent != lastPercent) {
             lastPercent = percent;

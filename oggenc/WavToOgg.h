@@ -29,6 +29,8 @@ struct OggCallbacks {
     std::function<bool()> stopRequested;
     // Slept before each block: a long album then leaves the machine responsive.
     std::chrono::milliseconds pause{0};
+    // Takes each pause (when there is one); empty: the calling thread sleeps it.
+    std::function<void(std::chrono::milliseconds)> wait;
 };
 
 struct OggResult {

@@ -19,6 +19,16 @@ QString cddbTitleLine(int trackNumber, const QString& entryText)
     return end < 0 ? entryText.mid(start) : entryText.mid(start, end - start);
 }
 
+QString cddbEntryValue(const QString& key, const QString& entryText)
+{
+    const QString start = key + QLatin1Char('=');
+    for (QStringView line : QStringView(entryText).split(QLatin1Char('\n'))) {
+        if (line.startsWith(start))
+            return line.mid(start.size()).trimmed().toString();
+    }
+    return {};
+}
+
 QString outputFolderFor(const QString& ripFolderSetting, const QString& artist, const QString& album)
 {
     QString base = ripFolderSetting;

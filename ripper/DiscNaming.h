@@ -8,6 +8,10 @@ namespace ripper {
 // "TITLE<n-1>=" up to the next CR (or the end). Empty when the key does not occur.
 QString cddbTitleLine(int trackNumber, const QString& entryText);
 
+// The value of the line "<key>=" of an xmcd disc entry (DYEAR, DGENRE), without surrounding
+// blanks; only a line that starts with the key counts. Empty when there is no such line.
+QString cddbEntryValue(const QString& key, const QString& entryText);
+
 // The default output folder: the base (the rip_folder setting without one trailing separator,
 // or the user's music folder when that setting is empty), then the sanitised artist and album
 // as folder levels, each cut to the longest file name (255 bytes of UTF-8, on a character

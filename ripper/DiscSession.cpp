@@ -31,6 +31,7 @@ bool DiscSession::readDisc()
 {
     resetDiscFields();
     rows.clear();
+    entry.reset();
     if (!drive.openAndReadToc())
         return false;
     for (const TrackRowTexts& texts : trackRowsFromToc(drive.toc(), formatExtension()))
@@ -67,17 +68,22 @@ void DiscSession::applyCddb(const DiscAnswer& answer, const CDToc& lookedUpToc)
     artist = answer.artist;
     genre = answer.genre;
     setFolderByArtist();
-    const QString extension = formatExtension();
+    DiscEntryTexts texts;
+    texts.year = cddbEntryValue(QStringLiteral("DYEAR"), answer.entryText);
+    texts.genre = cddbEntryValue(QStringLiteral("DGENRE"), answer.entryText);
+    texts.category = answer.genre;
     const int named = std::min(int(rows.size()), tocTrackCount(lookedUpToc));
-    for (int k = 0; k < named; ++k) {
-        const int trackNumber = lookedUpToc.entries[k].trackNumber;
-        rows[std::size_t(k)].saveAs =
-            common::sanitizeFileName(cddbTitleLine(trackNumber, answer.entryText)) + extension;
-    }
+    for (int k = 0; k < named; ++k)
+        texts.titles.push_back(cddbTitleLine(lookedUpToc.entries[k].trackNumber, answer.entryText));
+    entry = std::move(texts);
+    const QString extension = formatExtension();
+    for (int k = 0; k < named; ++k)
+        rows[std::size_t(k)].saveAs = cddbName(k, settings.trackNumberPrefix) + extension;
 }
 
 void DiscSession::applyNoRecord()
 {
+    entry.reset();
     resetDiscFields();
     setFolderByArtist();
 }
@@ -91,8 +97,54 @@ void DiscSession::renameRow(int row, const QString& name)
 void DiscSession::renameAllRows(const QString& stem)
 {
     const QString clean = common::sanitizeFileName(stem);
+    const int digits = rows.size() >= 10 ? 2 : 1;
     for (std::size_t i = 0; i < rows.size(); ++i)
-        rows[i].saveAs = clean + QString::number(i + 1) + formatExtension();
+        rows[i].saveAs = clean + QStringLiteral("%1").arg(i + 1, digits, 10, QLatin1Char('0')) + formatExtension();
+}
+
+QString DiscSession::cddbName(int row, bool numbered) const
+{
+    if (!entry || row < 0 || row >= int(entry->titles.size()) || row >= int(rows.size()))
+        return {};
+    const QString title = common::sanitizeFileName(entry->titles[std::size_t(row)]);
+    if (!numbered)
+        return title;
+    // A track without a title is named by its number alone, not "01 - ".
+    const QString& number = rows[std::size_t(row)].number;
+    return title.isEmpty() ? number : number + QStringLiteral(" - ") + title;
+}
+
+bool DiscSession::carriesCddbName(int row) const
+{
+    if (!entry || row < 0 || row >= int(entry->titles.size()) || row >= int(rows.size()))
+        return false;
+    // Sanitised names hold no dot, so the stem is all before the extension's.
+    const QString stem = titleOfName(rows[std::size_t(row)].saveAs.trimmed());
+    return stem == cddbName(row, false) || stem == cddbName(row, true);
+}
+
+void DiscSession::applyTrackNumberPrefix()
+{
+    for (int k = 0; k < int(rows.size()); ++k) {
+        if (!carriesCddbName(k))
+            continue;
+        QString& name = rows[std::size_t(k)].saveAs;
+        const QString whole = name.trimmed();
+        const qsizetype dot = whole.lastIndexOf(QLatin1Char('.'));
+        name = cddbName(k, settings.trackNumberPrefix) + (dot < 0 ? QString() : whole.mid(dot));
+    }
+}
+
+QString DiscSession::tagTitle(int row) const
+{
+    if (carriesCddbName(row) && !entry->titles[std::size_t(row)].trimmed().isEmpty())
+        return entry->titles[std::size_t(row)];
+    return row >= 0 && row < int(rows.size()) ? titleOfName(rows[std::size_t(row)].saveAs.trimmed()) : QString();
+}
+
+QString DiscSession::tagGenre() const
+{
+    return entry && !entry->genre.isEmpty() && genre == entry->category ? entry->genre : genre;
 }
 
 bool DiscSession::anyChecked() const
@@ -107,7 +159,9 @@ RipJob DiscSession::ripJob() const
     job.folder = absoluteFolder(folder);
     job.artist = artist;
     job.album = album;
-    job.genre = genre;
+    job.genre = tagGenre();
+    if (entry)
+        job.year = entry->year;
     job.createPlaylist = settings.createPlaylist;
     job.mp3 = {settings.sampleRate, settings.bitRate,    settings.channel, settings.copyright,
                settings.crc,        settings.privateBit, settings.original};
@@ -120,7 +174,9 @@ RipJob DiscSession::ripJob() const
             index < drive.trackCount() ? drive.trackStart(index) : std::numeric_limits<std::uint32_t>::max();
         // The disc itself decides what is audio, whatever the list shows.
         const bool data = row.data || (index < drive.trackCount() && tocEntryIsData(drive.toc(), index));
-        job.rows.push_back({row.number, row.saveAs, row.frames, start, row.checked && !data});
+        job.rows.push_back({row.number, row.saveAs, row.frames, start, row.checked && !data, tagTitle(index)});
+        if (!data)
+            ++job.trackTotal;
     }
     return job;
 }

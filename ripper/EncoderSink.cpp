@@ -30,4 +30,9 @@ QString titleOfName(const QString& name)
     return dot < 0 ? name : name.left(dot);
 }
 
+QString tagTitleOf(const RipRow& row)
+{
+    return row.title.isEmpty() ? titleOfName(row.name.trimmed()) : row.title;
+}
+
 } // namespace ripper

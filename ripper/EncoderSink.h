@@ -58,6 +58,8 @@ public:
 struct SinkOptions {
     // Slept between the Vorbis writer's blocks, so a long album leaves the desktop responsive.
     std::chrono::milliseconds oggPause{0};
+    // Takes each of those pauses on the encoding thread; empty: that thread sleeps it.
+    std::function<void(std::chrono::milliseconds)> oggWait;
 };
 
 std::unique_ptr<EncoderSink> makeWavSink();

@@ -17,6 +17,8 @@ public:
         , m_artist(job.artist)
         , m_album(job.album)
         , m_genre(job.genre)
+        , m_year(job.year)
+        , m_trackTotal(job.trackTotal)
     {}
 
     int readShare() const override { return readShareBeforeEncoding; }
@@ -65,10 +67,13 @@ public:
         if (stopRequested && stopRequested())
             return end(SinkOutcome::End::Stopped, {});
         TID3v2 tag;
-        tag.setTitle(titleOfName(track.row.name.trimmed()));
+        tag.setTitle(tagTitleOf(track.row));
         tag.setArtist(m_artist);
         tag.setAlbum(m_album);
         tag.setGenre(m_genre);
+        tag.setYear(m_year);
+        tag.setTrack(trackByte(track.row.caption.toInt()));
+        tag.setTrackTotal(trackByte(m_trackTotal));
         if (!tag.SaveToFile(part)) {
             error.kind = RipError::Kind::TagFailed;
             return end(SinkOutcome::End::Failed, error);
@@ -80,8 +85,12 @@ private:
     // Gauge share of reading a track that an encoder follows.
     static constexpr int readShareBeforeEncoding = 40;
 
+    // A disc holds at most 99 tracks; anything else is no track number for the tag.
+    static quint8 trackByte(int number) { return number > 0 && number <= 255 ? quint8(number) : 0; }
+
     BE_CONFIG m_config;
-    QString m_artist, m_album, m_genre;
+    QString m_artist, m_album, m_genre, m_year;
+    int m_trackTotal;
 };
 
 } // namespace

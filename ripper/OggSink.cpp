@@ -15,7 +15,10 @@ public:
         : m_artist(job.artist)
         , m_album(job.album)
         , m_genre(job.genre)
+        , m_year(job.year)
+        , m_trackTotal(job.trackTotal)
         , m_pause(options.oggPause)
+        , m_wait(options.oggWait)
     {}
 
     int readShare() const override { return readShareBeforeEncoding; }
@@ -32,7 +35,16 @@ public:
                     {RipError::Kind::FileFailed, track.row.caption, name, track.finalPath, {}},
                     {}};
         }
-        const oggenc::VorbisSettings settings{quality, serial, titleOfName(name), m_artist, m_album, m_genre};
+        oggenc::VorbisSettings settings;
+        settings.quality = quality;
+        settings.serial = serial;
+        settings.title = tagTitleOf(track.row);
+        settings.artist = m_artist;
+        settings.album = m_album;
+        settings.genre = m_genre;
+        settings.date = m_year;
+        settings.trackNumber = track.row.caption.toInt();
+        settings.trackTotal = m_trackTotal;
         oggenc::OggCallbacks callbacks;
         callbacks.progress = [&gauge](int percent) {
             if (gauge)
@@ -40,6 +52,7 @@ public:
         };
         callbacks.stopRequested = stopRequested;
         callbacks.pause = m_pause;
+        callbacks.wait = m_wait;
         const oggenc::OggResult result = oggenc::encodeWavToOgg(track.workPath, part, settings, callbacks);
         removeFileIfExists(track.workPath);
         using Outcome = oggenc::OggResult::Outcome;
@@ -65,8 +78,10 @@ private:
     // Gauge share of reading a track that an encoder follows.
     static constexpr int readShareBeforeEncoding = 40;
 
-    QString m_artist, m_album, m_genre;
+    QString m_artist, m_album, m_genre, m_year;
+    int m_trackTotal;
     std::chrono::milliseconds m_pause;
+    std::function<void(std::chrono::milliseconds)> m_wait;
 };
 
 } // namespace

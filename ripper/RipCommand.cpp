@@ -171,6 +171,9 @@ int rip(const RipOptions& options)
     RipEngine engine;
     RipLoopOptions loopOptions;
     loopOptions.parallelJobs = options.jobs;
+    // No pause between the Vorbis writer's blocks: "CPU Usage" spares the desktop while the
+    // window rips; a command asks for the machine (and for --jobs cores of it).
+    loopOptions.sink.oggPause = std::chrono::milliseconds(0);
     engine.setLoopOptions(loopOptions);
     QEventLoop loop;
     int status = 1;

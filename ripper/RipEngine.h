@@ -37,6 +37,7 @@ public:
     // How the next rips run: the window paces its gauges and spares the desktop, the command
     // line encodes in parallel.
     void setLoopOptions(const RipLoopOptions& options) { m_options = options; }
+    const RipLoopOptions& loopOptions() const { return m_options; }
 
     // A new rip of `job`: gauges at 0 (progressChanged(0, 0) is emitted). Rip_now starts it.
     void begin(RipJob job);

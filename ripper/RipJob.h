@@ -27,6 +27,7 @@ struct RipRow {
     std::uint32_t frames = 0; // the row's frame count
     std::uint32_t start = 0; // the start block of the row's TOC entry
     bool checked = false;
+    QString title; // what its tags call it; empty: the name without its extension
 };
 
 // Everything a rip needs, taken when it starts.
@@ -34,7 +35,10 @@ struct RipJob {
     RipFormat format = RipFormat::Mp3;
     QString folder; // the output folder text; one trailing separator is dropped
     std::vector<RipRow> rows; // every row of the list, checked or not, in list order
-    QString artist, album, genre;
+    // What the tags say about the disc: genre and year as the tags carry them, and the number of
+    // audio tracks on the disc (the total of every track number).
+    QString artist, album, genre, year;
+    int trackTotal = 0;
     bool createPlaylist = true;
     mp3enc::Mp3Settings mp3;
     HCDROM drive = 0; // the open handle of the selected drive
@@ -74,5 +78,7 @@ struct RipResult {
 // The file name without its extension: the part from the last dot on is dropped (a name
 // without a dot stays whole). Used for tag titles, Vorbis titles and playlist titles alike.
 QString titleOfName(const QString& name);
+// The title the row's tags carry: its own, or else its name without the extension.
+QString tagTitleOf(const RipRow& row);
 
 } // namespace ripper

@@ -23,6 +23,7 @@ RipperSettings RipperSettings::read(const common::IniFile& ini)
     RipperSettings s;
     s.cddbAutomatically = ini.readBool(general, QStringLiteral("cddb_automatically"), s.cddbAutomatically);
     s.createPlaylist = ini.readBool(general, QStringLiteral("create_playlist"), s.createPlaylist);
+    s.trackNumberPrefix = ini.readBool(general, QStringLiteral("track_number_prefix"), s.trackNumberPrefix);
     s.ripFolder = ini.readString(folder, QStringLiteral("rip_folder"), s.ripFolder);
     s.ripOpen = ini.readBool(folder, QStringLiteral("rip_open"), s.ripOpen);
     s.tempFolder = ini.readString(folder, QStringLiteral("temp_folder"), s.tempFolder);
@@ -50,6 +51,7 @@ bool RipperSettings::write(common::IniFile& ini) const
     ini.beginBatch();
     ini.writeBool(generalOut, QStringLiteral("cddb_automatically"), cddbAutomatically);
     ini.writeBool(generalOut, QStringLiteral("create_playlist"), createPlaylist);
+    ini.writeBool(generalOut, QStringLiteral("track_number_prefix"), trackNumberPrefix);
     ini.writeString(folderOut, QStringLiteral("rip_folder"), ripFolder);
     ini.writeBool(folderOut, QStringLiteral("rip_open"), ripOpen);
     ini.writeString(folderOut, QStringLiteral("temp_folder"), tempFolder);
@@ -70,6 +72,18 @@ bool RipperSettings::write(common::IniFile& ini) const
 bool RipperSettings::writeSkin(common::IniFile& ini) const
 {
     return ini.writeInteger(skins, QStringLiteral("skin"), skin);
+}
+
+std::chrono::milliseconds RipperSettings::oggPause() const
+{
+    switch (cpu) {
+    case 2:
+        return std::chrono::milliseconds(2);
+    case 3:
+        return std::chrono::milliseconds(0);
+    default:
+        return std::chrono::milliseconds(11);
+    }
 }
 
 QString RipperSettings::effectiveTempFolder() const

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 namespace common {
 class IniFile;
 }
@@ -14,6 +16,7 @@ struct RipperSettings {
     // [General]
     bool cddbAutomatically = true;
     bool createPlaylist = true;
+    bool trackNumberPrefix = false; // CDDB names start with the track number: "01 - Title"
     // [Folder]
     QString ripFolder;   // base of the output folder; empty = the user's music folder
     bool ripOpen = true;
@@ -27,7 +30,7 @@ struct RipperSettings {
     bool privateBit = false;
     bool original = false;
     // [Ogg]
-    int cpu = 1;
+    int cpu = 1; // "CPU Usage": how much of the machine the Vorbis writer may take, oggPause()
     int compr = 20;
     // [cddb]
     QString cddbServer = QStringLiteral("gnudb.gnudb.org");
@@ -44,6 +47,10 @@ struct RipperSettings {
 
     // Writes the skin value back (when the main window closes).
     bool writeSkin(common::IniFile& ini) const;
+
+    // The pause the Vorbis writer takes between blocks for the "CPU Usage" choice: 1 (and any
+    // value not offered) leaves the desktop responsive with 11 ms, 2 pauses briefly, 3 not at all.
+    std::chrono::milliseconds oggPause() const;
 
     // The folder for the clone's temporary files, with the default filled in.
     QString effectiveTempFolder() const;

@@ -69,6 +69,8 @@ TOptions::TOptions(TMainForm& mainForm, QWidget* parent)
     generalLayout->addSpacing(8);
     playlistCheck = new QCheckBox(QStringLiteral("Create the playlist file automatically after ripping"), general);
     generalLayout->addWidget(playlistCheck);
+    trackNumberCheck = new QCheckBox(QStringLiteral("Start file names with the track number"), general);
+    generalLayout->addWidget(trackNumberCheck);
     generalLayout->addStretch(1);
     PageControl1->addTab(general, QStringLiteral("General"));
 
@@ -174,6 +176,7 @@ void TOptions::showSettings(const ripper::RipperSettings& shown)
     cddbServerEdit->setText(shown.cddbServer);
     cddbEmailEdit->setText(shown.cddbEmail);
     playlistCheck->setChecked(shown.createPlaylist);
+    trackNumberCheck->setChecked(shown.trackNumberPrefix);
     ripFolderEdit->setText(shown.ripFolder);
     ripOpenCheck->setChecked(shown.ripOpen);
     tempFolderEdit->setText(shown.tempFolder);
@@ -207,6 +210,7 @@ bool TOptions::Button3Click()
     changed.cddbServer = cddbServerEdit->text();
     changed.cddbEmail = cddbEmailEdit->text();
     changed.createPlaylist = playlistCheck->isChecked();
+    changed.trackNumberPrefix = trackNumberCheck->isChecked();
     changed.ripFolder = ripFolderEdit->text();
     changed.ripOpen = ripOpenCheck->isChecked();
     changed.tempFolder = tempFolderEdit->text();
@@ -228,7 +232,9 @@ bool TOptions::Button3Click()
                              desktop::MessageIcon::Error);
         return false;
     }
-    m_main.set_foldername_by_artist();
+    m_main.set_foldername_by_artist(); // takes the list's rows into the session as well
+    m_main.session.applyTrackNumberPrefix();
+    m_main.showRowNames();
     return true;
 }
 

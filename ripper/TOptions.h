@@ -22,7 +22,9 @@ public:
     void FormShow();            // load the controls from the settings
     void Button1Click();        // OK: store, then close
     void Button2Click();        // Cancel
-    bool Button3Click();        // Apply: store and write; false when nothing could be stored
+    // Apply: store and write; false when nothing could be stored. Rows still named by the lookup
+    // take the track-number choice at once.
+    bool Button3Click();
     void Button4Click();        // Default: the controls to the defaults, nothing stored
     void ripFolderBrowseClick();
     void tempFolderBrowseClick();
@@ -33,6 +35,7 @@ public:
     QLineEdit* cddbServerEdit = nullptr;
     QLineEdit* cddbEmailEdit = nullptr;
     QCheckBox* playlistCheck = nullptr;
+    QCheckBox* trackNumberCheck = nullptr;
     // Output Folder
     QLineEdit* ripFolderEdit = nullptr;
     QPushButton* ripFolderBrowse = nullptr;

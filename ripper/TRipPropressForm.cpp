@@ -13,17 +13,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <chrono>
-
 TRipPropressForm::TRipPropressForm(TMainForm& mainForm, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_mainForm(mainForm)
 {
-    // Gauges the user sees one by one, and a pause between the Vorbis writer's blocks that
-    // leaves the desktop responsive while a long album is encoded.
+    // Gauges the user sees one by one; the pause between the Vorbis writer's blocks follows the
+    // "CPU Usage" setting at each rip.
     ripper::RipLoopOptions options;
     options.paced = true;
-    options.sink.oggPause = std::chrono::milliseconds(11);
     engine.setLoopOptions(options);
 
     setWindowTitle(QStringLiteral("Ripping"));
@@ -102,6 +99,9 @@ void TRipPropressForm::FormShow()
     spSkinButtonStop->setText(QStringLiteral("STOP"));
     trackLabel->setText(QStringLiteral("Track"));
     m_mainForm.takeEdits();
+    ripper::RipLoopOptions options = engine.loopOptions();
+    options.sink.oggPause = m_mainForm.settings.oggPause();
+    engine.setLoopOptions(options);
     engine.begin(m_mainForm.session.ripJob());
     Timer1->start();
 }

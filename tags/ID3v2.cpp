@@ -17,11 +17,12 @@ bool isFrameIdStart(char c)
     return c >= 'A' && c <= 'Z';
 }
 
-// The track before the first slash ("5/12" is 5); 0 when that is not a number a byte holds.
-quint8 parseTrack(const QString& value)
+// Part `part` of a TRCK value split at its slash ("5/12": 5, then 12); 0 when that is not a
+// number a byte holds.
+quint8 parseTrackPart(const QString& value, int part)
 {
     bool ok = false;
-    const int number = tags::trimmedBoth(value.section(u'/', 0, 0)).toInt(&ok);
+    const int number = tags::trimmedBoth(value.section(u'/', part, part)).toInt(&ok);
     return ok && number >= 0 && number <= 255 ? quint8(number) : 0;
 }
 
@@ -49,6 +50,7 @@ void TID3v2::reset()
     m_artist.clear();
     m_album.clear();
     m_track = 0;
+    m_trackTotal = 0;
     m_year.clear();
     m_genre.clear();
     m_comment.clear();
@@ -115,7 +117,9 @@ void TID3v2::readFrames(const QString& path)
     m_title = readTextValue(title);
     m_artist = readTextValue(artist);
     m_album = readTextValue(album);
-    m_track = parseTrack(readTextValue(track));
+    const QString trackValue = readTextValue(track);
+    m_track = parseTrackPart(trackValue, 0);
+    m_trackTotal = parseTrackPart(trackValue, 1);
     m_year = readTextValue(year);
     m_genre = parseGenre(readTextValue(genre));
     m_comment = readCommentValue(comment);
@@ -132,7 +136,8 @@ QByteArray TID3v2::tagBytes() const
     addText("TPE1", m_artist);
     addText("TALB", m_album);
     if (m_track != 0)
-        addText("TRCK", QString::number(m_track));
+        addText("TRCK", m_trackTotal != 0 ? QStringLiteral("%1/%2").arg(m_track).arg(m_trackTotal)
+                                          : QString::number(m_track));
     addText("TYER", m_year);
     addText("TCON", m_genre);
     if (!m_comment.isEmpty())

@@ -9,6 +9,7 @@
 //   TID3v2 tag;
 //   tag.setTitle(u"Track-01"_s);            // trims trailing blanks and control characters
 //   tag.setTrack(1);
+//   tag.setTrackTotal(12);                  // TRCK "1/12"
 //   if (!tag.SaveToFile(path)) ...          // puts the tag in front of the audio
 //   tag.LoadFromFile(path);                 // exists(), version(), size(), then the fields
 //   tag.RemoveFromFile(path);               // false when the file has no ID3v2 tag
@@ -38,6 +39,7 @@ public:
     const QString& artist() const { return m_artist; }
     const QString& album() const { return m_album; }
     quint8 track() const { return m_track; }  // 0 = none
+    quint8 trackTotal() const { return m_trackTotal; }  // tracks of the disc, after the slash; 0 = none
     const QString& year() const { return m_year; }
     const QString& genre() const { return m_genre; }
     const QString& comment() const { return m_comment; }
@@ -46,6 +48,8 @@ public:
     void setArtist(const QString& value);
     void setAlbum(const QString& value);
     void setTrack(quint8 value) { m_track = value; }
+    // Written as "track/total" when both are set; a total without a track is not written.
+    void setTrackTotal(quint8 value) { m_trackTotal = value; }
     void setYear(const QString& value);
     void setGenre(const QString& value);
     void setComment(const QString& value);
@@ -66,6 +70,7 @@ private:
     QString m_artist;
     QString m_album;
     quint8 m_track;
+    quint8 m_trackTotal;
     QString m_year;
     QString m_genre;
     QString m_comment;

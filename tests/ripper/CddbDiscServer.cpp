@@ -13,7 +13,8 @@ QByteArray queriedDiscId(const cddbtest::Request& request)
 QByteArray xmcdEntry(const CddbDiscEntry& entry, const QByteArray& discId)
 {
     QByteArray text = "# xmcd\r\n#\r\n# Submitted via: test 1.0\r\n#\r\nDISCID=" + discId + "\r\nDTITLE="
-                      + entry.artist.toUtf8() + " / " + entry.album.toUtf8() + "\r\nDYEAR=1992\r\nDGENRE=Rock\r\n";
+                      + entry.artist.toUtf8() + " / " + entry.album.toUtf8() + "\r\nDYEAR=" + entry.year
+                      + "\r\nDGENRE=" + entry.genre + "\r\n";
     for (std::size_t t = 0; t < entry.titles.size(); ++t)
         if (entry.titles[t])
             text += "TTITLE" + QByteArray::number(qulonglong(t)) + '=' + entry.titles[t]->toUtf8() + "\r\n";

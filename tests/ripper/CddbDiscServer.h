@@ -16,6 +16,9 @@ struct CddbDiscEntry {
     QByteArray category = "rock";
     QString artist;
     QString album;
+    // The DYEAR and DGENRE lines' values (empty: the line is there without a value).
+    QByteArray year = "1992";
+    QByteArray genre = "Rock";
     // One per track; nothing: the entry has no TTITLE line for that track.
     std::vector<std::optional<QString>> titles;
 };

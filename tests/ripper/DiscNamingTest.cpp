@@ -16,6 +16,17 @@ TEST(DiscNaming, TitleLineIsTheFirstValueUpToCarriageReturn)
     EXPECT_EQ(cddbTitleLine(4, entry), "");       // key missing
 }
 
+// Only a line that starts with the key counts: a title that mentions it is no year.
+TEST(DiscNaming, EntryValueIsTheLineStartingWithItsKey)
+{
+    const QString entry = "# xmcd\r\nTTITLE0=DYEAR=1970\r\nDYEAR= 1991 \r\nDGENRE=Hard Rock\r\nDYEAR=2000\r\nEXTD=";
+    EXPECT_EQ(cddbEntryValue("DYEAR", entry), "1991");
+    EXPECT_EQ(cddbEntryValue("DGENRE", entry), "Hard Rock");
+    EXPECT_EQ(cddbEntryValue("EXTD", entry), "");
+    EXPECT_EQ(cddbEntryValue("DYEAR", "DGENRE=Rock\nDYEAR=1984"), "1984"); // LF alone, no end of line
+    EXPECT_EQ(cddbEntryValue("DYEAR", "# xmcd\r\nDTITLE=A / B\r\n"), "");
+}
+
 TEST(DiscNaming, OutputFolderJoinsBaseArtistAndAlbum)
 {
     const QString music = common::musicFolder();

@@ -91,6 +91,101 @@ TEST(DiscSession, ReadsTheRowsRenamesThemAndMakesTheRipJob)
     }
 }
 
+// The tags follow the lookup while the rows and the genre field are still the lookup's: a
+// renamed row gives its own name, an edited genre field wins over the entry's genre, and a new
+// disc forgets the entry. The track total counts the disc's audio tracks only.
+TEST(DiscSession, TagsFollowTheEntryWhileTheRowsAreTheLookups)
+{
+    const TestDisc disc({150, 76, 300, 200}, QStringLiteral("tags"));
+    disc.makeDataTrack(4);
+    rippertest::DriveImages images({disc.cuePath()});
+    ripper::DiscSession session;
+    ASSERT_TRUE(session.drive.enumerate());
+    ASSERT_TRUE(session.readDisc());
+    ripper::DiscAnswer answer;
+    answer.outcome = ripper::DiscAnswer::Outcome::Found;
+    answer.artist = QStringLiteral("Artist");
+    answer.album = QStringLiteral("Album");
+    answer.genre = QStringLiteral("rock");
+    answer.entryText = QStringLiteral("DTITLE=Artist / Album\r\nDYEAR=1991\r\nDGENRE=Hard Rock\r\n"
+                                      "TTITLE0=Mr. Jones & Co\r\nTTITLE1=A/B\r\nTTITLE2=Third\r\n");
+    session.applyCddb(answer, session.drive.toc());
+    EXPECT_EQ(names(session), QStringList({"Mr- Jones - Co.mp3", "A-B.mp3", "Third.mp3", ".mp3"}));
+    session.renameRow(2, QStringLiteral("Mine"));
+    session.setFormat(ripper::RipFormat::Ogg); // "Ogg": still the name the lookup gave
+
+    ripper::RipJob job = session.ripJob();
+    EXPECT_EQ(job.year, "1991");
+    EXPECT_EQ(job.genre, "Hard Rock");
+    EXPECT_EQ(job.trackTotal, 3);
+    ASSERT_EQ(job.rows.size(), 4u);
+    EXPECT_EQ(job.rows[0].title, "Mr. Jones & Co");
+    EXPECT_EQ(job.rows[1].title, "A/B");
+    EXPECT_EQ(job.rows[2].title, "Mine");
+
+    session.genre = QStringLiteral("Jazz");
+    EXPECT_EQ(session.ripJob().genre, "Jazz");
+
+    ASSERT_TRUE(session.readDisc());
+    job = session.ripJob();
+    EXPECT_EQ(job.year, "");
+    EXPECT_EQ(job.genre, "Unknown Genre");
+    EXPECT_EQ(job.rows[0].title, "Track-01");
+}
+
+// With the setting on, the lookup's names start with the two-digit track number; a disc read
+// keeps Track-NN. Changing the setting renames the rows that still carry a lookup's name and
+// leaves the user's names alone; the tags keep the entry's titles either way.
+TEST(DiscSession, TrackNumbersStartTheLookupsNamesWhenTheSettingIsOn)
+{
+    const TestDisc disc({150, 76, 300, 200}, QStringLiteral("numbered"));
+    rippertest::DriveImages images({disc.cuePath()});
+    ripper::DiscSession session;
+    session.settings.trackNumberPrefix = true;
+    ASSERT_TRUE(session.drive.enumerate());
+    ASSERT_TRUE(session.readDisc());
+    EXPECT_EQ(names(session), QStringList({"Track-01.mp3", "Track-02.mp3", "Track-03.mp3", "Track-04.mp3"}));
+    session.applyTrackNumberPrefix();
+    EXPECT_EQ(names(session), QStringList({"Track-01.mp3", "Track-02.mp3", "Track-03.mp3", "Track-04.mp3"}));
+
+    ripper::DiscAnswer answer;
+    answer.outcome = ripper::DiscAnswer::Outcome::Found;
+    answer.entryText = QStringLiteral("TTITLE0=Mr. Jones & Co\r\nTTITLE1=Vem\r\nTTITLE2=Third\r\n");
+    session.applyCddb(answer, session.drive.toc());
+    EXPECT_EQ(names(session), QStringList({"01 - Mr- Jones - Co.mp3", "02 - Vem.mp3", "03 - Third.mp3", "04.mp3"}));
+    EXPECT_EQ(session.ripJob().rows[0].title, "Mr. Jones & Co");
+
+    session.renameRow(2, QStringLiteral("Mine"));
+    session.setFormat(ripper::RipFormat::Ogg);
+    session.settings.trackNumberPrefix = false;
+    session.applyTrackNumberPrefix();
+    EXPECT_EQ(names(session), QStringList({"Mr- Jones - Co.Ogg", "Vem.Ogg", "Mine.Ogg", ".Ogg"}));
+    session.settings.trackNumberPrefix = true;
+    session.applyTrackNumberPrefix();
+    EXPECT_EQ(names(session), QStringList({"01 - Mr- Jones - Co.Ogg", "02 - Vem.Ogg", "Mine.Ogg", "04.Ogg"}));
+    EXPECT_EQ(session.ripJob().rows[1].title, "Vem");
+}
+
+// Batch rename numbers with two digits once the list holds ten rows, so the names sort in
+// track order; nine rows or fewer keep single digits.
+TEST(DiscSession, BatchRenamePadsTheNumbersOfTenRowsOrMore)
+{
+    struct Case {
+        int rows;
+        QString first, last;
+    } cases[] = {{1, "Song1.wav", "Song1.wav"}, {9, "Song1.wav", "Song9.wav"}, {10, "Song01.wav", "Song10.wav"},
+                 {12, "Song01.wav", "Song12.wav"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        ripper::DiscSession session;
+        session.format = ripper::RipFormat::Wav;
+        session.rows.resize(std::size_t(c.rows));
+        session.renameAllRows(QStringLiteral("Song"));
+        EXPECT_EQ(session.rows.front().saveAs, c.first);
+        EXPECT_EQ(session.rows.back().saveAs, c.last);
+    }
+}
+
 TEST(DiscSession, WithoutADiscThereAreNoRows)
 {
     rippertest::DriveImages none({});

@@ -28,7 +28,7 @@ TEST(OutputNames, RowsWithoutTitleOrWithOneNameGetFilesOfTheirOwn)
         QStringList expected; // every row's name afterwards
     };
     const auto row = [](const char* caption, const char* name, bool checked = true) {
-        return RipRow{caption, QString::fromUtf8(name), 75, 0, checked};
+        return RipRow{caption, QString::fromUtf8(name), 75, 0, checked, {}};
     };
     const Case cases[] = {
         {"repeats and empty titles",

@@ -58,11 +58,12 @@ struct Fixture {
     std::unique_ptr<RipperWindows> windows;
 };
 
+// stem1 ... stem9, or stem01 ... stem12 in a list of ten rows or more.
 QStringList numbered(const QString& stem, const QString& extension, int count)
 {
     QStringList names;
     for (int i = 1; i <= count; ++i)
-        names << stem + QString::number(i) + extension;
+        names << stem + QStringLiteral("%1").arg(i, count >= 10 ? 2 : 1, 10, QLatin1Char('0')) + extension;
     return names;
 }
 
@@ -166,6 +167,7 @@ TEST(BatchRename, NumbersEveryRowFromOneAndKeepsTheText)
         f.batch().Button1->click();
     }));
     EXPECT_EQ(f.names(), numbered(QStringLiteral("Song"), QStringLiteral(".mp3"), 12));
+    EXPECT_EQ(f.names()[0], "Song01.mp3");
     EXPECT_EQ(f.names()[9], "Song10.mp3");
     EXPECT_EQ(f.checks(), checksBefore);
 

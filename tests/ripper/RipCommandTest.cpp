@@ -280,6 +280,44 @@ TEST(RipCommand, UnreachableCddbServerIsReportedAndTheRipGoesOn)
     EXPECT_TRUE(QFile::exists(file));
 }
 
+// The tags of a disc the lookup named, read back by independent readers: the entry's own
+// spelling of the title, the track as n/total, the year and genre of the entry; an entry
+// without year or genre gives no year and the category as the genre.
+TEST(RipCommand, TagsCarryTheEntrysTitleTrackYearAndGenre)
+{
+    rippertest::CddbDiscEntry entry;
+    entry.artist = "Marillion";
+    entry.album = "Misplaced";
+    entry.year = "1985";
+    entry.genre = "Progressive Rock";
+    entry.titles = {QStringLiteral("Pseudo Silk"), QStringLiteral("Mr. Jones & Co"), QStringLiteral("Heart"),
+                    QStringLiteral("Lords")};
+    cddbtest::CddbTestServer server([&](const cddbtest::Request& r) { return rippertest::answerWithEntry(r, entry); });
+    testsupport::TempSettings temp;
+    temp.writeIni("[cddb]\nserver=" + server.address().toUtf8() + "\n[general]\ncddb_automatically=1\ncreate_playlist=0\n");
+    QTemporaryDir out;
+    for (const char* format : {"mp3", "ogg"}) {
+        SCOPED_TRACE(format);
+        const RipRun run = runRip({"--format", format, "--tracks", "2", "--out", out.path()}, {fourTrackDisc().cuePath()});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    }
+    EXPECT_EQ(riptest::filesIn(out.path()), QStringList({"Mr- Jones - Co.mp3", "Mr- Jones - Co.ogg"}));
+    EXPECT_EQ(riptest::mutagenFrames(out.filePath("Mr- Jones - Co.mp3")),
+              QStringList({"version=2.3", "TALB=Misplaced", "TCON=Progressive Rock", "TDRC=1985", // TYER, as
+                           "TIT2=Mr. Jones & Co", "TPE1=Marillion", "TRCK=2/4"}));                 // mutagen names it
+    const riptest::ToolRun comments = riptest::runTool("vorbiscomment", {"-l", out.filePath("Mr- Jones - Co.ogg")});
+    EXPECT_EQ(QString::fromUtf8(comments.out).split('\n', Qt::SkipEmptyParts),
+              QStringList({"TITLE=Mr. Jones & Co", "ARTIST=Marillion", "ALBUM=Misplaced", "GENRE=Progressive Rock",
+                           "DATE=1985", "TRACKNUMBER=2", "TRACKTOTAL=4"}));
+
+    entry.year = "";
+    entry.genre = "";
+    const RipRun plain = runRip({"--format", "mp3", "--tracks", "3", "--out", out.path()}, {fourTrackDisc().cuePath()});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    EXPECT_EQ(riptest::mutagenFrames(out.filePath("Heart.mp3")),
+              QStringList({"version=2.3", "TALB=Misplaced", "TCON=rock", "TIT2=Heart", "TPE1=Marillion", "TRCK=3/4"}));
+}
+
 TEST(RipCommand, MistakesAndFailuresHaveTheirExitCodes)
 {
     testsupport::TempSettings temp;

@@ -38,7 +38,7 @@ public:
         for (int k = 0; k < m_drive.trackCount(); ++k) {
             const QString caption = QString::asprintf("%.2d", k + 1);
             job.rows.push_back({caption, "Track-" + caption + common::extensionOf(format), m_drive.trackFrames(k),
-                                m_drive.trackStart(k), true});
+                                m_drive.trackStart(k), true, {}});
         }
     }
 

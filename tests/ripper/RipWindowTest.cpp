@@ -29,7 +29,9 @@
 
 #include <csignal>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <set>
 
 using desktop::MessageIcon;
 using riptest::RipWindow;
@@ -91,7 +93,7 @@ TEST(RipWindow, Mp3RowsOneAndThreeOfFourGiveTaggedFilesAndThePlaylist)
         expectSameSound(riptest::decodeMp3(w.file(name + ".mp3")), k, disc.trackFrames()[k]);
         EXPECT_EQ(riptest::mutagenFrames(w.file(name + ".mp3")),
                   QStringList({"version=2.3", "TALB=Unknown Album", "TCON=Unknown Genre", "TIT2=" + name,
-                               "TPE1=Unknown Artist"}));
+                               "TPE1=Unknown Artist", QStringLiteral("TRCK=%1/4").arg(k + 1)}));
     }
     const QString f = w.folder();
     EXPECT_EQ(testsupport::readFile(w.file("Playlist.pls")),
@@ -162,10 +164,46 @@ TEST(RipWindow, OggTracksAreCheckedDecodedAndTitledAndThePlaylistComesLast)
         const riptest::ToolRun comments = riptest::runTool("vorbiscomment", {"-l", path});
         EXPECT_EQ(QString::fromUtf8(comments.out).split('\n', Qt::SkipEmptyParts),
                   QStringList({QStringLiteral("TITLE=Track-0%1").arg(k + 1), "ARTIST=Unknown Artist",
-                               "ALBUM=Unknown Album", "GENRE=Unknown Genre"}));
+                               "ALBUM=Unknown Album", "GENRE=Unknown Genre",
+                               QStringLiteral("TRACKNUMBER=%1").arg(k + 1), "TRACKTOTAL=3"}));
     }
     ASSERT_EQ(w.desktop.boxes.size(), 1u);
     EXPECT_EQ(w.desktop.boxes[0].text, success);
+}
+
+// "CPU Usage" on the Ogg page chooses the pause the Vorbis writer takes before each block of
+// the window's rips: 11 ms for 1 (and for a value the page does not offer), 2 ms for 2, none for 3.
+TEST(RipWindow, CpuUsageChoosesThePauseOfTheVorbisWriter)
+{
+    const TestDisc disc({300}, QStringLiteral("cpu"));
+    struct Case {
+        QByteArray cpu;
+        std::set<long long> pauses; // in ms
+    } cases[] = {{"1", {11}}, {"2", {2}}, {"3", {}}, {"7", {11}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cpu.toStdString());
+        RipWindow w(disc, "[general]\ncddb_automatically=0\n[ogg]\ncpu=" + c.cpu + "\n");
+        std::mutex lock;
+        std::set<long long> taken;
+        int waits = 0;
+        ripper::RipLoopOptions options = w.progress->engine.loopOptions();
+        options.sink.oggWait = [&](std::chrono::milliseconds pause) {
+            const std::lock_guard guard(lock);
+            taken.insert(pause.count());
+            ++waits;
+        };
+        w.progress->engine.setLoopOptions(options);
+        w.choose("ogg");
+        w.check({0});
+        w.rip();
+        ASSERT_TRUE(w.result);
+        EXPECT_EQ(w.result->end, RipResult::End::Finished);
+        const std::lock_guard guard(lock);
+        EXPECT_EQ(taken, c.pauses);
+        if (!c.pauses.empty()) {
+            EXPECT_GE(waits, 10); // one before each 64 KiB block of the track's 689 KiB
+        }
+    }
 }
 
 // The rip runs on a worker: a timer of the user-interface thread keeps firing while a track is
@@ -492,7 +530,8 @@ TEST(RipWindow, ARenamedRowGivesItsTitleToTagAndPlaylist)
     w.rip();
     EXPECT_EQ(riptest::filesIn(w.folder()), QStringList({"My Song.mp3", "Playlist.pls"}));
     EXPECT_EQ(riptest::mutagenFrames(w.file("My Song.mp3")),
-              QStringList({"version=2.3", "TALB=Unknown Album", "TCON=Unknown Genre", "TIT2=My Song", "TPE1=Ana Moura"}));
+              QStringList({"version=2.3", "TALB=Unknown Album", "TCON=Unknown Genre", "TIT2=My Song", "TPE1=Ana Moura",
+                           "TRCK=2/4"}));
     EXPECT_TRUE(testsupport::readFile(w.file("Playlist.pls")).contains("\r\nTitle2=My Song\r\nLength2=4\r\n"));
 }
 

@@ -18,6 +18,7 @@ RipperSettings everyKeyChanged()
     RipperSettings s;
     s.cddbAutomatically = false;
     s.createPlaylist = false;
+    s.trackNumberPrefix = true;
     s.ripFolder = QStringLiteral("/srv/rips/");
     s.ripOpen = false;
     s.tempFolder = QStringLiteral("/var/tmp/clone");
@@ -44,6 +45,7 @@ TEST(RipperSettings, AMissingFileReadsAsTheDefaults)
     const RipperSettings s = RipperSettings::read(common::IniFile(temp.iniPath()));
     EXPECT_TRUE(s.cddbAutomatically);
     EXPECT_TRUE(s.createPlaylist);
+    EXPECT_FALSE(s.trackNumberPrefix);
     EXPECT_EQ(s.ripFolder, "");
     EXPECT_TRUE(s.ripOpen);
     EXPECT_EQ(s.tempFolder, "");
@@ -70,7 +72,8 @@ TEST(RipperSettings, EveryKeyRoundTripsUnderTheWrittenSectionNamesAndOrder)
 
     const QString text = QString::fromUtf8(temp.readIni());
     EXPECT_TRUE(text.contains("[editor]\ninputdevice=2")) << qPrintable(text);
-    const char* inOrder[] = {"[General]", "cddb_automatically=0", "create_playlist=0", "[Folder]",
+    const char* inOrder[] = {"[General]", "cddb_automatically=0", "create_playlist=0", "track_number_prefix=1",
+                             "[Folder]",
                              "rip_folder=/srv/rips/", "rip_open=0", "temp_folder=/var/tmp/clone", "[MP3]",
                              "dwSampleRate=48000Hz", "wBitrate=320kb/s", "channel=MONO", "bCopyright=1", "bCRC=1",
                              "bPrivate=1", "bOriginal=1", "[Ogg]", "cpu=3", "compr=90", "[cddb]",

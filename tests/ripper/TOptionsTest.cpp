@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using desktop::MessageIcon;
@@ -22,7 +23,7 @@ using ripper::RipperSettings;
 
 namespace {
 
-const QByteArray everyKeyFile = "[general]\ncddb_automatically=0\ncreate_playlist=1\n"
+const QByteArray everyKeyFile = "[general]\ncddb_automatically=0\ncreate_playlist=1\ntrack_number_prefix=1\n"
                                 "[folder]\nrip_folder=/srv/rips\nrip_open=0\ntemp_folder=/var/tmp/clone\n"
                                 "[mp3]\ndwSampleRate=32000Hz\nwBitrate=256kb/s\nchannel=DUALCHANNEL\n"
                                 "bCopyright=1\nbCRC=0\nbPrivate=1\nbOriginal=0\n"
@@ -51,6 +52,8 @@ TEST(TOptions, HasItsCaptionPagesAndButtons)
     EXPECT_EQ(options.Button3->text(), "Apply");
     EXPECT_EQ(options.Button4->text(), "Default");
     EXPECT_EQ(options.ripFolderBrowse->toolTip(), "Open the folder");
+    EXPECT_EQ(options.trackNumberCheck->text(), "Start file names with the track number");
+    EXPECT_TRUE(options.PageControl1->widget(0)->isAncestorOf(options.trackNumberCheck));
     EXPECT_EQ(options.bitRateCombo->count(), 14);
     EXPECT_EQ(options.comprCombo->count(), 8);
     for (QComboBox* combo : options.findChildren<QComboBox*>())
@@ -66,6 +69,7 @@ TEST(TOptions, ShowsEveryStoredKeyAndApplyWritesEveryChangedControlBack)
     options.FormShow();
     EXPECT_FALSE(options.cddbCheck->isChecked());
     EXPECT_TRUE(options.playlistCheck->isChecked());
+    EXPECT_TRUE(options.trackNumberCheck->isChecked());
     EXPECT_EQ(options.ripFolderEdit->text(), "/srv/rips");
     EXPECT_FALSE(options.ripOpenCheck->isChecked());
     EXPECT_EQ(options.tempFolderEdit->text(), "/var/tmp/clone");
@@ -84,6 +88,7 @@ TEST(TOptions, ShowsEveryStoredKeyAndApplyWritesEveryChangedControlBack)
     // Every control to another value, then Apply.
     options.cddbCheck->setChecked(true);
     options.playlistCheck->setChecked(false);
+    options.trackNumberCheck->setChecked(false);
     options.ripFolderEdit->setText(QStringLiteral("/data/Out"));
     options.ripOpenCheck->setChecked(true);
     options.tempFolderEdit->setText(QStringLiteral(""));
@@ -137,6 +142,7 @@ TEST(TOptions, DefaultSetsTheControlsAndCancelThenStoresNothing)
     options.Button4Click();
     EXPECT_TRUE(options.cddbCheck->isChecked());
     EXPECT_TRUE(options.playlistCheck->isChecked());
+    EXPECT_FALSE(options.trackNumberCheck->isChecked());
     EXPECT_TRUE(options.ripOpenCheck->isChecked());
     EXPECT_EQ(options.ripFolderEdit->text(), "");
     EXPECT_EQ(options.tempFolderEdit->text(), "");
@@ -194,6 +200,45 @@ TEST(TOptions, ApplyThatCannotStoreShowsTheErrorBoxAndKeepsTheProgramAndTheSetti
             EXPECT_EQ(f.temp.readIni(), c.ini) << c.what;
         }
     }
+}
+
+// Applying the track-number choice renames at once the rows the lookup named; a name the user
+// typed stays, and so do the rows of a disc without a lookup.
+TEST(TOptions, ApplyingTheTrackNumberChoiceRenamesTheLookupsRows)
+{
+    Fixture f;
+    f.temp.writeIni("[general]\ncddb_automatically=0\n");
+    rippertest::DriveImages drives({rippertest::twelveTrackDisc().cuePath()});
+    TMainForm main;
+    main.GetTrackList();
+    TOptions options(main);
+    const auto nameOf = [&](int row) { return main.ListView1->topLevelItem(row)->text(TMainForm::ColumnSaveAs); };
+    const auto applyWith = [&](bool on) {
+        options.FormShow();
+        options.trackNumberCheck->setChecked(on);
+        EXPECT_TRUE(options.Button3Click());
+    };
+    applyWith(true);
+    EXPECT_EQ(nameOf(0), "Track-01.mp3");
+    EXPECT_EQ(f.temp.readIni().contains("track_number_prefix=1"), true);
+
+    ripper::DiscAnswer answer;
+    answer.outcome = ripper::DiscAnswer::Outcome::Found;
+    answer.entryText = QStringLiteral("TTITLE0=Mr. Jones & Co\r\nTTITLE1=Vem\r\n");
+    main.takeEdits();
+    main.session.applyCddb(answer, main.drive.toc());
+    main.showRowNames();
+    EXPECT_EQ(nameOf(0), "01 - Mr- Jones - Co.mp3");
+    main.ListView1->topLevelItem(1)->setText(TMainForm::ColumnSaveAs, QStringLiteral("Typed.mp3"));
+
+    applyWith(false);
+    EXPECT_EQ(nameOf(0), "Mr- Jones - Co.mp3");
+    EXPECT_EQ(nameOf(1), "Typed.mp3");
+    EXPECT_EQ(nameOf(2), ".mp3");
+    applyWith(true);
+    EXPECT_EQ(nameOf(0), "01 - Mr- Jones - Co.mp3");
+    EXPECT_EQ(nameOf(1), "Typed.mp3");
+    EXPECT_EQ(nameOf(11), "12.mp3");
 }
 
 TEST(TOptions, BrowseButtonsPutThePickedFolderIntoTheirEdit)

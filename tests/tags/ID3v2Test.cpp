@@ -163,6 +163,34 @@ TEST(ID3v2, LoadReadsFrameValues)
     }
 }
 
+// The disc's track count rides in TRCK after a slash, both ways; a count without a track
+// number is no TRCK frame at all.
+TEST(ID3v2, TrackCountIsWrittenAfterTheSlashAndReadBack)
+{
+    struct Case {
+        int track, total;
+        QByteArray frames;
+    } cases[] = {
+        {3, 12, id3Frame("TRCK", QByteArray("\0" "3/12", 5))},
+        {3, 0, id3Frame("TRCK", QByteArray("\0" "3", 2))},
+        {0, 12, {}},
+    };
+    tagtest::Folder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frames.toStdString());
+        TID3v2 id3;
+        id3.setTrack(quint8(c.track));
+        id3.setTrackTotal(quint8(c.total));
+        EXPECT_EQ(id3.tagBytes(), id3Header(3, c.frames.size()) + c.frames);
+        const QString path = folder.file("song.mp3", tagtest::audio(100));
+        ASSERT_TRUE(id3.SaveToFile(path));
+        TID3v2 back;
+        ASSERT_TRUE(back.LoadFromFile(path));
+        EXPECT_EQ(back.track(), c.track);
+        EXPECT_EQ(back.trackTotal(), c.track != 0 ? c.total : 0);
+    }
+}
+
 TEST(ID3v2, OtherVersionsAndOverrunningSizesGiveEmptyFields)
 {
     const QByteArray frames = id3Frame("TIT2", QByteArray("\0Title", 6));
