@@ -3,18 +3,12 @@
 #include "burner/THelpWindow.h"
 #include "burner/Tmain.h"
 #include "desktop/DesktopServices.h"
-#include "tags/Genres.h"
+#include "desktop/Id3TagForm.h"
 
-#include <QComboBox>
-#include <QFileInfo>
-#include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -25,22 +19,6 @@ namespace burner {
 namespace {
 
 constexpr int fieldLength = 250;
-constexpr int trackLength = 2;
-
-// The track edit as a tag's track: a whole number above 0, else 0.
-quint8 trackOf(const QString& text)
-{
-    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
-    if (!integer.match(text).hasMatch())
-        return 0;
-    const int n = text.toInt();
-    return n > 0 && n <= 255 ? quint8(n) : 0;
-}
-
-QString trackText(quint8 track)
-{
-    return track > 0 ? QString::number(track) : QString();
-}
 
 } // namespace
 
@@ -50,10 +28,6 @@ Tid3_tag_editor::Tid3_tag_editor(Tmain& mainWindow, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("ID3 Tag Editor"));
     buildControls();
-    clear_fields();
-    enableVersions(true, true);
-    Radio_v1->setChecked(true);
-    showGenreList(true);
 }
 
 void Tid3_tag_editor::buildControls()
@@ -67,60 +41,23 @@ void Tid3_tag_editor::buildControls()
     label_filename->setMinimumWidth(label_filename->fontMetrics().averageCharWidth() * 60);
     layout->addWidget(label_filename);
 
-    auto* tagBox = new QGroupBox(this);
-    auto* form = new QFormLayout(tagBox);
-    const auto edit = [tagBox](int length) {
-        auto* e = new QLineEdit(tagBox);
-        e->setMaxLength(length);
-        return e;
-    };
-    label_version = new QLabel(tagBox);
-    QFont bold = label_version->font();
-    bold.setBold(true);
-    label_version->setFont(bold);
-    edit_title = edit(fieldLength);
-    edit_artist = edit(fieldLength);
-    edit_album = edit(fieldLength);
-    edit_year = edit(fieldLength);
-    edit_comment = edit(fieldLength);
-    edit_track = edit(trackLength);
-    const int shortWidth = edit_year->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16;
-    edit_year->setFixedWidth(shortWidth);
-    edit_track->setFixedWidth(shortWidth);
-    genrecombobox = new QComboBox(tagBox);
-    genrecombobox->addItem(QString());
-    genrecombobox->addItems(ID3Genres());
-    genrecombobox->setMaxVisibleItems(20);
-    genreEdit = edit(fieldLength);
-
-    form->addRow(QStringLiteral("Tag version:"), label_version);
-    form->addRow(QStringLiteral("Title:"), edit_title);
-    form->addRow(QStringLiteral("Artist:"), edit_artist);
-    form->addRow(QStringLiteral("Album:"), edit_album);
-    auto* yearTrack = new QHBoxLayout;
-    yearTrack->addWidget(edit_year);
-    yearTrack->addSpacing(16);
-    auto* trackLabel = new QLabel(QStringLiteral("Track:"), tagBox);
-    trackLabel->setBuddy(edit_track);
-    yearTrack->addWidget(trackLabel);
-    yearTrack->addWidget(edit_track);
-    yearTrack->addStretch(1);
-    form->addRow(QStringLiteral("Year:"), yearTrack);
-    // The list and the free text share one place; one of them is shown at a time.
-    auto* genre = new QHBoxLayout;
-    genre->addWidget(genrecombobox, 1);
-    genre->addWidget(genreEdit, 1);
-    form->addRow(QStringLiteral("Genre:"), genre);
-    form->addRow(QStringLiteral("Comment:"), edit_comment);
-    Radio_v1 = new QRadioButton(QStringLiteral("Save As ID3 V1"), tagBox);
-    Radio_v2 = new QRadioButton(QStringLiteral("Save As ID3 V2"), tagBox);
-    auto* versions = new QHBoxLayout;
-    versions->addWidget(Radio_v1);
-    versions->addSpacing(16);
-    versions->addWidget(Radio_v2);
-    versions->addStretch(1);
-    form->addRow(QString(), versions);
-    layout->addWidget(tagBox, 1);
+    desktop::Id3TagForm::Look look;
+    look.saveAsV1 = QStringLiteral("Save As ID3 V1");
+    look.saveAsV2 = QStringLiteral("Save As ID3 V2");
+    look.textLength = fieldLength;
+    tagForm = new desktop::Id3TagForm(look, this);
+    label_version = tagForm->versionLabel;
+    edit_title = tagForm->titleEdit;
+    edit_artist = tagForm->artistEdit;
+    edit_album = tagForm->albumEdit;
+    edit_year = tagForm->yearEdit;
+    edit_comment = tagForm->commentEdit;
+    edit_track = tagForm->trackEdit;
+    genrecombobox = tagForm->genreCombo;
+    genreEdit = tagForm->genreEdit;
+    Radio_v1 = tagForm->v1Radio;
+    Radio_v2 = tagForm->v2Radio;
+    layout->addWidget(tagForm, 1);
 
     // Navigation through the compilation, then the help link and the buttons.
     auto* bottom = new QHBoxLayout;
@@ -154,14 +91,6 @@ void Tid3_tag_editor::buildControls()
     }
     layout->addLayout(bottom);
 
-    connect(Radio_v1, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            Radio_v1Click();
-    });
-    connect(Radio_v2, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            Radio_v2Click();
-    });
     connect(cmd_save, &QPushButton::clicked, this, &Tid3_tag_editor::cmd_saveClick);
     connect(cmd_remove, &QPushButton::clicked, this, &Tid3_tag_editor::cmd_removeClick);
     connect(cmd_close, &QPushButton::clicked, this, &Tid3_tag_editor::cmd_closeClick);
@@ -186,73 +115,26 @@ void Tid3_tag_editor::FormShow()
 
 void Tid3_tag_editor::clear_fields()
 {
-    label_version->clear();
-    for (QLineEdit* e : {edit_title, edit_artist, edit_album, edit_year, edit_comment, edit_track, genreEdit})
-        e->clear();
-    genrecombobox->setCurrentIndex(0);
-}
-
-void Tid3_tag_editor::showGenreList(bool list)
-{
-    genrecombobox->setVisible(list);
-    genreEdit->setVisible(!list);
-}
-
-void Tid3_tag_editor::enableVersions(bool v1, bool v2)
-{
-    Radio_v1->setEnabled(v1);
-    Radio_v2->setEnabled(v2);
+    tagForm->clearFields();
 }
 
 void Tid3_tag_editor::Radio_v1Click()
 {
-    showGenreList(true);
+    tagForm->showVersion(true);
 }
 
 void Tid3_tag_editor::Radio_v2Click()
 {
-    showGenreList(false);
+    tagForm->showVersion(false);
 }
 
 void Tid3_tag_editor::show_id3tag()
 {
-    clear_fields();
     const QString path = m_main.selectedPath();
     label_filename->setText(path);
-    enableVersions(true, true);
-    if (path.isEmpty() || !id3v1.LoadFromFile(path))
-        return;
-    // A file with both tags is shown, and edited, as version 1.
-    if (id3v1.exists()) {
-        label_version->setText(QStringLiteral("V1"));
-        edit_title->setText(id3v1.title());
-        edit_artist->setText(id3v1.artist());
-        edit_album->setText(id3v1.album());
-        edit_year->setText(id3v1.year());
-        edit_comment->setText(id3v1.comment());
-        if (id3v1.genre() < ID3GenreCount)
-            genrecombobox->setCurrentIndex(id3v1.genre() + 1);
-        edit_track->setText(trackText(id3v1.track()));
-        enableVersions(true, false);
-        Radio_v1->setChecked(true);
-        showGenreList(true);
-        return;
-    }
-    if (!id3v2.LoadFromFile(path))
-        return;
-    if (id3v2.exists()) {
-        label_version->setText(QStringLiteral("V2"));
-        edit_title->setText(id3v2.title());
-        edit_artist->setText(id3v2.artist());
-        edit_album->setText(id3v2.album());
-        edit_year->setText(id3v2.year());
-        edit_comment->setText(id3v2.comment());
-        genreEdit->setText(id3v2.genre());
-        edit_track->setText(trackText(id3v2.track()));
-        enableVersions(false, true);
-        Radio_v2->setChecked(true);
-        showGenreList(false);
-    }
+    // A file without a tag, or one that cannot be read, may be given either version.
+    tagForm->enableVersions(true, true);
+    tagForm->showTagOf(path);
 }
 
 void Tid3_tag_editor::goToRow(int row)
@@ -297,32 +179,8 @@ void Tid3_tag_editor::rebuildMainList()
 
 void Tid3_tag_editor::cmd_saveClick()
 {
-    const QString path = m_main.selectedPath();
-    const quint8 track = trackOf(edit_track->text().trimmed());
-    bool saved = false;
-    if (!path.isEmpty() && QFileInfo(path).isFile()) {
-        if (Radio_v1->isChecked()) {
-            id3v1.setTitle(edit_title->text());
-            id3v1.setArtist(edit_artist->text());
-            id3v1.setAlbum(edit_album->text());
-            id3v1.setYear(edit_year->text());
-            id3v1.setComment(edit_comment->text());
-            const int genre = genrecombobox->currentIndex() - 1;
-            id3v1.setGenre(genre >= 0 ? quint8(genre) : quint8(ID3NoGenre));
-            id3v1.setTrack(track);
-            saved = id3v1.SaveToFile(path);
-        } else {
-            id3v2.setTitle(edit_title->text());
-            id3v2.setArtist(edit_artist->text());
-            id3v2.setAlbum(edit_album->text());
-            id3v2.setYear(edit_year->text());
-            id3v2.setComment(edit_comment->text());
-            id3v2.setGenre(genreEdit->text());
-            id3v2.setTrack(track);
-            saved = id3v2.SaveToFile(path);
-        }
-    }
-    if (!saved)
+    const quint8 track = desktop::Id3TagForm::trackNumber(edit_track->text().trimmed()).value_or(0);
+    if (!tagForm->saveTo(m_main.selectedPath(), track))
         desktop::showMessage(QStringLiteral("Can not save tag to the file: ") + label_filename->text(),
                              QStringLiteral("Error"), desktop::MessageIcon::Error);
     rebuildMainList();
@@ -331,18 +189,11 @@ void Tid3_tag_editor::cmd_saveClick()
 void Tid3_tag_editor::cmd_removeClick()
 {
     const QString path = label_filename->text();
-    bool removed = false;
-    if (!path.isEmpty() && QFileInfo(path).isFile())
-        removed = Radio_v1->isChecked() ? id3v1.RemoveFromFile(path) : id3v2.RemoveFromFile(path);
-    if (!removed) {
+    if (!tagForm->removeFrom(path)) {
         desktop::showMessage(QStringLiteral("Can not remove tag from the file: ") + path, QStringLiteral("Error"),
                              desktop::MessageIcon::Error);
         return;
     }
-    clear_fields();
-    enableVersions(true, true);
-    Radio_v1->setChecked(true);
-    showGenreList(true);
     // The row's title came from the tag just removed.
     rebuildMainList();
 }

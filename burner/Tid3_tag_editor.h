@@ -4,15 +4,12 @@
 // as a v1 or a v2 tag, removes a tag, and steps through the compilation by moving the main
 // list's selection. After a save or a removal the main list is rebuilt so the row's title
 // follows the tag. Failed saves and removals are reported; the file is then unchanged (the tag
-// library's guarantee).
+// library's guarantee). The tag's fields are the shared desktop::Id3TagForm.
 //
 //   burner::Tid3_tag_editor editor(mainWindow, &mainWindow);
 //   editor.exec();   // shows the selected row's tag
 //
 // User-interface thread only.
-#include "tags/ID3v1.h"
-#include "tags/ID3v2.h"
-
 #include <QDialog>
 
 class QComboBox;
@@ -22,6 +19,9 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 class Tmain;
+namespace desktop {
+class Id3TagForm;
+}
 
 namespace burner {
 
@@ -46,10 +46,10 @@ public:
     void cmd_lastClick();
     void label_helpClick();
 
-    TID3v1 id3v1;
-    TID3v2 id3v2;
     THelpWindow* helpWindow = nullptr;  // set by the program's window owner
 
+    // The tag's fields; the pointers below name its controls as this window calls them.
+    desktop::Id3TagForm* tagForm = nullptr;
     QLabel* label_filename = nullptr;
     QLabel* label_version = nullptr;
     QLineEdit* edit_title = nullptr;
@@ -77,8 +77,6 @@ protected:
 
 private:
     void buildControls();
-    void showGenreList(bool list);
-    void enableVersions(bool v1, bool v2);
     void goToRow(int row);
     // The main list rebuilt (titles follow the tags) with the same row selected again.
     void rebuildMainList();

@@ -1,7 +1,14 @@
 #pragma once
-
-#include "tags/ID3v1.h"
-#include "tags/ID3v2.h"
+// The ID3 tag editor: browse folders for MP3 files, show the ID3v1 tag of the selected file
+// (or its ID3v2 tag when it has no v1 tag), edit it, save it as a v1 or a v2 tag, or remove it.
+// The tag's fields are the shared desktop::Id3TagForm; failed saves and removals are reported
+// and leave the file unchanged (the tag library's guarantee).
+//
+//   Tid3editor editor(mainForm);
+//   editor.selectFile(path);   // shows its folder, selects it and shows its tag
+//   editor.exec();
+//
+// User-interface thread only.
 
 #include <QDialog>
 #include <QString>
@@ -18,9 +25,10 @@ class QRadioButton;
 class QToolButton;
 class QTreeView;
 class TId3Help;
+namespace desktop {
+class Id3TagForm;
+}
 
-// The ID3 tag editor: browse folders for MP3 files, show the ID3v1 tag of the selected file
-// (or its ID3v2 tag when it has no v1 tag), edit it, save it as a v1 or a v2 tag, or remove it.
 class Tid3editor : public QDialog {
     Q_OBJECT
 public:
@@ -46,8 +54,6 @@ public:
     void CloseButtonClick();
     void HelpLinkClick();
 
-    TID3v1 id3v1;
-    TID3v2 id3v2;
     TId3Help* helpBox = nullptr;  // set by the program's window owner
 
     // Controls.
@@ -55,6 +61,8 @@ public:
     QToolButton* UpButton = nullptr;
     QTreeView* PTShellList1 = nullptr;
     QFileSystemModel* shellModel = nullptr;
+    // The tag's fields; the pointers below name its controls as this window calls them.
+    desktop::Id3TagForm* tagForm = nullptr;
     QLabel* VersionLabel = nullptr;  // "V1", "V2" or empty
     QLineEdit* TitleEdit = nullptr;
     QLineEdit* ArtistEdit = nullptr;
@@ -79,11 +87,6 @@ private:
     void buildFolderControls();
     void showStartFolder();  // the user's music folder, or the home folder without one
     void fillFolderCombo();
-    // The combo for a v1 tag, the free-text edit for a v2 tag.
-    void showGenreCombo(bool combo);
-    void enableVersions(bool v1, bool v2);
-    // Both versions allowed, "Save As V1" checked: the state for a file without a tag.
-    void offerBothVersions();
 
     QString m_folder;
     // Folder and file icons from the style when the desktop has no icon theme.

@@ -11,6 +11,8 @@
 #include "support/ScriptedDesktop.h"
 #include "support/TempSettings.h"
 #include "tags/Genres.h"
+#include "tags/ID3v1.h"
+#include "tags/ID3v2.h"
 
 #include <QAction>
 #include <QComboBox>
