@@ -136,8 +136,11 @@ void Tmain::cmd_saveasClick()
 bool Tmain::saveAs()
 {
     for (;;) {
-        const QString answered = desktop::services().saveFileName(QStringLiteral("Save Playlist As"), dialogFolder(),
-                                                                  QStringLiteral("*.m3u (*.m3u);;*.pls (*.pls)"));
+        // The name saved under may get an extension the user did not type: the question below
+        // is about that name, and the only one.
+        const QString answered =
+            desktop::services().saveFileName(QStringLiteral("Save Playlist As"), dialogFolder(),
+                                             QStringLiteral("*.m3u (*.m3u);;*.pls (*.pls)"), desktop::ReplaceQuestion::Caller);
         if (answered.isEmpty())
             return false;
         const QString name = withExtension(answered, QStringLiteral("m3u"), true);

@@ -5,8 +5,9 @@
 //
 // The answers are outside input. Every lookup (a query and the reads of its matches) is bounded
 // in time (15 s by default, for the time spent waiting on the server over all its requests)
-// and in size (1 MiB per answer); answers that are not valid UTF-8 are read as Latin-1; only the configured server is contacted (no proxy, no redirect to another
-// host, http and https only); texts come out as valid UTF-8 without control characters.
+// and in size (1 MiB per answer); answers that are not valid UTF-8 are read as Latin-1; only
+// the configured server is contacted (no proxy, no redirect to another host, http and https
+// only); texts come out as valid UTF-8 without control characters.
 //
 // The calls are meant for one thread at a time (the thread that runs the lookup). While a
 // lookup waits for the network it runs the idle handler, so a window can handle its pending

@@ -7,6 +7,7 @@
 
 namespace desktop {
 
+enum class ReplaceQuestion { Dialog, Caller };
 enum class MessageIcon { None, Information, Warning, Error, Question };
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MessageResult { Ok, Cancel, Yes, No };
@@ -26,7 +27,10 @@ public:
     // Empty result / empty list: the user cancelled. Filters are Qt's "Name (*.a *.b);;..." form.
     virtual QString openFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
     virtual QStringList openFileNames(const QString& caption, const QString& folder, const QString& filter) = 0;
-    virtual QString saveFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
+    // `question`: who asks before an existing file is replaced, the dialog or the caller (a
+    // caller that adds an extension to the typed name asks itself, once, about the real name).
+    virtual QString saveFileName(const QString& caption, const QString& folder, const QString& filter,
+                                 ReplaceQuestion question = ReplaceQuestion::Dialog) = 0;
     virtual QString folderName(const QString& caption, const QString& folder) = 0;
     virtual std::optional<QColor> colour(const QColor& initial) = 0;
 

@@ -72,9 +72,12 @@ QStringList QtDesktopServices::openFileNames(const QString& caption, const QStri
     return QFileDialog::getOpenFileNames(owner(), caption, folder, filter);
 }
 
-QString QtDesktopServices::saveFileName(const QString& caption, const QString& folder, const QString& filter)
+QString QtDesktopServices::saveFileName(const QString& caption, const QString& folder, const QString& filter,
+                                        ReplaceQuestion question)
 {
-    return QFileDialog::getSaveFileName(owner(), caption, folder, filter);
+    const QFileDialog::Options options =
+        question == ReplaceQuestion::Caller ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options();
+    return QFileDialog::getSaveFileName(owner(), caption, folder, filter, nullptr, options);
 }
 
 QString QtDesktopServices::folderName(const QString& caption, const QString& folder)

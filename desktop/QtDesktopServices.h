@@ -11,7 +11,8 @@ public:
                              MessageButtons buttons) override;
     QString openFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QStringList openFileNames(const QString& caption, const QString& folder, const QString& filter) override;
-    QString saveFileName(const QString& caption, const QString& folder, const QString& filter) override;
+    QString saveFileName(const QString& caption, const QString& folder, const QString& filter,
+                         ReplaceQuestion question = ReplaceQuestion::Dialog) override;
     QString folderName(const QString& caption, const QString& folder) override;
     std::optional<QColor> colour(const QColor& initial) override;
     bool openPath(const QString& path) override;

@@ -124,6 +124,10 @@ void RipLoop::run()
         });
         return;
     }
+    // What an earlier rip into this folder could not clear up (it was killed outright) goes
+    // now that the folder is this rip's.
+    if (lock.state() == FolderLock::State::Held)
+        removeLeftTemporaries(m_folder, {"part", "convert"});
     std::int64_t jobFrames = 0;
     for (const RipRow& row : m_job.rows) {
         m_total += row.checked ? 1 : 0;

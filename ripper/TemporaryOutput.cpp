@@ -6,10 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ripper {
@@ -46,6 +48,26 @@ bool moveOverFinal(const QString& temporary, const QString& finalPath)
         return true;
     QFile::remove(temporary);
     return false;
+}
+
+int removeLeftTemporaries(const QString& folder, std::initializer_list<const char*> suffixes)
+{
+    QStringList alternatives;
+    for (const char* suffix : suffixes)
+        alternatives << QRegularExpression::escape(QLatin1String(suffix));
+    // ".<name>.<1 to 6 hexadecimal digits>.<suffix>", as createTemporaryBeside() makes them.
+    const QRegularExpression left(QStringLiteral("^\\..+\\.[0-9a-f]{1,6}\\.(%1)$").arg(alternatives.join(QLatin1Char('|'))));
+    int removed = 0;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!left.match(name).hasMatch())
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        struct stat st {};
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.constData()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace ripper

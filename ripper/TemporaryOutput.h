@@ -10,6 +10,9 @@
 //   never opens a file or a link that was there before. Empty result: nothing was created.
 // - moveOverFinal() renames in one step; on failure the temporary is removed and whatever had
 //   the final name stays as it was.
+// - removeLeftTemporaries() clears what a rip that was killed outright (kill -9, a power cut)
+//   left in a folder: the caller must hold the folder (FolderLock.h), so no other rip is
+//   writing any of them.
 // - Plain file-system calls: any thread.
 //
 //   const QString part = ripper::createTemporaryBeside(final, "part");
@@ -17,6 +20,7 @@
 //   if (!ripper::moveOverFinal(part, final)) { /* report; nothing is left behind */ }
 
 #include <QString>
+#include <initializer_list>
 
 namespace ripper {
 
@@ -25,5 +29,9 @@ namespace ripper {
 QString createTemporaryBeside(const QString& finalPath, const char* suffix, int* error = nullptr);
 
 bool moveOverFinal(const QString& temporary, const QString& finalPath);
+
+// Removes the regular files of `folder` named as createTemporaryBeside() names them with one of
+// `suffixes`; links and anything else stay. Returns how many went.
+int removeLeftTemporaries(const QString& folder, std::initializer_list<const char*> suffixes);
 
 } // namespace ripper

@@ -110,6 +110,9 @@ TEST(PlaylistFiles, ReplaceQuestionNoAsksForAnotherName)
     f.desktop.answerBoxes({MessageResult::Yes});
     main.cmd_saveasClick();
     EXPECT_TRUE(testsupport::readFile(f.path("old.m3u")).startsWith("#EXTM3U\r\n"));
+    // The window's question is the only one: the save dialog is told not to ask its own.
+    EXPECT_EQ(f.desktop.replaceQuestions,
+              std::vector<desktop::ReplaceQuestion>(3, desktop::ReplaceQuestion::Caller));
 }
 
 TEST(PlaylistFiles, AFailedWriteIsReportedAndKeepsTheOldFile)

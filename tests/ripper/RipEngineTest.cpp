@@ -9,6 +9,7 @@
 #include "support/TempSettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -183,6 +184,30 @@ TEST(RipEngine, ASecondRipIntoABusyFolderIsRefused)
     }
     EXPECT_EQ(rip.rip(1).result.end, RipResult::End::Finished);
     EXPECT_EQ(ripper::FolderLock(rip.out.path()).state(), ripper::FolderLock::State::Held) << "let go after the rip";
+}
+
+// What a rip killed outright left under temporary names goes with the next rip into the folder;
+// files that only look alike, and links, stay.
+TEST(RipEngine, TheNextRipClearsTheTemporariesAKilledRipLeft)
+{
+    const TestDisc disc({75}, QStringLiteral("left"));
+    HandMadeJob rip(disc, RipFormat::Wav);
+    const QDir out(rip.out.path());
+    const QStringList left{".Track-01.mp3.a1b2c3.convert", ".Song.ogg.f.part", ".Track-01.wav.00ff00.part"};
+    const QStringList kept{".hidden", "notes.part", ".x.mp3.zz.part", ".x.mp3.abc.partial", "Track-09.wav"};
+    for (const QString& name : left + kept)
+        testsupport::writeFile(out.filePath(name), "old");
+    QTemporaryDir elsewhere;
+    testsupport::writeFile(elsewhere.filePath("target"), "theirs");
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("target"), out.filePath(".link.wav.abc.part")));
+
+    ASSERT_EQ(rip.rip(1).result.end, RipResult::End::Finished);
+    QStringList expected = kept + QStringList{".link.wav.abc.part", "Track-01.wav", "Playlist.pls"};
+    QStringList present = out.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    expected.sort();
+    present.sort();
+    EXPECT_EQ(present, expected);
+    EXPECT_EQ(testsupport::readFile(elsewhere.filePath("target")), "theirs");
 }
 
 // A track that cannot be read ends the rip with the error as data; whatever the number of jobs,

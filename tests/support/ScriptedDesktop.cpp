@@ -66,8 +66,10 @@ QStringList ScriptedDesktop::openFileNames(const QString& caption, const QString
     return answer;
 }
 
-QString ScriptedDesktop::saveFileName(const QString& caption, const QString&, const QString&)
+QString ScriptedDesktop::saveFileName(const QString& caption, const QString&, const QString&,
+                                      desktop::ReplaceQuestion question)
 {
+    replaceQuestions.push_back(question);
     return nextFile(caption);
 }
 

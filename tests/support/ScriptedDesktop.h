@@ -36,6 +36,7 @@ public:
 
     std::vector<Box> boxes;
     QStringList dialogCaptions;
+    std::vector<desktop::ReplaceQuestion> replaceQuestions;  // of each save dialog, in order
     QStringList openedPaths;
     std::vector<Started> startedPrograms;
 
@@ -43,7 +44,8 @@ public:
                                       desktop::MessageButtons buttons) override;
     QString openFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QStringList openFileNames(const QString& caption, const QString& folder, const QString& filter) override;
-    QString saveFileName(const QString& caption, const QString& folder, const QString& filter) override;
+    QString saveFileName(const QString& caption, const QString& folder, const QString& filter,
+                         desktop::ReplaceQuestion question = desktop::ReplaceQuestion::Dialog) override;
     QString folderName(const QString& caption, const QString& folder) override;
     std::optional<QColor> colour(const QColor& initial) override;
     bool openPath(const QString& path) override;
