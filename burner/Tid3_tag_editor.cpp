@@ -3,7 +3,7 @@
 #include "burner/THelpWindow.h"
 #include "burner/Tmain.h"
 #include "desktop/DesktopServices.h"
-#include "desktop/Id3TagForm.h"
+#include "tags/Id3TagForm.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,11 +41,11 @@ void Tid3_tag_editor::buildControls()
     label_filename->setMinimumWidth(label_filename->fontMetrics().averageCharWidth() * 60);
     layout->addWidget(label_filename);
 
-    desktop::Id3TagForm::Look look;
+    tags::Id3TagForm::Look look;
     look.saveAsV1 = QStringLiteral("Save As ID3 V1");
     look.saveAsV2 = QStringLiteral("Save As ID3 V2");
     look.textLength = fieldLength;
-    tagForm = new desktop::Id3TagForm(look, this);
+    tagForm = new tags::Id3TagForm(look, this);
     label_version = tagForm->versionLabel;
     edit_title = tagForm->titleEdit;
     edit_artist = tagForm->artistEdit;
@@ -179,7 +179,7 @@ void Tid3_tag_editor::rebuildMainList()
 
 void Tid3_tag_editor::cmd_saveClick()
 {
-    const quint8 track = desktop::Id3TagForm::trackNumber(edit_track->text().trimmed()).value_or(0);
+    const quint8 track = tags::Id3TagForm::trackNumber(edit_track->text().trimmed()).value_or(0);
     if (!tagForm->saveTo(m_main.selectedPath(), track))
         desktop::showMessage(QStringLiteral("Can not save tag to the file: ") + label_filename->text(),
                              QStringLiteral("Error"), desktop::MessageIcon::Error);

@@ -4,7 +4,7 @@
 // as a v1 or a v2 tag, removes a tag, and steps through the compilation by moving the main
 // list's selection. After a save or a removal the main list is rebuilt so the row's title
 // follows the tag. Failed saves and removals are reported; the file is then unchanged (the tag
-// library's guarantee). The tag's fields are the shared desktop::Id3TagForm.
+// library's guarantee). The tag's fields are the shared tags::Id3TagForm.
 //
 //   burner::Tid3_tag_editor editor(mainWindow, &mainWindow);
 //   editor.exec();   // shows the selected row's tag
@@ -19,7 +19,7 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 class Tmain;
-namespace desktop {
+namespace tags {
 class Id3TagForm;
 }
 
@@ -49,7 +49,7 @@ public:
     THelpWindow* helpWindow = nullptr;  // set by the program's window owner
 
     // The tag's fields; the pointers below name its controls as this window calls them.
-    desktop::Id3TagForm* tagForm = nullptr;
+    tags::Id3TagForm* tagForm = nullptr;
     QLabel* label_filename = nullptr;
     QLabel* label_version = nullptr;
     QLineEdit* edit_title = nullptr;

@@ -3,7 +3,7 @@
 #include "common/FolderChain.h"
 #include "common/ProgramPaths.h"
 #include "desktop/DesktopServices.h"
-#include "desktop/Id3TagForm.h"
+#include "tags/Id3TagForm.h"
 #include "ripper/LinkLabel.h"
 #include "ripper/TId3Help.h"
 
@@ -58,11 +58,11 @@ void Tid3editor::buildControls()
     panes->addLayout(browse, 1);
 
     // Right: the tag, its text edits held to what a v1 tag stores while "Save As V1" is checked.
-    desktop::Id3TagForm::Look look;
+    tags::Id3TagForm::Look look;
     look.genreCaption = QStringLiteral("Genre");
     look.zeroTrackShown = true;
     look.textMinimumWidth = 240;
-    tagForm = new desktop::Id3TagForm(look, this);
+    tagForm = new tags::Id3TagForm(look, this);
     VersionLabel = tagForm->versionLabel;
     TitleEdit = tagForm->titleEdit;
     ArtistEdit = tagForm->artistEdit;
@@ -119,13 +119,13 @@ void Tid3editor::Radio_v2Click()
 
 void Tid3editor::PTShellList1SelectItem()
 {
-    if (tagForm->showTagOf(selectedFile()) == desktop::Id3TagForm::Shown::NoTag)
+    if (tagForm->showTagOf(selectedFile()) == tags::Id3TagForm::Shown::NoTag)
         tagForm->offerBothVersions();
 }
 
 void Tid3editor::SaveButtonClick()
 {
-    const std::optional<quint8> track = desktop::Id3TagForm::trackNumber(TrackEdit->text());
+    const std::optional<quint8> track = tags::Id3TagForm::trackNumber(TrackEdit->text());
     if (!track) {
         desktop::showMessage(QStringLiteral("Please enter Track as integer!"), QStringLiteral("Error"),
                              desktop::MessageIcon::Error);

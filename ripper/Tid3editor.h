@@ -1,7 +1,7 @@
 #pragma once
 // The ID3 tag editor: browse folders for MP3 files, show the ID3v1 tag of the selected file
 // (or its ID3v2 tag when it has no v1 tag), edit it, save it as a v1 or a v2 tag, or remove it.
-// The tag's fields are the shared desktop::Id3TagForm; failed saves and removals are reported
+// The tag's fields are the shared tags::Id3TagForm; failed saves and removals are reported
 // and leave the file unchanged (the tag library's guarantee).
 //
 //   Tid3editor editor(mainForm);
@@ -25,7 +25,7 @@ class QRadioButton;
 class QToolButton;
 class QTreeView;
 class TId3Help;
-namespace desktop {
+namespace tags {
 class Id3TagForm;
 }
 
@@ -62,7 +62,7 @@ public:
     QTreeView* PTShellList1 = nullptr;
     QFileSystemModel* shellModel = nullptr;
     // The tag's fields; the pointers below name its controls as this window calls them.
-    desktop::Id3TagForm* tagForm = nullptr;
+    tags::Id3TagForm* tagForm = nullptr;
     QLabel* VersionLabel = nullptr;  // "V1", "V2" or empty
     QLineEdit* TitleEdit = nullptr;
     QLineEdit* ArtistEdit = nullptr;

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Checks the include arrows of shared/DESIGN.md on every source folder: an #include never runs
 # upward (a layer includes no program, common/ includes no layer) nor across programs.
-#   base:            common/ (includes only itself), desktop/ (may include common/, and tags/
-#                    for the tag form both tag editors embed)
+#   base:            common/ (includes only itself), desktop/ (may include common/)
 #   shared blocks:   audiofile/ playlists/
 #   layers:          cdaudio/ mp3enc/ oggenc/ cdwriter/ sound/ media/ audioeditor/ winamp/
 #                    (may use one another, as media/ uses sound/ and cdaudio/)
@@ -32,7 +31,7 @@ allowed() {
     rt=$(rank "$to")
     [ -z "$rt" ] && return 0 # not one of the suite's folders (a system or library header)
     [ "$from" = common ] && return 1
-    [ "$from" = desktop ] && { [ "$to" = common ] || [ "$to" = tags ]; return; }
+    [ "$from" = desktop ] && { [ "$to" = common ]; return; }
     [ "$rf" = 2 ] && [ "$rt" = 2 ] && return 0
     [ "$rt" -lt "$rf" ]
 }

@@ -1,4 +1,4 @@
-#include "desktop/Id3TagForm.h"
+#include "tags/Id3TagForm.h"
 
 #include "tags/Genres.h"
 
@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 
-namespace desktop {
+namespace tags {
 
 namespace {
 
@@ -242,4 +242,4 @@ std::optional<quint8> Id3TagForm::trackNumber(const QString& text)
     return ok && number > 0 && number <= 255 ? quint8(number) : quint8(0);
 }
 
-} // namespace desktop
+} // namespace tags

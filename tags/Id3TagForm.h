@@ -10,11 +10,11 @@
 // fails returns false and leaves the file as it was (the tag classes' guarantee); the window
 // tells the user in its own words.
 //
-//   desktop::Id3TagForm::Look look;
+//   tags::Id3TagForm::Look look;
 //   look.genreCaption = u"Genre:"_s;
-//   auto* form = new desktop::Id3TagForm(look, this);
+//   auto* form = new tags::Id3TagForm(look, this);
 //   form->showTagOf(path);
-//   if (auto track = desktop::Id3TagForm::trackNumber(form->trackEdit->text()))
+//   if (auto track = tags::Id3TagForm::trackNumber(form->trackEdit->text()))
 //       saved = form->saveTo(path, *track);
 //
 // A widget: user-interface thread only.
@@ -30,7 +30,7 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 
-namespace desktop {
+namespace tags {
 
 class Id3TagForm : public QGroupBox {
     Q_OBJECT
@@ -104,4 +104,4 @@ private:
     Look m_look;
 };
 
-} // namespace desktop
+} // namespace tags

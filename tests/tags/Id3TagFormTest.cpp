@@ -1,13 +1,13 @@
 // The tag form on its own: the track rule both editors save by, and the edit lengths each look
 // gives while either version is chosen.
-#include "desktop/Id3TagForm.h"
+#include "tags/Id3TagForm.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
-using desktop::Id3TagForm;
+using tags::Id3TagForm;
 
 TEST(Id3TagForm, ReadsTheTrackAsAWholeNumberOfOneByte)
 {
