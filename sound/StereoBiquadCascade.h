@@ -1,0 +1,40 @@
+#pragma once
+
+// Runs biquad sections one after another (a cascade) over interleaved stereo float frames, in
+// place, fast: the equalizer's inner loop. Every section is a transposed direct form II filter
+//   y = b0 x + s1;  s1 = b1 x - a1 y + s2;  s2 = b2 x - a2 y
+// with one state (s1, s2) per channel, kept in double between calls so a block boundary, a
+// change of coefficients or another implementation of the same filter continues where this one
+// stopped. Inside a call the work is done in float.
+//
+//   sound::BiquadCoefficients c[2] = {...};
+//   sound::StereoBiquadState s[2] = {};
+//   sound::runStereoBiquadCascade(c, s, 2, samples, frames);   // samples: L R L R ...
+//
+// The sections' filters run side by side: section k works on frame i while section k + 1 works
+// on frame i - 1, so one vector instruction serves several sections and no long chain of
+// dependent arithmetic decides the speed. On x86-64 processors with AVX2 and FMA a build for
+// them is chosen at run time; elsewhere the same code runs with the compiler's baseline.
+// A tiny constant rides on the signal through the sections and is taken off at the end, so
+// states that fade out never become denormal numbers (which are very slow to compute with).
+//
+// Never fails; any count of sections and frames (zero included) is fine. Not thread-safe on
+// the same states; different states may run on different threads at once.
+
+#include <cstddef>
+
+namespace sound {
+
+struct BiquadCoefficients {
+    double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+};
+
+struct StereoBiquadState {
+    double s1[2] = {0, 0}; // left, right
+    double s2[2] = {0, 0};
+};
+
+void runStereoBiquadCascade(const BiquadCoefficients* sections, StereoBiquadState* states,
+                            std::size_t count, float* samples, std::size_t frames);
+
+} // namespace sound
