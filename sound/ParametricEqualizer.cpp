@@ -83,10 +83,13 @@ void ParametricEqualizer::processCascade(ParametricEqualizer* const* bands, std:
         }
         return;
     }
+    // Other channel counts, one channel after another, with the same guard against denormal
+    // states in silence as the stereo cascade.
+    constexpr double kDenormalGuard = kBiquadDenormalGuard;
     for (unsigned c = 0; c < channels; ++c) {
         float* p = samples + c;
         for (std::size_t i = 0; i < frames; ++i, p += channels) {
-            double x = *p;
+            double x = *p + kDenormalGuard;
             for (std::size_t k = 0; k < n; ++k) {
                 const BiquadCoefficients& q = active[k]->m_coefficients;
                 State& s = active[k]->m_state[c];
@@ -95,7 +98,7 @@ void ParametricEqualizer::processCascade(ParametricEqualizer* const* bands, std:
                 s.s2 = q.b2 * x - q.a2 * y;
                 x = y;
             }
-            *p = float(x);
+            *p = float(x - kDenormalGuard);
         }
     }
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <type_traits>
 
 namespace sound {
 namespace {
@@ -22,9 +21,7 @@ constexpr int kSlotsPerVector = kLanes / 2;
 constexpr int kMaxVectors = 4;
 constexpr std::size_t kSectionsPerPass = kSlotsPerVector * kMaxVectors;
 
-// Keeps fading states far above the denormal range; far below anything audible (an int16
-// step is 3e-5), and the sections pass a constant unchanged (their gain at 0 Hz is 1).
-constexpr float kDenormalGuard = 1e-15f;
+constexpr float kDenormalGuard = kBiquadDenormalGuard;
 
 // The filters in state-space form: the same states as the transposed direct form II, but
 // each new state depends on the old ones through a single multiply-add, which keeps the

@@ -25,6 +25,11 @@
 
 namespace sound {
 
+// The tiny constant added before the sections and taken off after them: far above the denormal
+// range, far below anything audible (an int16 step is 3e-5), and passed unchanged by sections
+// whose gain at 0 Hz is 1, as every equalizer band's is.
+inline constexpr float kBiquadDenormalGuard = 1e-15f;
+
 struct BiquadCoefficients {
     double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
 };
