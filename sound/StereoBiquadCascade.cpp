@@ -6,6 +6,11 @@
 namespace sound {
 namespace {
 
+constexpr float kDenormalGuard = kBiquadDenormalGuard;
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ORVANE_CASCADE_HAS_AVX2_BUILD 1
+
 // Eight float lanes: four sections, each with its left and right channel side by side. With
 // M vectors there are 4 M slots; lane 2i + c of vector j holds channel c of slot j + i M. A
 // slot's output goes to the same lane of the next vector one step later; only the last
@@ -20,8 +25,6 @@ constexpr int kLanes = 8;
 constexpr int kSlotsPerVector = kLanes / 2;
 constexpr int kMaxVectors = 4;
 constexpr std::size_t kSectionsPerPass = kSlotsPerVector * kMaxVectors;
-
-constexpr float kDenormalGuard = kBiquadDenormalGuard;
 
 // The filters in state-space form: the same states as the transposed direct form II, but
 // each new state depends on the old ones through a single multiply-add, which keeps the
@@ -154,14 +157,6 @@ template <int M>
     }
 }
 
-void runPassBaseline(const BiquadCoefficients* sections, StereoBiquadState* states,
-                     std::size_t count, float* samples, std::size_t frames)
-{
-    runPass(sections, states, count, samples, frames);
-}
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define ORVANE_CASCADE_HAS_AVX2_BUILD 1
 __attribute__((target("avx2,fma"))) void runPassAvx2(const BiquadCoefficients* sections,
                                                      StereoBiquadState* states, std::size_t count,
                                                      float* samples, std::size_t frames)
@@ -184,17 +179,50 @@ bool cpuHasAvx2()
 void runStereoBiquadCascade(const BiquadCoefficients* sections, StereoBiquadState* states,
                             std::size_t count, float* samples, std::size_t frames)
 {
-    if (frames == 0)
-        return;
-    for (std::size_t first = 0; first < count; first += kSectionsPerPass) {
-        const std::size_t n = std::min(kSectionsPerPass, count - first);
 #ifdef ORVANE_CASCADE_HAS_AVX2_BUILD
-        if (cpuHasAvx2()) {
-            runPassAvx2(sections + first, states + first, n, samples, frames);
-            continue;
-        }
+    if (cpuHasAvx2()) {
+        if (frames == 0)
+            return;
+        for (std::size_t first = 0; first < count; first += kSectionsPerPass)
+            runPassAvx2(sections + first, states + first, std::min(kSectionsPerPass, count - first),
+                        samples, frames);
+        return;
+    }
 #endif
-        runPassBaseline(sections + first, states + first, n, samples, frames);
+    runStereoBiquadCascadePortably(sections, states, count, samples, frames);
+}
+
+void runStereoBiquadCascadePortably(const BiquadCoefficients* sections, StereoBiquadState* states,
+                                    std::size_t count, float* samples, std::size_t frames)
+{
+    // Frame by frame through all sections, both channels as the two lanes of one vector (the
+    // baseline's 16-byte vectors do that well; wider ones it would have to emulate).
+    typedef double Pair __attribute__((vector_size(16)));
+    constexpr std::size_t kChunk = 32;
+    const double guard = kDenormalGuard;
+    for (std::size_t first = 0; first < count; first += kChunk) {
+        const std::size_t n = std::min(kChunk, count - first);
+        Pair b0[kChunk], b1[kChunk], b2[kChunk], a1[kChunk], a2[kChunk], s1[kChunk], s2[kChunk];
+        for (std::size_t k = 0; k < n; ++k) {
+            const BiquadCoefficients& q = sections[first + k];
+            const StereoBiquadState& s = states[first + k];
+            b0[k] = Pair{q.b0, q.b0}, b1[k] = Pair{q.b1, q.b1}, b2[k] = Pair{q.b2, q.b2};
+            a1[k] = Pair{q.a1, q.a1}, a2[k] = Pair{q.a2, q.a2};
+            s1[k] = Pair{s.s1[0], s.s1[1]}, s2[k] = Pair{s.s2[0], s.s2[1]};
+        }
+        for (std::size_t i = 0; i < frames; ++i) {
+            Pair x = {samples[2 * i] + guard, samples[2 * i + 1] + guard};
+            for (std::size_t k = 0; k < n; ++k) {
+                const Pair y = b0[k] * x + s1[k];
+                s1[k] = b1[k] * x - a1[k] * y + s2[k];
+                s2[k] = b2[k] * x - a2[k] * y;
+                x = y;
+            }
+            samples[2 * i] = float(x[0] - guard);
+            samples[2 * i + 1] = float(x[1] - guard);
+        }
+        for (std::size_t k = 0; k < n; ++k)
+            states[first + k] = {{s1[k][0], s1[k][1]}, {s2[k][0], s2[k][1]}};
     }
 }
 

@@ -5,16 +5,17 @@
 //   y = b0 x + s1;  s1 = b1 x - a1 y + s2;  s2 = b2 x - a2 y
 // with one state (s1, s2) per channel, kept in double between calls so a block boundary, a
 // change of coefficients or another implementation of the same filter continues where this one
-// stopped. Inside a call the work is done in float.
+// stopped. Inside a call the vectorised form works in float.
 //
 //   sound::BiquadCoefficients c[2] = {...};
 //   sound::StereoBiquadState s[2] = {};
 //   sound::runStereoBiquadCascade(c, s, 2, samples, frames);   // samples: L R L R ...
 //
-// The sections' filters run side by side: section k works on frame i while section k + 1 works
-// on frame i - 1, so one vector instruction serves several sections and no long chain of
-// dependent arithmetic decides the speed. On x86-64 processors with AVX2 and FMA a build for
-// them is chosen at run time; elsewhere the same code runs with the compiler's baseline.
+// On x86-64 processors with AVX2 and FMA (chosen at run time) the sections' filters run side by
+// side: section k works on frame i while section k + 1 works on frame i - 1, so one vector
+// instruction serves several sections and no long chain of dependent arithmetic decides the
+// speed. Elsewhere runStereoBiquadCascadePortably() runs instead: frame by frame, in double;
+// the two agree to within float rounding.
 // A tiny constant rides on the signal through the sections and is taken off at the end, so
 // states that fade out never become denormal numbers (which are very slow to compute with).
 //
@@ -41,5 +42,7 @@ struct StereoBiquadState {
 
 void runStereoBiquadCascade(const BiquadCoefficients* sections, StereoBiquadState* states,
                             std::size_t count, float* samples, std::size_t frames);
+void runStereoBiquadCascadePortably(const BiquadCoefficients* sections, StereoBiquadState* states,
+                                    std::size_t count, float* samples, std::size_t frames);
 
 } // namespace sound

@@ -59,18 +59,24 @@ TEST_P(StereoBiquadCascade, MatchesSectionsRunOneAfterAnotherAcrossBlocks)
             }
         }
 
-    // Blocks from empty and single frames up to longer than the cascade's own fill.
-    std::vector<sound::StereoBiquadState> states(count);
-    for (std::size_t at = 0; at < frames;) {
-        const std::size_t sizes[] = {0, 1, 2, 7, 31, 64, 1000, 4096};
-        const std::size_t n = std::min(sizes[random() % 8], frames - at);
-        sound::runStereoBiquadCascade(sections.data(), states.data(), count, samples.data() + 2 * at, n);
-        at += n;
+    // Blocks from empty and single frames up to longer than the cascade's own fill; the form
+    // this processor runs and the portable one.
+    const std::vector<float> input = samples;
+    for (auto run : {&sound::runStereoBiquadCascade, &sound::runStereoBiquadCascadePortably}) {
+        samples = input;
+        std::vector<sound::StereoBiquadState> states(count);
+        for (std::size_t at = 0; at < frames;) {
+            const std::size_t sizes[] = {0, 1, 2, 7, 31, 64, 1000, 4096};
+            const std::size_t n = std::min(sizes[random() % 8], frames - at);
+            run(sections.data(), states.data(), count, samples.data() + 2 * at, n);
+            at += n;
+        }
+        double worst = 0;
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            worst = std::max(worst, std::fabs(double(samples[i]) - expected[i]));
+        EXPECT_LT(worst, 1e-3) << count << " sections, "
+                               << (run == &sound::runStereoBiquadCascade ? "dispatched" : "portable");
     }
-    double worst = 0;
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        worst = std::max(worst, std::fabs(double(samples[i]) - expected[i]));
-    EXPECT_LT(worst, 1e-3) << count << " sections";
 }
 
 INSTANTIATE_TEST_SUITE_P(Effects, StereoBiquadCascade, ::testing::Values(1, 4, 5, 10, 16, 17, 40),
