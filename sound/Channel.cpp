@@ -280,10 +280,18 @@ std::int64_t Channel::heardFrame() const
 
 void Channel::tap(const float* samples, std::size_t frames)
 {
+    // Only the newest frames matter; they go in as at most two runs around the ring's end.
+    if (frames > kTapFrames) {
+        samples += (frames - kTapFrames) * m_channels;
+        frames = kTapFrames;
+    }
     std::lock_guard lock(m_tapLock);
-    for (std::size_t i = 0; i < frames; ++i) {
-        std::copy_n(samples + i * m_channels, m_channels, m_tap.data() + m_tapWrite * m_channels);
-        m_tapWrite = (m_tapWrite + 1) % kTapFrames;
+    while (frames > 0) {
+        const std::size_t run = std::min(frames, kTapFrames - m_tapWrite);
+        std::copy_n(samples, run * m_channels, m_tap.data() + m_tapWrite * m_channels);
+        m_tapWrite = (m_tapWrite + run) % kTapFrames;
+        samples += run * m_channels;
+        frames -= run;
     }
 }
 
@@ -445,6 +453,11 @@ void Channel::mixInto(float* mix, std::size_t frames, float gain)
             for (std::size_t i = 0; i < n; ++i) {
                 dst[2 * i] += src[i] * left;
                 dst[2 * i + 1] += src[i] * right;
+            }
+        } else if (m_channels == 2) {
+            for (std::size_t i = 0; i < n; ++i) {
+                dst[2 * i] += src[2 * i] * left;
+                dst[2 * i + 1] += src[2 * i + 1] * right;
             }
         } else {
             for (std::size_t i = 0; i < n; ++i) {

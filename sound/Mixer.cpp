@@ -2,8 +2,46 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace sound {
+namespace {
+
+// Full-scale floats to int16: scaled, limited to the int16 range and rounded to the nearest
+// step (ties to even, as lrint does; adding and taking off 1.5 * 2^23 leaves a float with no
+// fraction bits). Four at a time in vectors; a NaN becomes 0.
+typedef float Floats4 __attribute__((vector_size(16)));
+typedef std::int32_t Ints4 __attribute__((vector_size(16)));
+typedef std::int16_t Shorts4 __attribute__((vector_size(8)));
+
+constexpr float kFullScale = 32768.0f;
+constexpr float kRound = 12582912.0f;
+
+inline Floats4 limited(Floats4 v)
+{
+    const Floats4 lowest = Floats4{} - 32768.0f, highest = Floats4{} + 32767.0f;
+    const Ints4 low = v < lowest, high = v > highest, number = v == v;
+    const Ints4 kept = (Ints4)v & ~(low | high) & number;
+    return (Floats4)(kept | ((Ints4)lowest & low) | ((Ints4)highest & high));
+}
+
+void toInt16(const float* in, std::int16_t* out, std::size_t count)
+{
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        Floats4 v;
+        std::memcpy(&v, in + i, sizeof v);
+        const Floats4 rounded = (limited(v * kFullScale) + kRound) - kRound;
+        const Shorts4 s = __builtin_convertvector(__builtin_convertvector(rounded, Ints4), Shorts4);
+        std::memcpy(out + i, &s, sizeof s);
+    }
+    for (; i < count; ++i) {
+        const Floats4 rounded = (limited(Floats4{in[i] * kFullScale}) + kRound) - kRound;
+        out[i] = __builtin_convertvector(__builtin_convertvector(rounded, Ints4), Shorts4)[0];
+    }
+}
+
+} // namespace
 
 Mixer::Mixer(unsigned outputRate) : m_outputRate(outputRate) {}
 
@@ -125,8 +163,7 @@ void Mixer::render(std::int16_t* out, std::size_t frames)
     for (auto& channel : playing)
         channel->mixInto(m_mix.data(), frames,
                          channel->kind() == ChannelKind::Music ? musicGain : streamGain);
-    for (std::size_t i = 0; i < frames * 2; ++i)
-        out[i] = std::int16_t(std::clamp(std::lrint(m_mix[i] * 32768.0f), -32768L, 32767L));
+    toInt16(m_mix.data(), out, frames * 2);
 
     // Load: render time against the time the frames last.
     const auto finished = std::chrono::steady_clock::now();

@@ -36,11 +36,11 @@ void ParametricEqualizer::computeCoefficients()
     const double alpha = std::sin(w0) * std::sinh(std::log(2.0) / 2.0 * octaves * w0 / std::sin(w0));
     const double a = std::pow(10.0, m_params.fGain / 40.0);
     const double a0 = 1.0 + alpha / a;
-    m_b0 = (1.0 + alpha * a) / a0;
-    m_b1 = (-2.0 * std::cos(w0)) / a0;
-    m_b2 = (1.0 - alpha * a) / a0;
-    m_a1 = (-2.0 * std::cos(w0)) / a0;
-    m_a2 = (1.0 - alpha / a) / a0;
+    m_coefficients.b0 = (1.0 + alpha * a) / a0;
+    m_coefficients.b1 = (-2.0 * std::cos(w0)) / a0;
+    m_coefficients.b2 = (1.0 - alpha * a) / a0;
+    m_coefficients.a1 = (-2.0 * std::cos(w0)) / a0;
+    m_coefficients.a2 = (1.0 - alpha / a) / a0;
 }
 
 void ParametricEqualizer::process(float* samples, std::size_t frames)
@@ -68,50 +68,37 @@ void ParametricEqualizer::processCascade(ParametricEqualizer* const* bands, std:
         return;
     const unsigned channels = active[0]->m_channels;
     if (channels == 2) {
-        // Stereo: both sides as the two lanes of one vector, coefficients and states held in
-        // local arrays for the whole block.
-        typedef double Pair __attribute__((vector_size(16)));
-        Pair b0[kMaxBands], b1[kMaxBands], b2[kMaxBands], a2[kMaxBands];
-        Pair s1[kMaxBands], s2[kMaxBands];
+        BiquadCoefficients sections[kMaxBands];
+        StereoBiquadState states[kMaxBands];
         for (std::size_t k = 0; k < n; ++k) {
             const ParametricEqualizer& b = *active[k];
-            b0[k] = Pair{b.m_b0, b.m_b0}, b1[k] = Pair{b.m_b1, b.m_b1}, b2[k] = Pair{b.m_b2, b.m_b2};
-            a2[k] = Pair{b.m_a2, b.m_a2};
-            s1[k] = Pair{b.m_state[0].s1, b.m_state[1].s1};
-            s2[k] = Pair{b.m_state[0].s2, b.m_state[1].s2};
+            sections[k] = b.m_coefficients;
+            states[k] = {{b.m_state[0].s1, b.m_state[1].s1}, {b.m_state[0].s2, b.m_state[1].s2}};
         }
-        for (std::size_t i = 0; i < frames; ++i) {
-            Pair x = {samples[2 * i], samples[2 * i + 1]};
-            for (std::size_t k = 0; k < n; ++k) {
-                // A peaking band has b1 == a1, so s1 = b1 (x - y) + s2.
-                const Pair y = b0[k] * x + s1[k];
-                s1[k] = b1[k] * (x - y) + s2[k];
-                s2[k] = b2[k] * x - a2[k] * y;
-                x = y;
-            }
-            samples[2 * i] = float(x[0]);
-            samples[2 * i + 1] = float(x[1]);
-        }
+        runStereoBiquadCascade(sections, states, n, samples, frames);
         for (std::size_t k = 0; k < n; ++k) {
             ParametricEqualizer& b = *active[k];
-            b.m_state[0] = {s1[k][0], s2[k][0]};
-            b.m_state[1] = {s1[k][1], s2[k][1]};
+            b.m_state[0] = {states[k].s1[0], states[k].s2[0]};
+            b.m_state[1] = {states[k].s1[1], states[k].s2[1]};
         }
         return;
     }
+    // Other channel counts, one channel after another, with the same guard against denormal
+    // states in silence as the stereo cascade.
+    constexpr double kDenormalGuard = kBiquadDenormalGuard;
     for (unsigned c = 0; c < channels; ++c) {
         float* p = samples + c;
         for (std::size_t i = 0; i < frames; ++i, p += channels) {
-            double x = *p;
+            double x = *p + kDenormalGuard;
             for (std::size_t k = 0; k < n; ++k) {
-                ParametricEqualizer& b = *active[k];
-                State& s = b.m_state[c];
-                const double y = b.m_b0 * x + s.s1;
-                s.s1 = b.m_b1 * x - b.m_a1 * y + s.s2;
-                s.s2 = b.m_b2 * x - b.m_a2 * y;
+                const BiquadCoefficients& q = active[k]->m_coefficients;
+                State& s = active[k]->m_state[c];
+                const double y = q.b0 * x + s.s1;
+                s.s1 = q.b1 * x - q.a1 * y + s.s2;
+                s.s2 = q.b2 * x - q.a2 * y;
                 x = y;
             }
-            *p = float(x);
+            *p = float(x - kDenormalGuard);
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include "sound/Bass.h"
 #include "sound/Effect.h"
+#include "sound/StereoBiquadCascade.h"
 
 #include <vector>
 
@@ -16,9 +17,9 @@ class ParametricEqualizer final : public Effect {
 public:
     ParametricEqualizer(unsigned rate, unsigned channels);
     void process(float* samples, std::size_t frames) override;
-    // Runs several bands over the same block as one cascade, frame by frame, so the bands'
-    // filters work in parallel instead of one pass after another. Same result as calling
-    // process() on each band in order (all bands of one channel count).
+    // Runs several bands over the same block as one cascade, the bands' filters working side
+    // by side instead of one pass after another. The same filtering as calling process() on
+    // each band in order (all bands of one channel count).
     static void processCascade(ParametricEqualizer* const* bands, std::size_t count, float* samples,
                                std::size_t frames);
     bool setParameters(const void* record) override;
@@ -30,7 +31,7 @@ private:
     unsigned m_channels;
     BASS_FXPARAMEQ m_params{8000.0f, 12.0f, 0.0f};
     // Transposed direct form II: y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y.
-    double m_b0 = 1, m_b1 = 0, m_b2 = 0, m_a1 = 0, m_a2 = 0;
+    BiquadCoefficients m_coefficients;
     struct State {
         double s1 = 0, s2 = 0;
     };

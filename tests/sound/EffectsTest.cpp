@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <map>
 #include <thread>
 
@@ -76,6 +77,45 @@ TEST_P(EqualizerBand, Plus12DbAt1kHzRaisesOnlyWhatIsNearIt)
 INSTANTIATE_TEST_SUITE_P(Effects, EqualizerBand,
                          ::testing::Values(EqCase{1000, 12.0, 0.5}, EqCase{100, 0.0, 1.0}),
                          [](const auto& info) { return std::to_string(int(info.param.hz)) + "Hz"; });
+
+// The player's ten bands at once, boosted and cut: the gain at a frequency is the product of
+// the ten peaking filters' analytic responses there.
+class TenEqualizerBands : public ::testing::TestWithParam<double> {};
+
+TEST_P(TenEqualizerBands, GainIsTheProductOfTheBandsResponses)
+{
+    const double hz = GetParam();
+    const float centres[10] = {80, 170, 310, 600, 1000, 3000, 6000, 10000, 12000, 14000};
+    const float widths[10] = {4, 4, 4, 4, 5, 6, 5, 4, 3, 3};
+    const float gains[10] = {6, -6, 4, -4, 6, 3, -3, 5, -5, 2};
+    double expectedDb = 0;
+    for (int k = 0; k < 10; ++k) {
+        const double w0 = 2 * M_PI * centres[k] / 44100, w = 2 * M_PI * hz / 44100;
+        const double alpha = std::sin(w0) * std::sinh(std::log(2.0) / 2 * widths[k] / 12 * w0 / std::sin(w0));
+        const double a = std::pow(10.0, gains[k] / 40.0);
+        const std::complex<double> z = std::polar(1.0, -w);
+        const std::complex<double> h = (1 + alpha * a - 2 * std::cos(w0) * z + (1 - alpha * a) * z * z)
+            / (1 + alpha / a - 2 * std::cos(w0) * z + (1 - alpha / a) * z * z);
+        expectedDb += 20 * std::log10(std::abs(h));
+    }
+    const std::size_t frames = 44100;
+    const Samples source = sine(frames, 2, hz, 0.1);
+    const Samples out = playThrough(source, [&](HSTREAM s) {
+        for (int k = 0; k < 10; ++k) {
+            const HFX fx = BASS_ChannelSetFX(s, BASS_FX_PARAMEQ);
+            ASSERT_NE(fx, 0u);
+            BASS_FXPARAMEQ p{centres[k], widths[k], gains[k]};
+            ASSERT_TRUE(BASS_FXSetParameters(fx, &p));
+        }
+    });
+    ASSERT_GE(out.size(), 2 * frames);
+    // The lowest band rings for a while; measure after the first quarter second.
+    const double gainDb = 20 * std::log10(rms(out, 11025, frames) / rms(source, 11025, frames));
+    EXPECT_NEAR(gainDb, expectedDb, 0.2) << hz << " Hz";
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, TenEqualizerBands, ::testing::Values(90.0, 1000.0, 4500.0, 11000.0),
+                         [](const auto& info) { return std::to_string(int(info.param)) + "Hz"; });
 
 Samples impulse(std::size_t frames, std::size_t at, std::int16_t value)
 {
