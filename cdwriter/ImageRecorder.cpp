@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace cdwriter {
@@ -200,6 +203,19 @@ RunOutcome ImageRecorder::writeAudio(std::vector<AudioTrackFeed>& tracks, const 
         return RunOutcome::deviceFailure(DeviceErrorWriting, bin.errorString());
 
     std::vector<std::uint8_t> buffer(std::size_t(kChunkBlocks) * kAudioBlockBytes);
+    // A real recorder's pace, when asked for: the time the blocks so far take at the write speed.
+    const bool paced = qEnvironmentVariableIntValue("ORVANE_IMAGE_RECORDER_PACE") != 0;
+    const auto started = std::chrono::steady_clock::now();
+    const double bytesPerSecond = 176400.0 * std::max(1, m_speed.load());
+    std::int64_t bytesDone = 0;
+    const auto keepPace = [&] {
+        const auto due = started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                       std::chrono::duration<double>(double(bytesDone) / bytesPerSecond));
+        // In short naps, so a cancel is seen at once.
+        while (!progress.isCancelled() && std::chrono::steady_clock::now() < due)
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+                due - std::chrono::steady_clock::now(), std::chrono::milliseconds(20)));
+    };
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const int number = int(i + 1);
         AudioTrackFeed& track = tracks[i];
@@ -214,6 +230,10 @@ RunOutcome ImageRecorder::writeAudio(std::vector<AudioTrackFeed>& tracks, const 
             if (!settings.test && !bin.write(buffer.data(), qint64(count) * kAudioBlockBytes))
                 return RunOutcome::deviceFailure(DeviceErrorWriting, bin.errorString());
             written += count;
+            if (paced) {
+                bytesDone += qint64(count) * kAudioBlockBytes;
+                keepPace();
+            }
             progress.trackProgress(number, written, 100);
         }
         progress.trackClosing(number);

@@ -16,6 +16,10 @@
 // variable ORVANE_IMAGE_RECORDER_DIR; by default "CD Images" in the user's music folder. The
 // value "none" turns the image recorder off (imageRecorderFolder() answers an empty text).
 //
+// It writes as fast as the disk takes it. With ORVANE_IMAGE_RECORDER_PACE=1 in the environment
+// it writes audio no faster than the chosen write speed (1x = 176,400 bytes a second), as a real
+// recorder does: for demonstrations, and for tests that act in the middle of a burn.
+//
 // Threads: the disc state is guarded by a lock, so setDiscState (tests, as a user inserting
 // another disc) and the queries may come from the user-interface thread while a run works
 // on the worker.
@@ -27,6 +31,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <mutex>
 
 namespace cdwriter {
@@ -71,7 +76,7 @@ private:
     QString m_folder;
     mutable std::mutex m_lock;
     DiscState m_state = DiscState::Blank;   // guarded by m_lock
-    int m_speed = 0;
+    std::atomic<int> m_speed{0}; // set by the owner, read by a paced run
 };
 
 } // namespace cdwriter

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -212,7 +213,10 @@ TEST(BurnWindow, StopCancelsTheRunWhichCannotBeClosedMeanwhile)
     BurnWindowFixture f;
     Twrite& w = withImageRecorder(f);
     f.main().settings.testWritingPrompt = false;
-    // Long enough tracks that the run is still going when track 2 starts.
+    // The recorder keeps a real one's pace, so the run is still going when the window has seen
+    // track 2 start, however busy the machine.
+    qputenv("ORVANE_IMAGE_RECORDER_PACE", "1");
+    const auto unpaced = qScopeGuard([] { qunsetenv("ORVANE_IMAGE_RECORDER_PACE"); });
     f.add({f.wav(QStringLiteral("a.wav"), 4000, true), f.wav(QStringLiteral("b.wav"), 40000, true),
            f.wav(QStringLiteral("c.wav"), 40000, true)});
     w.prepare(true);
