@@ -206,7 +206,9 @@ RunOutcome ImageRecorder::writeAudio(std::vector<AudioTrackFeed>& tracks, const 
     // A real recorder's pace, when asked for: the time the blocks so far take at the write speed.
     const bool paced = qEnvironmentVariableIntValue("ORVANE_IMAGE_RECORDER_PACE") != 0;
     const auto started = std::chrono::steady_clock::now();
-    const double bytesPerSecond = 176400.0 * std::max(1, m_speed.load());
+    // No speed chosen ("Default") is the recorder's highest.
+    const int speed = m_speed.load();
+    const double bytesPerSecond = 176400.0 * (speed > 0 ? speed : maxWriteSpeed());
     std::int64_t bytesDone = 0;
     const auto keepPace = [&] {
         const auto due = started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
