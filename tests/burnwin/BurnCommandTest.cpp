@@ -1,5 +1,6 @@
 #include "BurnWindowFixture.h"
 
+#include "support/ProgramRun.h"
 #include "support/TempSettings.h"
 
 #include <QDir>
@@ -15,44 +16,22 @@ namespace {
 
 std::string s(const QString& text) { return text.toStdString(); }
 
-struct ProgramRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using testsupport::ProgramRun;
 
 // The burner's command line without a display, writing to `imageFolder` ("none": no recorder).
 void start(QProcess& process, const QStringList& arguments, const QString& imageFolder)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    QProcessEnvironment env = testsupport::headlessEnvironment();
     env.insert(QStringLiteral("ORVANE_IMAGE_RECORDER_DIR"), imageFolder);
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(ORVANE_PROGRAM_DIR "/OrvaneCDBurner"), arguments);
-}
-
-ProgramRun finish(QProcess& process)
-{
-    ProgramRun run;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << "still running";
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
 }
 
 ProgramRun burner(const QStringList& arguments, const QString& imageFolder)
 {
     QProcess process;
     start(process, arguments, imageFolder);
-    return finish(process);
+    return testsupport::finishProgram(process);
 }
 
 TEST(BurnCommand, AudioCompilationFromAPlaylistRipsBackBitExact)
@@ -142,7 +121,7 @@ TEST(BurnCommand, InterruptCancelsTheRunAndLeavesNoImage)
             out += process.readAllStandardOutput();
         ASSERT_TRUE(out.contains("Writing Track 01")) << out.toStdString();
         ::kill(pid_t(process.processId()), signal);
-        const ProgramRun run = finish(process);
+        const ProgramRun run = testsupport::finishProgram(process);
         EXPECT_EQ(run.exitCode, 130) << s(run.err);
         EXPECT_TRUE(run.err.contains(QStringLiteral("Writing Cancelled......"))) << s(run.err);
         EXPECT_TRUE(f.images().isEmpty()) << s(f.images().join(", "));

@@ -1,6 +1,7 @@
 // The ripper's headless commands, run as a user would run them: no display, output on the
 // console.
 #include "TestDiscs.h"
+#include "support/ProgramRun.h"
 #include "support/TempSettings.h"
 
 #include <QFile>
@@ -20,10 +21,7 @@ struct ProgramRun {
 ProgramRun ripper(const QStringList& arguments, const QStringList& images)
 {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    QProcessEnvironment env = testsupport::headlessEnvironment();
     env.insert(QStringLiteral("ORVANE_CD_IMAGES"), images.join(QLatin1Char(':')));
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(ORVANE_PROGRAM_DIR "/OrvaneCDRipper"), arguments);

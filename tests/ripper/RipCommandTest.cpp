@@ -5,6 +5,7 @@
 #include "RipFixtures.h"
 #include "TestDiscs.h"
 #include "ripper/FolderLock.h"
+#include "support/ProgramRun.h"
 #include "support/TempSettings.h"
 
 #include <QDir>
@@ -20,18 +21,11 @@ using rippertest::TestDisc;
 
 namespace {
 
-struct RipRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using RipRun = testsupport::ProgramRun;
 
 QProcessEnvironment headless(const QStringList& images)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    QProcessEnvironment env = testsupport::headlessEnvironment();
     env.insert(QStringLiteral("ORVANE_CD_IMAGES"), images.join(QLatin1Char(':')));
     return env;
 }
@@ -42,26 +36,11 @@ void start(QProcess& process, const QStringList& arguments, const QStringList& i
     process.start(QStringLiteral(ORVANE_PROGRAM_DIR "/OrvaneCDRipper"), QStringList{"--rip"} + arguments);
 }
 
-RipRun finish(QProcess& process)
-{
-    RipRun run;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << "still running";
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
-}
-
 RipRun runRip(const QStringList& arguments, const QStringList& images)
 {
     QProcess process;
     start(process, arguments, images);
-    return finish(process);
+    return testsupport::finishProgram(process);
 }
 
 const TestDisc& fourTrackDisc()
@@ -107,7 +86,7 @@ TEST(RipCommand, RelativeAndHomeFoldersAreMadeAbsolute)
         process.setWorkingDirectory(work.path());
         process.start(QStringLiteral(ORVANE_PROGRAM_DIR "/OrvaneCDRipper"),
                       {"--rip", "--format", "wav", "--tracks", "4", "--out", c.out});
-        const RipRun run = finish(process);
+        const RipRun run = testsupport::finishProgram(process);
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_TRUE(testsupport::readFile(c.folder + "/Playlist.pls").contains("\r\nFile4=" + c.folder.toUtf8() + "/Track-04.wav\r\n"));
         EXPECT_FALSE(QFileInfo::exists(work.filePath("~")));
@@ -181,7 +160,7 @@ TEST(RipCommand, RunsWithoutAnyPlatformAndInParallelWritesTheSameFiles)
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(ORVANE_PROGRAM_DIR "/OrvaneCDRipper"),
                       {"--rip", "--jobs", QString::number(k + 1), "--out", (k == 0 ? one : two).path()});
-        runs[k] = finish(process);
+        runs[k] = testsupport::finishProgram(process);
         ASSERT_EQ(runs[k].exitCode, 0) << runs[k].err.toStdString();
         EXPECT_FALSE(runs[k].err.contains("platforms", Qt::CaseInsensitive)) << runs[k].err.toStdString();
     }
@@ -382,7 +361,7 @@ TEST(RipCommand, InterruptedDuringTheSecondTrackKeepsTheFirstFileOnly)
             seen += process.readAllStandardOutput();
         ASSERT_TRUE(seen.startsWith("Track 01\t")) << seen.toStdString();
         ::kill(pid_t(process.processId()), c.signal);
-        const RipRun run = finish(process);
+        const RipRun run = testsupport::finishProgram(process);
         EXPECT_EQ(run.exitCode, 130) << run.err.toStdString();
         EXPECT_EQ(riptest::filesIn(out.path()), QStringList{QStringLiteral("Track-01.") + c.format});
     }
