@@ -35,7 +35,9 @@ bool CdAudioStream::accepts(const PcmInput& input)
 {
     constexpr std::int64_t kDayOfFrames = std::int64_t(kCdSampleRate) * 60 * 60 * 24;
     return input.sampleRate() >= 1000 && input.sampleRate() <= 768000 && input.channels() >= 1
-           && input.frames() > 0 && input.frames() <= kDayOfFrames * 18 && convertedFrames(input) <= kDayOfFrames;
+           && input.frames() > 0 && input.frames() <= kDayOfFrames * 18
+           // A few samples at a high rate can come to no frame at all at the CD's rate.
+           && convertedFrames(input) > 0 && convertedFrames(input) <= kDayOfFrames;
 }
 
 CdAudioStream::CdAudioStream(std::unique_ptr<PcmInput> input) : m_input(std::move(input))

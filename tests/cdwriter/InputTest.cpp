@@ -3,6 +3,7 @@
 #include "WriterFixture.h"
 
 #include "cdwriter/CdAudioStream.h"
+#include "cdwriter/Compilation.h"
 #include "support/TempSettings.h"
 
 #include <QFile>
@@ -63,6 +64,8 @@ TEST(Input, AcceptsPcmAndMp3AndRefusesEverythingElse)
     ASSERT_TRUE(cdWav.open(QIODevice::ReadOnly));
     testsupport::writeFile(path("cut.wav"), cdWav.read(cdWav.size() - 1000));
     QFile::copy(path("cd.wav"), path("named like an mp3.mp3"));
+    // Less than one CD frame once resampled.
+    writeWav(path("blip at 768 kHz.wav"), 768000, 2, SF_FORMAT_PCM_16, widen(patternStereo(8, 3)));
 
     struct Case {
         const char* file;
@@ -81,6 +84,7 @@ TEST(Input, AcceptsPcmAndMp3AndRefusesEverythingElse)
         {"cut.mp3", false, 0},
         {"cut.wav", false, 0},
         {"800 Hz.wav", false, 0},
+        {"blip at 768 kHz.wav", false, 0},
         {"text.mp3", false, 0},
         {"noise.wav", false, 0},
         {"nothing.mp3", false, 0},
@@ -103,6 +107,13 @@ TEST(Input, AcceptsPcmAndMp3AndRefusesEverythingElse)
         writer.EnumAudioTracks();
         QObject::disconnect(connection);
         EXPECT_EQ(format, c.format) << c.file;
+    }
+    // A refusal always says why.
+    for (const char* file : {"blip at 768 kHz.wav", "800 Hz.wav", "noise.wav"}) {
+        cdwriter::AudioTrackEntry entry;
+        QString error;
+        EXPECT_FALSE(cdwriter::measureAudioTrack(path(file), &entry, &error)) << file;
+        EXPECT_FALSE(error.isEmpty()) << file;
     }
     // Positions run from 1 to count + 1.
     EXPECT_FALSE(writer.InsertAudioTrack(path("cd.wav"), 0));
