@@ -66,10 +66,6 @@ TBASSPlayer::TBASSPlayer(QWidget* applicationWindow, const QString& programFolde
     m_fftTimer.setInterval(33);
     QObject::connect(&m_fftTimer, &QTimer::timeout, [this] { FFTTimerTimer(); });
 
-    // The library's sound device must not take over SIGTERM and SIGINT: the player ends on
-    // them like any program.
-    if (!qEnvironmentVariableIsSet("SDL_NO_SIGNAL_HANDLERS"))
-        qputenv("SDL_NO_SIGNAL_HANDLERS", "1");
     if (!m_bass.load(common::joinPath(m_folder, QStringLiteral("libbass.so"))))
         return;
     const BassCalls& bass = m_bass.calls;

@@ -16,6 +16,10 @@ void SdlOutput::callback(void* userdata, std::uint8_t* stream, int length)
 
 bool SdlOutput::open(Mixer& mixer, float bufferSeconds)
 {
+    // SDL must not take over SIGINT and SIGTERM: the program using this library ends on them
+    // as it always does. At default priority, so SDL_NO_SIGNAL_HANDLERS in the environment
+    // still decides.
+    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         m_error = SDL_GetError();
         return false;
