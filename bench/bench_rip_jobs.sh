@@ -7,9 +7,9 @@
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/rip_bench_common.sh"
 
-measure lame bash -c 'out=$1; shift; for f; do lame --quiet -b 128 "$f" "$out/$(basename "$f" .wav).mp3" || exit 1; done' _ "$work/lame" "${wavs[@]}"
+measure_lame lame
 ref_wall=$wall ref_cpu=$cpu ref_bytes=$bytes
-measure lame_nrg bash -c 'out=$1; shift; for f; do lame --quiet --noreplaygain -b 128 "$f" "$out/$(basename "$f" .wav).mp3" || exit 1; done' _ "$work/lame_nrg" "${wavs[@]}"
+measure_lame lame_nrg --noreplaygain
 nrg_wall=$wall nrg_cpu=$cpu nrg_bytes=$bytes
 measure rip1 "$ripper" --rip --no-cddb --format mp3 --jobs 1 --out "$work/rip1"
 one_wall=$wall one_cpu=$cpu one_bytes=$bytes

@@ -1,7 +1,7 @@
-# Shared by bench_rip_mp3.sh and bench_rip_ogg.sh (sourced, with the build dir as $1): builds
+# Shared by the rip benchmarks (sourced, with the build dir as $1): builds
 # the ripper and the image generator, writes a 10-track CD image (BENCH_MINUTES minutes in
 # all, default 40), extracts its tracks as WAV files with the ripper itself (the input of the
-# tools compared with), and offers `measure`, `report_header` and `report_row`.
+# tools compared with), and offers `measure`, `measure_lame`, `report_header` and `report_row`.
 set -euo pipefail
 build=${1:?build dir}
 cmake --build "$build" -j2 --target OrvaneCDRipper orvane-make-cd-image >/dev/null 2>&1 \
@@ -35,6 +35,15 @@ measure() {
     read -r wall user sys <"$work/$name.time"
     cpu=$(awk "BEGIN{printf \"%.2f\", $user + $sys}")
     bytes=$(find "$work/$name" -type f ! -name Playlist.pls -exec cat {} + | wc -c)
+}
+
+# measure_lame NAME [LAME OPTIONS...]: `lame -b 128` on every WAV, one after another.
+measure_lame() {
+    local name=$1
+    shift
+    measure "$name" bash -c 'out=$1; shift; opts=(); while [ "$1" != -- ]; do opts+=("$1"); shift; done; shift
+        for f; do lame --quiet "${opts[@]}" -b 128 "$f" "$out/$(basename "$f" .wav).mp3" || exit 1; done' \
+        _ "$work/$name" "$@" -- "${wavs[@]}"
 }
 
 report_header() {

@@ -5,6 +5,7 @@
 #include <cdio/cdio.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <string>
 
 namespace media {
@@ -28,35 +29,34 @@ Drive driveKind(int driveIndex, std::string& path)
     return S_ISBLK(info.st_mode) || S_ISCHR(info.st_mode) ? Drive::Device : Drive::Image;
 }
 
+// Runs `move` on a real drive's device; an image's "tray" needs nothing and always works.
+bool moveTray(int driveIndex, const std::function<bool(const char* device)>& move)
+{
+    std::string path;
+    switch (driveKind(driveIndex, path)) {
+    case Drive::Missing:
+        return false;
+    case Drive::Image:
+        return true;
+    case Drive::Device:
+        break;
+    }
+    return move(path.c_str());
+}
+
 } // namespace
 
 bool openTray(int driveIndex)
 {
-    std::string path;
-    switch (driveKind(driveIndex, path)) {
-    case Drive::Missing:
-        return false;
-    case Drive::Image:
-        return true;
-    case Drive::Device:
-        break;
-    }
-    return cdio_eject_media_drive(path.c_str()) == DRIVER_OP_SUCCESS;
+    return moveTray(driveIndex, [](const char* device) { return cdio_eject_media_drive(device) == DRIVER_OP_SUCCESS; });
 }
 
 bool closeTray(int driveIndex)
 {
-    std::string path;
-    switch (driveKind(driveIndex, path)) {
-    case Drive::Missing:
-        return false;
-    case Drive::Image:
-        return true;
-    case Drive::Device:
-        break;
-    }
-    driver_id_t driver = DRIVER_DEVICE;
-    return cdio_close_tray(path.c_str(), &driver) == DRIVER_OP_SUCCESS;
+    return moveTray(driveIndex, [](const char* device) {
+        driver_id_t driver = DRIVER_DEVICE;
+        return cdio_close_tray(device, &driver) == DRIVER_OP_SUCCESS;
+    });
 }
 
 } // namespace media
