@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QLockFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,28 +17,6 @@ namespace {
 
 // Another program holds the lock only while it rewrites the file: milliseconds.
 constexpr int LOCK_WAIT_MS = 3000;
-
-bool sameName(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// UTF-8 where the bytes are valid UTF-8; older files and other programs write Latin-1.
-QString decodeLine(const QByteArray& bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
-}
-
-QByteArray lineEnd(const QByteArray& raw)
-{
-    if (raw.endsWith("\r\n"))
-        return QByteArrayLiteral("\r\n");
-    if (raw.endsWith('\n'))
-        return QByteArrayLiteral("\n");
-    return {};
-}
 
 } // namespace
 
@@ -88,179 +65,61 @@ void IniFile::reload()
     QByteArray bytes;
     bool exists = false;
     QString error;
-    m_lines = readFile(bytes, exists, error) ? parse(bytes) : std::vector<Line>{};
-}
-
-IniFile::Line IniFile::makeLine(QByteArray raw, QString& currentSection)
-{
-    Line line;
-    QByteArray body = raw;
-    body.chop(lineEnd(raw).size());
-    line.raw = std::move(raw);
-    const QString trimmed = decodeLine(body).trimmed();
-    if (trimmed.startsWith(QLatin1Char('[')) && trimmed.contains(QLatin1Char(']'))) {
-        line.header = true;
-        line.section = trimmed.mid(1, trimmed.indexOf(QLatin1Char(']')) - 1).trimmed();
-        // Keys under a nameless "[]" header belong to no section.
-        currentSection = line.section.isEmpty() ? QString() : line.section;
-    } else if (!trimmed.startsWith(QLatin1Char(';')) && trimmed.contains(QLatin1Char('='))
-               && !currentSection.isNull()) {
-        const int eq = trimmed.indexOf(QLatin1Char('='));
-        line.key = trimmed.left(eq).trimmed();
-        line.value = trimmed.mid(eq + 1).trimmed();
-    }
-    return line;
-}
-
-std::vector<IniFile::Line> IniFile::parse(const QByteArray& bytes)
-{
-    std::vector<Line> lines;
-    QString currentSection;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        const qsizetype newline = bytes.indexOf('\n', start);
-        const qsizetype end = newline < 0 ? bytes.size() : newline + 1;
-        lines.push_back(makeLine(bytes.mid(start, end - start), currentSection));
-        start = end;
-    }
-    return lines;
-}
-
-int IniFile::findSection(const std::vector<Line>& lines, const QString& section)
-{
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (!lines[i].section.isEmpty() && sameName(lines[i].section, section))
-            return int(i);
-    return -1;
-}
-
-int IniFile::sectionEnd(const std::vector<Line>& lines, int headerIndex)
-{
-    int i = headerIndex + 1;
-    while (i < int(lines.size()) && !lines[size_t(i)].header)
-        ++i;
-    return i;
-}
-
-int IniFile::findKey(const std::vector<Line>& lines, const QString& section, const QString& key)
-{
-    const int header = findSection(lines, section);
-    if (header < 0)
-        return -1;
-    const int end = sectionEnd(lines, header);
-    for (int i = header + 1; i < end; ++i)
-        if (!lines[size_t(i)].key.isEmpty() && sameName(lines[size_t(i)].key, key))
-            return i;
-    return -1;
-}
-
-// Changes the lines for one key; every other line keeps its bytes. New lines take the line end
-// the file already uses (its first line's), LF in a new file.
-void IniFile::apply(std::vector<Line>& lines, const Change& change)
-{
-    if (change.wholeSection) {
-        const int header = findSection(lines, change.section);
-        if (header >= 0)
-            lines.erase(lines.begin() + header, lines.begin() + sectionEnd(lines, header));
-        return;
-    }
-    const int existing = findKey(lines, change.section, change.key);
-    if (!change.value) {
-        if (existing >= 0)
-            lines.erase(lines.begin() + existing);
-        return;
-    }
-    QByteArray eol = lines.empty() ? QByteArray() : lineEnd(lines.front().raw);
-    if (eol.isEmpty())
-        eol = QByteArrayLiteral("\n");
-    // Lines made here are parsed as lying inside a section (any name but a null one will do).
-    QString inSection = QStringLiteral("");
-    if (existing >= 0) {
-        // Keep the name as the file spells it, and the line's own line end.
-        Line& line = lines[size_t(existing)];
-        const QByteArray ownEnd = lineEnd(line.raw);
-        line = makeLine((line.key + QLatin1Char('=') + *change.value).toUtf8() + ownEnd, inSection);
-        return;
-    }
-    if (!lines.empty() && lineEnd(lines.back().raw).isEmpty())
-        lines.back().raw += eol;  // the last line had no line end; the new ones follow it
-    const Line keyLine = makeLine((change.key + QLatin1Char('=') + *change.value).toUtf8() + eol, inSection);
-    const int header = findSection(lines, change.section);
-    if (header < 0) {
-        if (!lines.empty() && !decodeLine(lines.back().raw).trimmed().isEmpty())
-            lines.push_back(makeLine(eol, inSection));
-        QString section;
-        lines.push_back(makeLine((QLatin1Char('[') + change.section + QLatin1Char(']')).toUtf8() + eol, section));
-        lines.push_back(keyLine);
-        return;
-    }
-    // After the section's last key, before trailing blank lines.
-    int at = sectionEnd(lines, header);
-    while (at > header + 1 && decodeLine(lines[size_t(at - 1)].raw).trimmed().isEmpty())
-        --at;
-    lines.insert(lines.begin() + at, keyLine);
+    if (!readFile(bytes, exists, error))
+        bytes.clear();
+    m_lines = IniLines::parse(bytes);
+    m_basis = bytes;
 }
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    const int i = findKey(m_lines, section, key);
-    return i < 0 ? defaultValue : m_lines[size_t(i)].value;
+    const QString* value = m_lines.value(section, key);
+    return value ? *value : defaultValue;
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const
 {
-    const int i = findKey(m_lines, section, key);
-    if (i < 0)
+    const QString* text = m_lines.value(section, key);
+    if (!text)
         return defaultValue;
     bool ok = false;
-    const int value = m_lines[size_t(i)].value.toInt(&ok, 10);
+    const int value = text->toInt(&ok, 10);
     return ok ? value : defaultValue;
 }
 
 bool IniFile::readBool(const QString& section, const QString& key, bool defaultValue) const
 {
-    const int i = findKey(m_lines, section, key);
-    if (i < 0)
+    const QString* text = m_lines.value(section, key);
+    if (!text)
         return defaultValue;
     bool ok = false;
-    const long long value = m_lines[size_t(i)].value.toLongLong(&ok, 10);
+    const long long value = text->toLongLong(&ok, 10);
     return ok ? value != 0 : defaultValue;
 }
 
 bool IniFile::hasKey(const QString& section, const QString& key) const
 {
-    return findKey(m_lines, section, key) >= 0;
+    return m_lines.value(section, key) != nullptr;
 }
 
 QStringList IniFile::sections() const
 {
-    QStringList result;
-    for (const Line& line : m_lines)
-        if (!line.section.isEmpty())
-            result << line.section;
-    return result;
+    return m_lines.sections();
 }
 
 QStringList IniFile::keys(const QString& section) const
 {
-    QStringList result;
-    const int header = findSection(m_lines, section);
-    if (header < 0)
-        return result;
-    for (int i = header + 1; i < sectionEnd(m_lines, header); ++i)
-        if (!m_lines[size_t(i)].key.isEmpty())
-            result << m_lines[size_t(i)].key;
-    return result;
+    return m_lines.keys(section);
 }
 
 bool IniFile::change(const Change& change)
 {
     if (m_inBatch) {
-        apply(m_lines, change);
+        m_lines.apply(change);
         m_pending.push_back(change);
         return true;
     }
-    return persist({change});
+    return persist({change}, false);
 }
 
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value)
@@ -302,16 +161,16 @@ bool IniFile::commitBatch()
     m_inBatch = false;
     std::vector<Change> changes = std::move(m_pending);
     m_pending.clear();
-    if (persist(changes)) {
-        m_batchStart.clear();
+    if (persist(changes, true)) {
+        m_batchStart = {};
         return true;
     }
     m_lines = std::move(m_batchStart);
-    m_batchStart.clear();
+    m_batchStart = {};
     return false;
 }
 
-bool IniFile::persist(const std::vector<Change>& changes)
+bool IniFile::persist(const std::vector<Change>& changes, bool inMemoryAlready)
 {
     QLockFile lock(m_path + QStringLiteral(".lock"));
     if (!lock.tryLock(LOCK_WAIT_MS)) {
@@ -324,14 +183,20 @@ bool IniFile::persist(const std::vector<Change>& changes)
     bool exists = false;
     if (!readFile(before, exists, m_error))
         return false;
-    std::vector<Line> lines = parse(before);
-    for (const Change& change : changes)
-        apply(lines, change);
-    QByteArray bytes;
-    for (const Line& line : lines)
-        bytes += line.raw;
+    // When the file is as this object last read or wrote it, the changes already applied in
+    // memory are the result; otherwise they go onto the file as it now stands.
+    IniLines lines;
+    if (inMemoryAlready && before == m_basis) {
+        lines = std::move(m_lines);
+    } else {
+        lines = IniLines::parse(before);
+        for (const Change& change : changes)
+            lines.apply(change);
+    }
+    const QByteArray bytes = lines.bytes();
     if (bytes == before && (exists || bytes.isEmpty())) {
         m_lines = std::move(lines);
+        m_basis = bytes;
         m_error.clear();
         return true;
     }
@@ -352,6 +217,7 @@ bool IniFile::persist(const std::vector<Change>& changes)
         return false;
     }
     m_lines = std::move(lines);
+    m_basis = bytes;
     m_error.clear();
     return true;
 }

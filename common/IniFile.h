@@ -4,7 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
+#include "common/IniLines.h"
+
 #include <vector>
 
 namespace common {
@@ -70,34 +71,18 @@ public:
     const QString& errorString() const { return m_error; }
 
 private:
-    struct Line {
-        QByteArray raw;   // the line's exact bytes, its line end included
-        bool header = false;
-        QString section;  // for a header: its name (a "[]" header has none); else empty
-        QString key;      // for a key line: its name; else empty
-        QString value;    // for a key line: its value, trimmed
-    };
-    struct Change {
-        QString section;
-        QString key;
-        std::optional<QString> value;  // none: remove the key
-        bool wholeSection = false;     // remove the section with all its lines
-    };
-
-    static std::vector<Line> parse(const QByteArray& bytes);
-    static Line makeLine(QByteArray raw, QString& currentSection);
-    static void apply(std::vector<Line>& lines, const Change& change);
-    static int findSection(const std::vector<Line>& lines, const QString& section);
-    static int findKey(const std::vector<Line>& lines, const QString& section, const QString& key);
-    static int sectionEnd(const std::vector<Line>& lines, int headerIndex);
+    using Change = IniLines::Change;
 
     bool readFile(QByteArray& bytes, bool& exists, QString& error) const;
     bool change(const Change& change);
-    bool persist(const std::vector<Change>& changes);
+    // inMemoryAlready: the changes are applied to m_lines (a batch), which a failure may leave
+    // emptied; the caller then restores it.
+    bool persist(const std::vector<Change>& changes, bool inMemoryAlready);
 
     QString m_path;
-    std::vector<Line> m_lines;
-    std::vector<Line> m_batchStart;
+    IniLines m_lines;
+    QByteArray m_basis;  // the file's bytes as this object last read or wrote them
+    IniLines m_batchStart;
     std::vector<Change> m_pending;
     bool m_inBatch = false;
     QString m_error;

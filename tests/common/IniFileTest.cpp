@@ -296,3 +296,44 @@ TEST(IniFile, AWriteWaitsForTheLockOfAnotherWriter)
     EXPECT_TRUE(ini.writeBool("general", "create_playlist", false));
     EXPECT_EQ(settings.readIni(), "[general]\ncreate_playlist=0\n");
 }
+
+// The first of two sections of one name is the one read and changed; once it is removed the
+// second takes its place. A batch that removes and re-adds many sections (the player keeps a
+// section per playlist entry) writes the file a plain rewrite would.
+TEST(IniFile, DuplicateSectionsAndLargeBatchesKeepPrivateProfileOrder)
+{
+    TempSettings settings;
+    settings.writeIni("[a]\nx=1\n[b]\ny=1\n[A]\nx=2\nz=3\n");
+    IniFile ini(settings.iniPath());
+    EXPECT_EQ(ini.readString("a", "x"), "1");
+    EXPECT_FALSE(ini.hasKey("a", "z"));
+    ini.beginBatch();
+    ini.removeSection("a");
+    EXPECT_EQ(ini.readString("a", "x"), "2");
+    EXPECT_EQ(ini.readString("a", "z"), "3");
+    ini.writeString("a", "w", "4");
+    ini.removeKey("A", "x");
+    ASSERT_TRUE(ini.commitBatch());
+    EXPECT_EQ(settings.readIni(), "[b]\ny=1\n[A]\nz=3\nw=4\n");
+    EXPECT_EQ(ini.sections(), QStringList({"b", "A"}));
+    EXPECT_EQ(ini.keys("a"), QStringList({"z", "w"}));
+
+    constexpr int entries = 3000;
+    QByteArray expected = "[b]\ny=1\n[A]\nz=3\nw=4\n";
+    ini.beginBatch();
+    for (const QString& section : ini.sections())
+        ini.removeSection(section);
+    expected.clear();
+    for (int i = 1; i <= entries; ++i) {
+        const QString section = QString::number(i);
+        ini.writeString(section, "filename", QStringLiteral("/music/%1.ogg").arg(i));
+        ini.writeString(section, "time", "3:00");
+        expected += (i > 1 ? "\n[" : "[") + section.toUtf8() + "]\nfilename=/music/" + section.toUtf8()
+                    + ".ogg\ntime=3:00\n";
+    }
+    ASSERT_TRUE(ini.commitBatch());
+    EXPECT_EQ(settings.readIni(), expected);
+    IniFile reread(settings.iniPath());
+    EXPECT_EQ(reread.readString("2999", "FileName"), "/music/2999.ogg");
+    EXPECT_EQ(reread.sections().size(), entries);
+}
