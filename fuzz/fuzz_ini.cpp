@@ -1,5 +1,6 @@
 // Settings files are outside input: any bytes must parse, answer reads and survive a write.
 #include "common/IniFile.h"
+#include "common/IniLines.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,7 +17,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
         file.write(reinterpret_cast<const char*>(data), qint64(size));
     }
+    // Parsing keeps every byte; removing a section and writing a key in a batch, then
+    // reading the batch's result back from disk, gives what memory held.
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    if (common::IniLines::parse(bytes).bytes() != bytes)
+        abort();
     common::IniFile ini(path);
+    {
+        common::IniFile batch(path);
+        batch.beginBatch();
+        const QStringList sections = batch.sections();
+        if (!sections.isEmpty())
+            batch.removeSection(sections.front());
+        batch.writeString(QStringLiteral("Fuzz"), QStringLiteral("key"), QStringLiteral("value"));
+        const QStringList inMemory = batch.sections();
+        if (!batch.commitBatch() || common::IniFile(path).sections() != inMemory)
+            abort();
+    }
     for (const QString& section : ini.sections())
         for (const QString& key : ini.keys(section)) {
             ini.readString(section, key);
