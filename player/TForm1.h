@@ -16,6 +16,7 @@
 
 #include "common/IniFile.h"
 #include "player/PlayerTypes.h"
+#include "player/Playlist.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -124,9 +125,9 @@ protected:
 
 private:
     void buildWindow();
-    bool addEntry(const QString& path);
-    QTreeWidgetItem* appendRow(const QStringList& texts);
-    void renumber();
+    void addEntry(const QString& path);
+    void appendRow(int index);
+    void showPlaylist();
     void showFormat();
     void switchEffect(QCheckBox* box, std::uint8_t bit);
     void updateTitle();
@@ -134,6 +135,7 @@ private:
     QString m_commandLineFile;
     QString m_programFolder;
     common::IniFile m_ini;
+    player::Playlist m_playlist;
     std::unique_ptr<TBASSPlayer> m_player;
     std::array<float, 10> m_gains{};
     std::uint32_t m_sampleRate = 0;
