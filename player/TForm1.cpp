@@ -2,6 +2,7 @@
 
 #include "common/ProgramPaths.h"
 #include "desktop/DesktopServices.h"
+#include "player/EngineFailureBox.h"
 #include "player/PlayerSkin.h"
 #include "player/PlaylistFile.h"
 #include "player/PlaylistTexts.h"
@@ -241,6 +242,12 @@ void TForm1::FormShow()
     if (m_player)
         return;
     m_player = std::make_unique<TBASSPlayer>(this, m_programFolder);
+    showEngineFailures(*m_player);
+    // A plug-in's file starts after Play has returned; its format is known from then on.
+    connect(m_player.get(), &TBASSPlayer::started, this, [this] {
+        showFormat();
+        updateTitle();
+    });
     if (m_player->BASSDLLVer().isEmpty()) {
         desktop::showMessage(QStringLiteral("BASS.DLL is not loaded."), QStringLiteral("Confirm"),
                              desktop::MessageIcon::Warning, desktop::MessageButtons::Ok);

@@ -7,8 +7,9 @@
 // oggplayer.ini (read at creation, replaced atomically at close). When a track ends the next
 // entry plays; the last one ends in "Stopped".
 //
-// Failures: the engine shows its own boxes; a playlist file that is missing or damaged gives
-// the entries that could be read, without a message.
+// Failures: the engine reports its failures and the window shows them as message boxes
+// (EngineFailureBox.h); a playlist file that is missing or damaged gives the entries that
+// could be read, without a message.
 // Threads: user-interface thread only. Handlers are public so a test can call them in order.
 //
 //   TForm1 window(commandLineFile);    // reads the playlist

@@ -3,6 +3,7 @@
 
 #include "PlayerTestKit.h"
 
+#include "player/EngineFailureBox.h"
 #include "player/PluginHost.h"
 #include "player/TBASSPlayer.h"
 #include "support/ScriptedDesktop.h"
@@ -42,6 +43,7 @@ TEST_F(Engine, WithoutACompleteLibraryTheEngineStaysNotReadyAndSaysNothing)
     QTemporaryDir empty;
     for (const QString& folder : {empty.path(), QStringLiteral(ORVANE_MISSING_EXPORT_DIR)}) {
         TBASSPlayer player(nullptr, folder);
+        showEngineFailures(player);  // the window shows what the engine reports
         EXPECT_FALSE(player.IsReady()) << folder.toStdString();
         EXPECT_TRUE(player.BASSDLLVer().isEmpty());
         EXPECT_EQ(player.Host(), nullptr);
@@ -60,6 +62,7 @@ TEST_F(Engine, WithoutACompleteLibraryTheEngineStaysNotReadyAndSaysNothing)
 TEST_F(Engine, LoadsBothLibrariesAndThePlugins)
 {
     TBASSPlayer player(nullptr, programFolder());
+    showEngineFailures(player);  // the window shows what the engine reports
     ASSERT_TRUE(player.IsReady());
     EXPECT_EQ(player.Version(), QStringLiteral("1.2"));
     EXPECT_EQ(player.BASSDLLVer(), QStringLiteral("1.7"));
@@ -75,6 +78,7 @@ TEST_F(Engine, EachFileTakesItsRouteWithItsInformation)
 {
     ASSERT_FALSE(flac.isEmpty());
     TBASSPlayer player(nullptr, programFolder());
+    showEngineFailures(player);  // the window shows what the engine reports
     player.LoadStartupPlugins({});
     const struct {
         QString path;
@@ -109,6 +113,7 @@ TEST_F(Engine, EachFileTakesItsRouteWithItsInformation)
 TEST_F(Engine, BadFilesAreRefusedWithTheLibrarysErrorCode)
 {
     TBASSPlayer player(nullptr, programFolder());
+    showEngineFailures(player);  // the window shows what the engine reports
     ASSERT_TRUE(player.Open(wav));
     const QString broken = QDir(files->path()).filePath(QStringLiteral("broken.ogg"));
     testsupport::writeFile(broken, QByteArray("OggS but nothing more"));
@@ -142,6 +147,7 @@ TEST_F(Engine, BadFilesAreRefusedWithTheLibrarysErrorCode)
 TEST_F(Engine, StatesFollowTheTable)
 {
     TBASSPlayer player(nullptr, programFolder());
+    showEngineFailures(player);  // the window shows what the engine reports
     int ends = 0;
     player.OnPlayEnd = [&](TBASSPlayer*) { ++ends; };
     ASSERT_TRUE(player.Open(wav));
@@ -183,6 +189,7 @@ TEST_F(Engine, StatesFollowTheTable)
 TEST_F(Engine, VolumeIsLimitedAndMinusOneLeavesIt)
 {
     TBASSPlayer player(nullptr, programFolder());
+    showEngineFailures(player);  // the window shows what the engine reports
     ASSERT_TRUE(player.Open(wav));
     const struct {
         int given;
@@ -197,6 +204,7 @@ TEST_F(Engine, VolumeIsLimitedAndMinusOneLeavesIt)
 TEST_F(Engine, PluginRoutePlaysSeeksAndEnds)
 {
     TBASSPlayer player(nullptr, programFolder());
+    showEngineFailures(player);  // the window shows what the engine reports
     player.LoadStartupPlugins({});
     int ends = 0;
     std::uint32_t startedRate = 0;
@@ -205,6 +213,7 @@ TEST_F(Engine, PluginRoutePlaysSeeksAndEnds)
     ASSERT_TRUE(player.Open(flac));
     EXPECT_EQ(player.StreamInfo().SampleRate, 0u);
     player.Play();
+    ASSERT_TRUE(waitUntil([&] { return !player.IsBusy(); }, 8000));  // the plug-in's start
     ASSERT_EQ(player.Mode(), TPlayerState::Playing);
     EXPECT_EQ(startedRate, 44100u);
     EXPECT_EQ(player.StreamInfo().Channels, 2);
@@ -215,6 +224,7 @@ TEST_F(Engine, PluginRoutePlaysSeeksAndEnds)
     EXPECT_EQ(player.Mode(), TPlayerState::Stopped);
     // Play after the end asks the plug-in to play the file again.
     player.Play();
+    ASSERT_TRUE(waitUntil([&] { return !player.IsBusy(); }, 8000));
     EXPECT_EQ(player.Mode(), TPlayerState::Playing);
     EXPECT_LT(player.GetPosition(), 1500u);
     player.Stop();
