@@ -13,6 +13,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class Engine : public ::testing::Test {
@@ -229,6 +231,72 @@ TEST_F(Engine, PluginRoutePlaysSeeksAndEnds)
     EXPECT_LT(player.GetPosition(), 1500u);
     player.Stop();
     EXPECT_EQ(player.Mode(), TPlayerState::Stopped);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Engine, FailuresAreReportedNotShownAndTheWindowShowsThemWithTheLibrarysCode)
+{
+    TBASSPlayer player(nullptr, programFolder());
+    std::vector<EngineFailure> reported;
+    QObject::connect(&player, &TBASSPlayer::failed, [&](const EngineFailure& failure) { reported.push_back(failure); });
+    const QString gone = QDir(files->path()).filePath(QStringLiteral("gone.ogg"));
+    EXPECT_FALSE(player.Open(gone));
+    EXPECT_TRUE(desktop.boxes.empty());  // the engine itself shows nothing
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].kind, EngineFailure::Kind::LibraryError);
+    EXPECT_EQ(reported[0].message, QStringLiteral("Invalid stream file(") + gone + QStringLiteral(") !"));
+    EXPECT_FALSE(player.StartupFailure().has_value());
+
+    showEngineFailure(reported[0]);
+    ASSERT_EQ(desktop.boxes.size(), 1u);
+    EXPECT_EQ(desktop.boxes[0].text, reported[0].message + QStringLiteral("\r\n(error code: ") +
+                                         QString::number(reported[0].code) + QLatin1Char(')'));
+    showEngineFailure(EngineFailure{EngineFailure::Kind::NotReady, {}, 0});
+    ASSERT_EQ(desktop.boxes.size(), 2u);
+    EXPECT_EQ(desktop.boxes[1].text, QStringLiteral("Player is not ready !"));
+    EXPECT_EQ(desktop.boxes[1].caption, QStringLiteral("Confirm"));
+    EXPECT_EQ(desktop.boxes[1].icon, desktop::MessageIcon::Warning);
+}
+
+TEST_F(Engine, APluginStartIsAwaitedWithoutBlockingAndDroppedWhenAnotherFileOpens)
+{
+    TBASSPlayer player(nullptr, programFolder());
+    player.LoadStartupPlugins({});
+    int starts = 0, ends = 0;
+    QObject::connect(&player, &TBASSPlayer::started, [&] { ++starts; });
+    player.OnPlayEnd = [&](TBASSPlayer*) { ++ends; };
+
+    // Play returns at once; the start is a state that ends when the plug-in's output runs.
+    ASSERT_TRUE(player.Open(flac));
+    player.Play();
+    EXPECT_TRUE(player.IsBusy());
+    EXPECT_EQ(player.Mode(), TPlayerState::Ready);
+    EXPECT_EQ(starts, 0);
+    player.Play();  // refused while the start is awaited
+    player.SetPosition(1000);
+    ASSERT_TRUE(waitUntil([&] { return starts == 1; }, 8000));
+    EXPECT_FALSE(player.IsBusy());
+    EXPECT_EQ(player.Mode(), TPlayerState::Playing);
+    EXPECT_LT(player.GetPosition(), 900u);  // the refused seek did not happen
+
+    // Another file opened while a start is awaited: the old start never completes.
+    player.Stop();
+    player.Play();
+    ASSERT_TRUE(player.IsBusy());
+    ASSERT_TRUE(player.Open(wav));
+    EXPECT_FALSE(player.IsBusy());
+    waitUntil([] { return false; }, 600);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(player.Mode(), TPlayerState::Ready);
+    EXPECT_EQ(player.ChannelKind(), TChannelKind::ChannelStream);
+    EXPECT_EQ(ends, 0);
+    // A library stream starts within Play.
+    player.Play();
+    EXPECT_EQ(starts, 2);
+    EXPECT_EQ(player.Mode(), TPlayerState::Playing);
 }
 
 } // namespace
