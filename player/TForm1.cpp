@@ -272,6 +272,7 @@ void TForm1::FormShow()
     if (!m_commandLineFile.isEmpty() && m_player->Open(m_commandLineFile)) {
         ClearAll1Click();
         addEntry(m_commandLineFile);
+        m_playlist.setPlaying(m_playlist.current());
         m_player->Play();
         showFormat();
     }
@@ -564,7 +565,8 @@ void TForm1::updateTitle()
 {
     QString title = AppTitle;
     if (m_player && (m_player->Mode() == TPlayerState::Playing || m_player->Mode() == TPlayerState::Paused)) {
-        const int index = SelectedIndex();
+        // The entry that sounds, whatever is selected meanwhile; once it left the list, the file's own name.
+        const int index = m_playlist.playing();
         const QString song = index >= 0 ? m_playlist.at(index).songName : songName(m_player->StreamInfo());
         title = song + QStringLiteral(" [") + playerTimeText(m_player->GetPosition()) + QLatin1Char('/') +
                 playerTimeText(m_player->GetLength()) + QStringLiteral("] - ") + AppTitle;

@@ -211,6 +211,31 @@ TEST_F(Window, TheListShowsThePlaylistAndAClickMovesItsCurrentEntry)
     EXPECT_EQ(window.EntryCount(), 0);
 }
 
+TEST_F(Window, TheTitleNamesThePlayingEntryNotTheSelectedOne)
+{
+    TForm1 window({}, programFolder());
+    window.FormShow();
+    window.AddPaths({second, first});
+    ASSERT_EQ(window.EntryCount(), 2);
+    const QString playing = QStringLiteral("Ἀνδρέας-夜の歌 [");
+    window.SelectEntry(1);
+    window.spSkinButton2Click();
+    ASSERT_EQ(window.Player()->Mode(), TPlayerState::Playing);
+    EXPECT_TRUE(window.windowTitle().startsWith(playing)) << window.windowTitle().toStdString();
+    window.SelectEntry(0);  // selected, not played
+    window.Timer_StatTimer();
+    EXPECT_TRUE(window.windowTitle().startsWith(playing)) << window.windowTitle().toStdString();
+    // The selected entry removed: the playing one moves up and still names the title.
+    window.SpeedButton4Click();
+    window.Timer_StatTimer();
+    EXPECT_TRUE(window.windowTitle().startsWith(playing)) << window.windowTitle().toStdString();
+    EXPECT_TRUE(window.TitleText->text().startsWith(QStringLiteral("Ἀνδρέας")));
+    window.spSkinButton4Click();
+    window.Timer_StatTimer();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tessaly Ogg Player"));
+    window.FormClose();
+}
+
 TEST_F(Window, WithoutTheSoundLibraryTheWindowSaysSoAndStaysQuiet)
 {
     QTemporaryDir empty;
