@@ -8,8 +8,9 @@
 // - start() reports its result once through `done`: at once for a library channel, later (a
 //   queued continuation) for a plug-in, whose output must first get going. A route that is
 //   destroyed first never calls it.
-// - release() gives up what the open file holds (frees the channel or stops the plug-in); the
-//   engine calls it before it opens another file. Destroying a route touches no library.
+// - release() gives up what the open file holds (frees the channel or stops the plug-in) and
+//   drops every pending wait; the engine calls it before it opens another file. A released
+//   route stays harmless until it is destroyed, which touches no library.
 // - channel() is the library channel the effects and the spectrum attach to; 0 while there is
 //   none (a plug-in whose output has not opened yet, or was stopped).
 //

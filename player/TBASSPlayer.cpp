@@ -247,10 +247,14 @@ bool TBASSPlayer::GetStreamInfo(const QString& path, TStreamInfo& info, int& plu
 
 void TBASSPlayer::releaseRoute()
 {
-    if (m_route)
-        m_route->release();
-    m_route.reset();
     m_fftTimer.stop();
+    if (!m_route)
+        return;
+    m_route->release();
+    // An owner's callback may open another file while the route is still on the call stack
+    // (its start or end just reported); the released route goes once that call has returned.
+    std::shared_ptr<PlaybackRoute> released(std::move(m_route));
+    QTimer::singleShot(0, this, [released] {});
 }
 
 std::unique_ptr<PlaybackRoute> TBASSPlayer::openLibraryRoute(const QString& path)
