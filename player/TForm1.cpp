@@ -4,7 +4,6 @@
 #include "desktop/DesktopServices.h"
 #include "player/EngineFailureBox.h"
 #include "player/PlayerSkin.h"
-#include "player/PlaylistFile.h"
 #include "player/PlaylistTexts.h"
 #include "player/PluginHost.h"
 #include "player/SpectrumBox.h"
@@ -14,7 +13,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QShortcut>
