@@ -1,11 +1,12 @@
 #pragma once
 
-// TBASSPlayer: the player's engine. Plays one file at a time along one of three routes: a
-// stream or tracker music of libbass.so, a WMA stream of libbasswma.so, or a Winamp input
-// plug-in whose output the plug-in host plays through a libbass.so user stream. It keeps the
-// player state, converts positions to milliseconds, carries the effects (flanger, equalizer,
-// echo, reverb) and the 25-band spectrum, and tells its owner of the end of playback, of a
-// plug-in's start and of new spectrum values through the On* callbacks.
+// TBASSPlayer: the player's engine. Plays one file at a time along one of four routes (see
+// PlaybackRoute.h): a stream or tracker music of libbass.so, a WMA stream of libbasswma.so, or
+// a Winamp input plug-in whose output the plug-in host plays through a libbass.so user stream.
+// It keeps the player state, reads the stream information (StreamInfoReader) and asks the
+// plug-ins which claim a file, carries the effects (ChannelEffects) and the 25-band spectrum,
+// and tells its owner of the end of playback, of a plug-in's start and of new spectrum values
+// through the On* callbacks.
 //
 // Both libraries are opened with dlopen from the program folder and every name of their
 // interface is bound by dlsym; one missing name and the library counts as not loaded.
@@ -13,13 +14,19 @@
 // not ready: BASSDLLVer() is empty, Open refuses, and nothing else is touched. Without
 // libbasswma.so, WMA files play only through a plug-in that claims them.
 //
-// Failures reach the user as message boxes (through desktop/), the library's failures with its
-// error code. Nothing throws.
+// Failures are reported, not shown: the `failed` signal carries each one as it happens (the
+// window turns them into message boxes, EngineFailureBox.h), and a failure met while the
+// engine was created is kept in StartupFailure(). Nothing throws.
 //
-// Threads: see the design note in TBASSPlayer.cpp. Every operation and every callback runs on
+// A plug-in needs time to start and to seek: Play and SetPosition on that route return at
+// once, IsBusy() is true until the plug-in's output runs (or the wait gave up), and the state
+// becomes Playing when the start succeeded; the `started` signal says so on every route.
+//
+// Threads: see the design note in TBASSPlayer.cpp. Every operation, signal and callback runs on
 // the user-interface thread.
 //
 //   TBASSPlayer player(this);                       // binds and starts the libraries
+//   showEngineFailures(player);
 //   player.OnPlayEnd = [&](TBASSPlayer*) { playNext(); };
 //   if (player.Open(path)) player.Play();
 //   player.SetEffects(EffectEcho | EffectReverb);
@@ -27,28 +34,28 @@
 #include "common/IniFile.h"
 #include "player/BassLibrary.h"
 #include "player/BassPluginOutput.h"
-#include "player/EqualizerBands.h"
-#include "player/Flanger.h"
+#include "player/ChannelEffects.h"
+#include "player/EngineFailure.h"
 #include "player/MessageWindow.h"
 #include "player/PlayerTypes.h"
+#include "player/PluginRoute.h"
+#include "player/StreamInfoReader.h"
 
-#include "audioinfo/TMPEGaudio.h"
-#include "audioinfo/TOggVorbis.h"
-#include "audioinfo/TWAVfile.h"
-#include "audioinfo/TWMAfile.h"
-
+#include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+class PlaybackRoute;
 class PluginHost;
 class TPluginConfigForm;
 class QWidget;
-struct In_Module;
 
-class TBASSPlayer {
+class TBASSPlayer : public QObject, private PluginRoute::Listener {
+    Q_OBJECT
 public:
     // Messages of the engine window.
     static constexpr unsigned MsgQueryEndSession = 17;
@@ -62,15 +69,16 @@ public:
     // programFolder holds libbass.so, libbasswma.so and Plugins/ (the program's own folder by
     // default). applicationWindow owns the engine's dialogs.
     explicit TBASSPlayer(QWidget* applicationWindow, const QString& programFolder = {});
-    ~TBASSPlayer();
+    ~TBASSPlayer() override;
     TBASSPlayer(const TBASSPlayer&) = delete;
     TBASSPlayer& operator=(const TBASSPlayer&) = delete;
 
     QString Version() const { return QStringLiteral("1.2"); }
     const QString& BASSDLLVer() const { return m_dllVersion; }
-    bool DX8EffectReady() const { return m_dx8; }
+    bool DX8EffectReady() const { return m_effects.dx8(); }
     bool PluginFirst() const { return m_pluginFirst; }
     void SetPluginFirst(bool value) { m_pluginFirst = value; }
+    const std::optional<EngineFailure>& StartupFailure() const { return m_startupFailure; }
 
     std::function<void(TBASSPlayer* sender, const TBandOut& bandOut)> OnNewFFTData;
     std::function<void(TBASSPlayer* sender, std::uint16_t channels, std::uint32_t sampleRate)> OnPluginStartPlay;
@@ -100,13 +108,15 @@ public:
 
     // What the window shows.
     TPlayerState Mode() const { return m_state; }
-    TChannelKind ChannelKind() const { return m_kind; }
+    TChannelKind ChannelKind() const;
     const TStreamInfo& StreamInfo() const { return m_info; }
     const QString& StreamFileName() const { return m_fileName; }
     TSupportedBy SupportedBy() const { return m_supportedBy; }
-    std::uint8_t EffectFlags() const { return m_effects; }
-    const EqualizerBands& Bands() const { return m_bands; }
+    std::uint8_t EffectFlags() const { return m_effects.flags(); }
+    const EqualizerBands& Bands() const { return m_effects.bands(); }
     bool IsReady() const { return m_ready; }
+    // A plug-in start or seek is awaited.
+    bool IsBusy() const;
     bool WMAReady() const { return m_wmaLoaded; }
     PluginHost* Host() const { return m_host.get(); }
     MessageWindow* EngineWindow() { return &m_window; }
@@ -117,22 +127,29 @@ public:
     // The FFT timer's tick, public so a test can step the spectrum.
     void FFTTimerTimer();
 
+signals:
+    void failed(const EngineFailure& failure);
+    // A Play or Restart has started the file (on the plug-in route, once its output runs).
+    void started();
+
 private:
     static void endSyncProc(HSYNC sync, std::uint32_t channel, std::uint32_t data, void* user);
-    static void flangerProc(HDSP dsp, std::uint32_t channel, void* buffer, std::uint32_t length, void* user);
 
-    bool loadLibraries();
     void handleMessage(unsigned message, intptr_t wParam, intptr_t lParam);
-    void onPluginEOF();
-    void onPluginStarted(intptr_t record);
-    void ShowError(const QString& message);
-    void releaseChannel();
-    void forgetEffectHandles();
-    bool startChannel();
-    bool pluginStart();
+    void fail(const QString& message);
+    void failNotReady();
+    void releaseRoute();
+    std::unique_ptr<PlaybackRoute> openLibraryRoute(const QString& path);
+    void startRoute(bool first);
     void enableFFT();
-    std::uint32_t bytesToMs(std::int64_t bytes);
-    In_Module* module() const;
+    std::uint32_t channel() const;
+
+    // PluginRoute::Listener
+    bool isPlaying() const override { return m_state == TPlayerState::Playing; }
+    std::uint64_t playback() const override { return m_playback; }
+    void pluginOutputStarted(const OutputEmulator::StartRecord* start) override;
+    void pluginSeekLanded() override;
+    void pluginFinished(std::uint64_t playback) override;
 
     QWidget* m_appWindow;
     QString m_folder;
@@ -144,37 +161,25 @@ private:
     std::unique_ptr<common::IniFile> m_settings;
     MessageWindow m_window;
     QTimer m_fftTimer;
+    std::optional<EngineFailure> m_startupFailure;
+    bool m_constructing = true;
 
     bool m_ready = false;
     bool m_wmaLoaded = false;
-    bool m_dx8 = false;
     bool m_pluginFirst = false;
-    bool m_busy = false;
-    bool m_outputStarted = false;
     QString m_dllVersion;
 
-    TChannelKind m_kind = TChannelKind::ChannelNone;
-    std::uint32_t m_channel = 0;
-    int m_pluginSlot = -1;
+    std::unique_ptr<PlaybackRoute> m_route;
     TPlayerState m_state = TPlayerState::Standby;
+    // Raised by every Open, start and Stop: a notice of an earlier playback is stale.
+    std::uint64_t m_playback = 0;
     QString m_fileName;
     TStreamInfo m_info;
     TSupportedBy m_supportedBy = TSupportedBy::SupportNone;
-    std::uint32_t m_endSync = 0;
     int m_musicVolume = 0;
     int m_streamVolume = 0;
 
-    std::uint8_t m_effects = 0;
-    std::uint32_t m_flangerHandle = 0;
-    std::array<std::uint32_t, EqualizerBandCount> m_eqHandles{};
-    std::uint32_t m_echoHandle = 0;
-    std::uint32_t m_reverbHandle = 0;
-    EqualizerBands m_bands = defaultEqualizerBands();
-    Flanger m_flanger;
+    ChannelEffects m_effects{m_bass.calls};
     TBandOut m_bandOut{};
-
-    TMPEGaudio m_mpeg;
-    TOggVorbis m_ogg;
-    TWMAfile m_wmaInfo;
-    TWAVfile m_wav;
+    StreamInfoReader m_reader;
 };

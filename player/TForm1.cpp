@@ -2,8 +2,8 @@
 
 #include "common/ProgramPaths.h"
 #include "desktop/DesktopServices.h"
+#include "player/EngineFailureBox.h"
 #include "player/PlayerSkin.h"
-#include "player/PlaylistFile.h"
 #include "player/PlaylistTexts.h"
 #include "player/PluginHost.h"
 #include "player/SpectrumBox.h"
@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QShortcut>
@@ -156,8 +155,9 @@ void TForm1::buildWindow()
     infomemo = new QTreeWidget(this);
     infomemo->setObjectName(QStringLiteral("infomemo"));
     infomemo->setGeometry(10, 338, 260, 252);
-    infomemo->setColumnCount(4);
-    infomemo->setHeaderLabels({QStringLiteral("no"), QStringLiteral("file Name"), QStringLiteral("song name"), QStringLiteral("time")});
+    // The entries' paths live in the playlist, not in the view.
+    infomemo->setColumnCount(3);
+    infomemo->setHeaderLabels({QStringLiteral("no"), QStringLiteral("song name"), QStringLiteral("time")});
     infomemo->setHeaderHidden(true);
     infomemo->setRootIsDecorated(false);
     infomemo->setIndentation(0);
@@ -167,9 +167,8 @@ void TForm1::buildWindow()
     infomemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     infomemo->header()->setStretchLastSection(false);
     infomemo->setColumnWidth(0, 24);
-    infomemo->setColumnHidden(1, true);
-    infomemo->setColumnWidth(2, 172);
-    infomemo->setColumnWidth(3, 52);
+    infomemo->setColumnWidth(1, 172);
+    infomemo->setColumnWidth(2, 52);
     infomemo->setContextMenuPolicy(Qt::CustomContextMenu);
 
     PopupMenu1 = new QMenu(this);
@@ -201,6 +200,11 @@ void TForm1::buildWindow()
     connect(spSkinButton4, &QToolButton::clicked, this, &TForm1::spSkinButton4Click);
     connect(spSkinButton5, &QToolButton::clicked, this, &TForm1::spSkinButton5Click);
     connect(infomemo, &QTreeWidget::itemDoubleClicked, this, &TForm1::infomemoDblClick);
+    // A click in the list moves the playlist's current entry.
+    connect(infomemo, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const QList<QTreeWidgetItem*> selected = infomemo->selectedItems();
+        m_playlist.setCurrent(selected.isEmpty() ? -1 : infomemo->indexOfTopLevelItem(selected.first()));
+    });
     connect(VolumeKnob, &QSlider::valueChanged, this, &TForm1::VolumeKnobChange);
     connect(PosSlider, &QSlider::sliderPressed, this, &TForm1::PosSliderStartTracking);
     connect(PosSlider, &QSlider::sliderReleased, this, &TForm1::PosSliderStopTracking);
@@ -217,10 +221,8 @@ void TForm1::buildWindow()
 
 void TForm1::FormCreate()
 {
-    infomemo->clear();
-    const std::vector<PlaylistEntry> entries = PlaylistFile::read(m_ini);
-    for (size_t i = 0; i < entries.size(); ++i)
-        appendRow({QString::number(i + 1), entries[i].fileName, entries[i].songName, entries[i].time});
+    m_playlist = player::Playlist::read(m_ini);
+    showPlaylist();
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -238,6 +240,12 @@ void TForm1::FormShow()
     if (m_player)
         return;
     m_player = std::make_unique<TBASSPlayer>(this, m_programFolder);
+    showEngineFailures(*m_player);
+    // A plug-in's file starts after Play has returned; its format is known from then on.
+    connect(m_player.get(), &TBASSPlayer::started, this, [this] {
+        showFormat();
+        updateTitle();
+    });
     if (m_player->BASSDLLVer().isEmpty()) {
         desktop::showMessage(QStringLiteral("BASS.DLL is not loaded."), QStringLiteral("Confirm"),
                              desktop::MessageIcon::Warning, desktop::MessageButtons::Ok);
@@ -260,8 +268,9 @@ void TForm1::FormShow()
     Timer_Stat->start();
 
     if (!m_commandLineFile.isEmpty() && m_player->Open(m_commandLineFile)) {
-        infomemo->clear();
+        ClearAll1Click();
         addEntry(m_commandLineFile);
+        m_playlist.setPlaying(m_playlist.current());
         m_player->Play();
         showFormat();
     }
@@ -280,27 +289,21 @@ void TForm1::FormClose()
     m_closed = true;
     Timer_Stat->stop();
     m_player.reset();
-    std::vector<PlaylistEntry> entries;
-    for (int i = 0; i < infomemo->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = infomemo->topLevelItem(i);
-        entries.push_back({item->text(1), item->text(2), item->text(3)});
-    }
     // The engine's plug-in choices went to the same file meanwhile; they must survive.
     m_ini.reload();
-    PlaylistFile::save(m_ini, entries);
+    m_playlist.save(m_ini);
 }
 
 // ---- playlist ------------------------------------------------------------------------------
 
 int TForm1::EntryCount() const
 {
-    return infomemo->topLevelItemCount();
+    return m_playlist.count();
 }
 
 int TForm1::SelectedIndex() const
 {
-    const QList<QTreeWidgetItem*> selected = infomemo->selectedItems();
-    return selected.isEmpty() ? -1 : infomemo->indexOfTopLevelItem(selected.first());
+    return m_playlist.current();
 }
 
 void TForm1::SelectEntry(int index)
@@ -308,6 +311,7 @@ void TForm1::SelectEntry(int index)
     QTreeWidgetItem* item = infomemo->topLevelItem(index);
     if (!item)
         return;
+    m_playlist.setCurrent(index);
     infomemo->setCurrentItem(item);
     item->setSelected(true);
     infomemo->scrollToItem(item);
@@ -315,32 +319,35 @@ void TForm1::SelectEntry(int index)
 
 QStringList TForm1::EntryTexts(int index) const
 {
-    const QTreeWidgetItem* item = infomemo->topLevelItem(index);
-    if (!item)
+    if (index < 0 || index >= m_playlist.count())
         return {};
-    return {item->text(0), item->text(1), item->text(2), item->text(3)};
+    const PlaylistEntry& entry = m_playlist.at(index);
+    return {player::Playlist::numberText(index), entry.fileName, entry.songName, entry.time};
 }
 
-QTreeWidgetItem* TForm1::appendRow(const QStringList& texts)
+void TForm1::appendRow(int index)
 {
-    auto* item = new QTreeWidgetItem(infomemo, texts);
-    item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
-    return item;
+    const PlaylistEntry& entry = m_playlist.at(index);
+    auto* item = new QTreeWidgetItem(infomemo, {player::Playlist::numberText(index), entry.songName, entry.time});
+    item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
 }
 
-bool TForm1::addEntry(const QString& path)
+void TForm1::showPlaylist()
 {
-    const QString number = QString::number(infomemo->topLevelItemCount() + 1);
-    QTreeWidgetItem* item = appendRow({number, path, songName(m_player->StreamInfo()), playerTimeText(m_player->GetLength())});
+    const int current = m_playlist.current();
+    infomemo->clear();  // drops the view's selection, and with it the playlist's current entry
+    for (int i = 0; i < m_playlist.count(); ++i)
+        appendRow(i);
+    if (current >= 0)
+        SelectEntry(current);
+}
+
+void TForm1::addEntry(const QString& path)
+{
+    const int index = m_playlist.append(path, songName(m_player->StreamInfo()), m_player->GetLength());
+    appendRow(index);
     infomemo->setFocus();
-    SelectEntry(infomemo->indexOfTopLevelItem(item));
-    return true;
-}
-
-void TForm1::renumber()
-{
-    for (int i = 0; i < infomemo->topLevelItemCount(); ++i)
-        infomemo->topLevelItem(i)->setText(0, QString::number(i + 1));
+    SelectEntry(index);
 }
 
 void TForm1::button6Click()
@@ -365,13 +372,11 @@ void TForm1::SpeedButton1Click()
     const QString folder = desktop::services().folderName(QStringLiteral("Select a directory"), common::musicFolder());
     if (folder.isEmpty())
         return;
-    const QStringList names = QDir(folder).entryList({QStringLiteral("*.ogg")},
-                                                     QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString& name : names) {
-        const QString path = QDir(folder).filePath(name);
+    const QStringList files = player::Playlist::filesToAdd({folder}, {QStringLiteral("*.ogg")},
+                                                            QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& path : files)
         if (m_player->Open(path))
             addEntry(path);
-    }
 }
 
 void TForm1::AddPaths(const QStringList& paths)
@@ -381,22 +386,11 @@ void TForm1::AddPaths(const QStringList& paths)
                              desktop::MessageIcon::Warning, desktop::MessageButtons::Ok);
         return;
     }
-    QStringList patterns = (m_player->GetNativeFileTypes() + m_player->GetPluginFileTypes())
-                               .split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (const QString& path : paths) {
-        const QFileInfo info(path);
-        QStringList files;
-        if (info.isDir()) {
-            const QDir folder(path);
-            for (const QString& name : folder.entryList(patterns, QDir::Files, QDir::Name))
-                files << folder.filePath(name);
-        } else {
-            files << path;
-        }
-        for (const QString& file : files)
-            if (m_player->Open(file))
-                addEntry(file);
-    }
+    const QStringList patterns = (m_player->GetNativeFileTypes() + m_player->GetPluginFileTypes())
+                                     .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString& file : player::Playlist::filesToAdd(paths, patterns))
+        if (m_player->Open(file))
+            addEntry(file);
 }
 
 void TForm1::SpeedButton4Click()
@@ -404,13 +398,14 @@ void TForm1::SpeedButton4Click()
     const int index = SelectedIndex();
     if (index < 0)
         return;
-    delete infomemo->takeTopLevelItem(index);
-    renumber();
+    m_playlist.remove(index);
+    showPlaylist();
 }
 
 void TForm1::ClearAll1Click()
 {
-    infomemo->clear();
+    m_playlist.clear();
+    showPlaylist();
 }
 
 // ---- transport -----------------------------------------------------------------------------
@@ -426,13 +421,14 @@ void TForm1::showFormat()
 
 void TForm1::spSkinButton2Click()
 {
-    if (!m_player || infomemo->topLevelItemCount() == 0)
+    if (!m_player || m_playlist.isEmpty())
         return;
     if (SelectedIndex() < 0)
         SelectEntry(0);
     if (m_player->Mode() != TPlayerState::Paused) {
         m_player->Stop();
-        m_player->Open(infomemo->topLevelItem(SelectedIndex())->text(1));
+        m_player->Open(m_playlist.at(SelectedIndex()).fileName);
+        m_playlist.setPlaying(SelectedIndex());
     }
     m_player->Play();
     showFormat();
@@ -453,18 +449,18 @@ void TForm1::spSkinButton4Click()
 
 void TForm1::spSkinButton1Click()
 {
-    const int index = SelectedIndex();
-    if (index > 0) {
-        SelectEntry(index - 1);
+    const int previous = m_playlist.previous();
+    if (previous >= 0) {
+        SelectEntry(previous);
         spSkinButton2Click();
     }
 }
 
 void TForm1::spSkinButton5Click()
 {
-    const int index = SelectedIndex();
-    if (index < infomemo->topLevelItemCount() - 1) {
-        SelectEntry(index + 1);
+    const int next = m_playlist.next();
+    if (next >= 0) {
+        SelectEntry(next);
         spSkinButton2Click();
     }
 }
@@ -483,8 +479,7 @@ void TForm1::PlayEnd(TBASSPlayer*)
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (m_player && m_player->Mode() == TPlayerState::Stopped &&
-                SelectedIndex() < infomemo->topLevelItemCount() - 1)
+            if (m_player && m_player->Mode() == TPlayerState::Stopped && m_playlist.next() >= 0)
                 spSkinButton5Click();
         },
         Qt::QueuedConnection);
@@ -568,8 +563,9 @@ void TForm1::updateTitle()
 {
     QString title = AppTitle;
     if (m_player && (m_player->Mode() == TPlayerState::Playing || m_player->Mode() == TPlayerState::Paused)) {
-        const int index = SelectedIndex();
-        const QString song = index >= 0 ? infomemo->topLevelItem(index)->text(2) : songName(m_player->StreamInfo());
+        // The entry that sounds, whatever is selected meanwhile; once it left the list, the file's own name.
+        const int index = m_playlist.playing();
+        const QString song = index >= 0 ? m_playlist.at(index).songName : songName(m_player->StreamInfo());
         title = song + QStringLiteral(" [") + playerTimeText(m_player->GetPosition()) + QLatin1Char('/') +
                 playerTimeText(m_player->GetLength()) + QStringLiteral("] - ") + AppTitle;
     }

@@ -7,8 +7,9 @@
 // oggplayer.ini (read at creation, replaced atomically at close). When a track ends the next
 // entry plays; the last one ends in "Stopped".
 //
-// Failures: the engine shows its own boxes; a playlist file that is missing or damaged gives
-// the entries that could be read, without a message.
+// Failures: the engine reports its failures and the window shows them as message boxes
+// (EngineFailureBox.h); a playlist file that is missing or damaged gives the entries that
+// could be read, without a message.
 // Threads: user-interface thread only. Handlers are public so a test can call them in order.
 //
 //   TForm1 window(commandLineFile);    // reads the playlist
@@ -16,6 +17,7 @@
 
 #include "common/IniFile.h"
 #include "player/PlayerTypes.h"
+#include "player/Playlist.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -124,9 +126,9 @@ protected:
 
 private:
     void buildWindow();
-    bool addEntry(const QString& path);
-    QTreeWidgetItem* appendRow(const QStringList& texts);
-    void renumber();
+    void addEntry(const QString& path);
+    void appendRow(int index);
+    void showPlaylist();
     void showFormat();
     void switchEffect(QCheckBox* box, std::uint8_t bit);
     void updateTitle();
@@ -134,6 +136,7 @@ private:
     QString m_commandLineFile;
     QString m_programFolder;
     common::IniFile m_ini;
+    player::Playlist m_playlist;
     std::unique_ptr<TBASSPlayer> m_player;
     std::array<float, 10> m_gains{};
     std::uint32_t m_sampleRate = 0;

@@ -3,6 +3,7 @@
 
 #include "PlayerTestKit.h"
 
+#include "player/EngineFailureBox.h"
 #include "player/PluginHost.h"
 #include "player/TBASSPlayer.h"
 #include "support/ScriptedDesktop.h"
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -42,6 +45,7 @@ TEST_F(Engine, WithoutACompleteLibraryTheEngineStaysNotReadyAndSaysNothing)
     QTemporaryDir empty;
     for (const QString& folder : {empty.path(), QStringLiteral(ORVANE_MISSING_EXPORT_DIR)}) {
         TBASSPlayer player(nullptr, folder);
+        showEngineFailures(player);  // the window shows what the engine reports
         EXPECT_FALSE(player.IsReady()) << folder.toStdString();
         EXPECT_TRUE(player.BASSDLLVer().isEmpty());
         EXPECT_EQ(player.Host(), nullptr);
@@ -60,6 +64,7 @@ TEST_F(Engine, WithoutACompleteLibraryTheEngineStaysNotReadyAndSaysNothing)
 TEST_F(Engine, LoadsBothLibrariesAndThePlugins)
 {
     TBASSPlayer player(nullptr, programFolder());
+    showEngineFailures(player);  // the window shows what the engine reports
     ASSERT_TRUE(player.IsReady());
     EXPECT_EQ(player.Version(), QStringLiteral("1.2"));
     EXPECT_EQ(player.BASSDLLVer(), QStringLiteral("1.7"));
@@ -75,6 +80,7 @@ TEST_F(Engine, EachFileTakesItsRouteWithItsInformation)
 {
     ASSERT_FALSE(flac.isEmpty());
     TBASSPlayer player(nullptr, programFolder());
+    showEngineFailures(player);  // the window shows what the engine reports
     player.LoadStartupPlugins({});
     const struct {
         QString path;
@@ -109,6 +115,7 @@ TEST_F(Engine, EachFileTakesItsRouteWithItsInformation)
 TEST_F(Engine, BadFilesAreRefusedWithTheLibrarysErrorCode)
 {
     TBASSPlayer player(nullptr, programFolder());
+    showEngineFailures(player);  // the window shows what the engine reports
     ASSERT_TRUE(player.Open(wav));
     const QString broken = QDir(files->path()).filePath(QStringLiteral("broken.ogg"));
     testsupport::writeFile(broken, QByteArray("OggS but nothing more"));
@@ -142,6 +149,7 @@ TEST_F(Engine, BadFilesAreRefusedWithTheLibrarysErrorCode)
 TEST_F(Engine, StatesFollowTheTable)
 {
     TBASSPlayer player(nullptr, programFolder());
+    showEngineFailures(player);  // the window shows what the engine reports
     int ends = 0;
     player.OnPlayEnd = [&](TBASSPlayer*) { ++ends; };
     ASSERT_TRUE(player.Open(wav));
@@ -183,6 +191,7 @@ TEST_F(Engine, StatesFollowTheTable)
 TEST_F(Engine, VolumeIsLimitedAndMinusOneLeavesIt)
 {
     TBASSPlayer player(nullptr, programFolder());
+    showEngineFailures(player);  // the window shows what the engine reports
     ASSERT_TRUE(player.Open(wav));
     const struct {
         int given;
@@ -197,6 +206,7 @@ TEST_F(Engine, VolumeIsLimitedAndMinusOneLeavesIt)
 TEST_F(Engine, PluginRoutePlaysSeeksAndEnds)
 {
     TBASSPlayer player(nullptr, programFolder());
+    showEngineFailures(player);  // the window shows what the engine reports
     player.LoadStartupPlugins({});
     int ends = 0;
     std::uint32_t startedRate = 0;
@@ -205,6 +215,7 @@ TEST_F(Engine, PluginRoutePlaysSeeksAndEnds)
     ASSERT_TRUE(player.Open(flac));
     EXPECT_EQ(player.StreamInfo().SampleRate, 0u);
     player.Play();
+    ASSERT_TRUE(waitUntil([&] { return !player.IsBusy(); }, 8000));  // the plug-in's start
     ASSERT_EQ(player.Mode(), TPlayerState::Playing);
     EXPECT_EQ(startedRate, 44100u);
     EXPECT_EQ(player.StreamInfo().Channels, 2);
@@ -215,10 +226,77 @@ TEST_F(Engine, PluginRoutePlaysSeeksAndEnds)
     EXPECT_EQ(player.Mode(), TPlayerState::Stopped);
     // Play after the end asks the plug-in to play the file again.
     player.Play();
+    ASSERT_TRUE(waitUntil([&] { return !player.IsBusy(); }, 8000));
     EXPECT_EQ(player.Mode(), TPlayerState::Playing);
     EXPECT_LT(player.GetPosition(), 1500u);
     player.Stop();
     EXPECT_EQ(player.Mode(), TPlayerState::Stopped);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Engine, FailuresAreReportedNotShownAndTheWindowShowsThemWithTheLibrarysCode)
+{
+    TBASSPlayer player(nullptr, programFolder());
+    std::vector<EngineFailure> reported;
+    QObject::connect(&player, &TBASSPlayer::failed, [&](const EngineFailure& failure) { reported.push_back(failure); });
+    const QString gone = QDir(files->path()).filePath(QStringLiteral("gone.ogg"));
+    EXPECT_FALSE(player.Open(gone));
+    EXPECT_TRUE(desktop.boxes.empty());  // the engine itself shows nothing
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].kind, EngineFailure::Kind::LibraryError);
+    EXPECT_EQ(reported[0].message, QStringLiteral("Invalid stream file(") + gone + QStringLiteral(") !"));
+    EXPECT_FALSE(player.StartupFailure().has_value());
+
+    showEngineFailure(reported[0]);
+    ASSERT_EQ(desktop.boxes.size(), 1u);
+    EXPECT_EQ(desktop.boxes[0].text, reported[0].message + QStringLiteral("\r\n(error code: ") +
+                                         QString::number(reported[0].code) + QLatin1Char(')'));
+    showEngineFailure(EngineFailure{EngineFailure::Kind::NotReady, {}, 0});
+    ASSERT_EQ(desktop.boxes.size(), 2u);
+    EXPECT_EQ(desktop.boxes[1].text, QStringLiteral("Player is not ready !"));
+    EXPECT_EQ(desktop.boxes[1].caption, QStringLiteral("Confirm"));
+    EXPECT_EQ(desktop.boxes[1].icon, desktop::MessageIcon::Warning);
+}
+
+TEST_F(Engine, APluginStartIsAwaitedWithoutBlockingAndDroppedWhenAnotherFileOpens)
+{
+    TBASSPlayer player(nullptr, programFolder());
+    player.LoadStartupPlugins({});
+    int starts = 0, ends = 0;
+    QObject::connect(&player, &TBASSPlayer::started, [&] { ++starts; });
+    player.OnPlayEnd = [&](TBASSPlayer*) { ++ends; };
+
+    // Play returns at once; the start is a state that ends when the plug-in's output runs.
+    ASSERT_TRUE(player.Open(flac));
+    player.Play();
+    EXPECT_TRUE(player.IsBusy());
+    EXPECT_EQ(player.Mode(), TPlayerState::Ready);
+    EXPECT_EQ(starts, 0);
+    player.Play();  // refused while the start is awaited
+    player.SetPosition(1000);
+    ASSERT_TRUE(waitUntil([&] { return starts == 1; }, 8000));
+    EXPECT_FALSE(player.IsBusy());
+    EXPECT_EQ(player.Mode(), TPlayerState::Playing);
+    EXPECT_LT(player.GetPosition(), 900u);  // the refused seek did not happen
+
+    // Another file opened while a start is awaited: the old start never completes.
+    player.Stop();
+    player.Play();
+    ASSERT_TRUE(player.IsBusy());
+    ASSERT_TRUE(player.Open(wav));
+    EXPECT_FALSE(player.IsBusy());
+    waitUntil([] { return false; }, 600);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(player.Mode(), TPlayerState::Ready);
+    EXPECT_EQ(player.ChannelKind(), TChannelKind::ChannelStream);
+    EXPECT_EQ(ends, 0);
+    // A library stream starts within Play.
+    player.Play();
+    EXPECT_EQ(starts, 2);
+    EXPECT_EQ(player.Mode(), TPlayerState::Playing);
 }
 
 } // namespace

@@ -174,6 +174,68 @@ TEST_F(Window, TransportAtTheEndsOfTheList)
     EXPECT_FLOAT_EQ(window.Player()->Bands()[4].gain, 15.0f);
 }
 
+TEST_F(Window, TheListShowsThePlaylistAndAClickMovesItsCurrentEntry)
+{
+    testsupport::writeFile(iniPath(), "[listcount]\nlistcount=3\n[1]\nfilename=/x/1.ogg\nsongname=one\ntime=00:01\n"
+                                      "[2]\nfilename=/x/2.ogg\nsongname=two\ntime=00:02\n"
+                                      "[3]\nfilename=/x/3.ogg\nsongname=three\ntime=00:03\n");
+    TForm1 window({}, programFolder());
+    const auto rows = [&] {
+        QStringList texts;
+        for (int i = 0; i < window.infomemo->topLevelItemCount(); ++i)
+            for (int column = 0; column < window.infomemo->columnCount(); ++column)
+                texts << window.infomemo->topLevelItem(i)->text(column);
+        return texts;
+    };
+    const auto shownSelection = [&] {
+        const QList<QTreeWidgetItem*> selected = window.infomemo->selectedItems();
+        return selected.isEmpty() ? -1 : window.infomemo->indexOfTopLevelItem(selected.first());
+    };
+    EXPECT_EQ(rows(), (QStringList{"1", "one", "00:01", "2", "two", "00:02", "3", "three", "00:03"}));
+    EXPECT_EQ(window.SelectedIndex(), -1);
+    // A click on the third row makes it current.
+    window.infomemo->setCurrentItem(window.infomemo->topLevelItem(2));
+    EXPECT_EQ(window.SelectedIndex(), 2);
+    // Removing the last entry selects the new last one, in the list and in the playlist.
+    window.SpeedButton4Click();
+    EXPECT_EQ(rows(), (QStringList{"1", "one", "00:01", "2", "two", "00:02"}));
+    EXPECT_EQ(window.SelectedIndex(), 1);
+    EXPECT_EQ(shownSelection(), 1);
+    window.SelectEntry(0);
+    window.SpeedButton4Click();
+    EXPECT_EQ(rows(), (QStringList{"1", "two", "00:02"}));
+    EXPECT_EQ(shownSelection(), 0);
+    window.ClearAll1Click();
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_EQ(window.SelectedIndex(), -1);
+    EXPECT_EQ(window.EntryCount(), 0);
+}
+
+TEST_F(Window, TheTitleNamesThePlayingEntryNotTheSelectedOne)
+{
+    TForm1 window({}, programFolder());
+    window.FormShow();
+    window.AddPaths({second, first});
+    ASSERT_EQ(window.EntryCount(), 2);
+    const QString playing = QStringLiteral("Ἀνδρέας-夜の歌 [");
+    window.SelectEntry(1);
+    window.spSkinButton2Click();
+    ASSERT_EQ(window.Player()->Mode(), TPlayerState::Playing);
+    EXPECT_TRUE(window.windowTitle().startsWith(playing)) << window.windowTitle().toStdString();
+    window.SelectEntry(0);  // selected, not played
+    window.Timer_StatTimer();
+    EXPECT_TRUE(window.windowTitle().startsWith(playing)) << window.windowTitle().toStdString();
+    // The selected entry removed: the playing one moves up and still names the title.
+    window.SpeedButton4Click();
+    window.Timer_StatTimer();
+    EXPECT_TRUE(window.windowTitle().startsWith(playing)) << window.windowTitle().toStdString();
+    EXPECT_TRUE(window.TitleText->text().startsWith(QStringLiteral("Ἀνδρέας")));
+    window.spSkinButton4Click();
+    window.Timer_StatTimer();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tessaly Ogg Player"));
+    window.FormClose();
+}
+
 TEST_F(Window, WithoutTheSoundLibraryTheWindowSaysSoAndStaysQuiet)
 {
     QTemporaryDir empty;
