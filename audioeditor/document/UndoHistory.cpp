@@ -80,11 +80,13 @@ void UndoHistory::clear()
 
 void UndoHistory::enforceBounds()
 {
+    // Over the count, the furthest redo steps go first, then the oldest undo steps: the steps
+    // next to the current state are the likeliest to be wanted.
     while (int(m_undo.size() + m_redo.size()) > m_maxSteps) {
-        if (!m_undo.empty())
-            m_undo.pop_front();
+        if (!m_redo.empty())
+            m_redo.pop_front();
         else
-            m_redo.pop_front(); // the furthest redo step
+            m_undo.pop_front();
     }
     while (heldBytes() > m_maxBytes && !m_undo.empty())
         m_undo.pop_front();

@@ -3,9 +3,9 @@
 // UndoHistory: the states before (undo) and after (redo) the current one, each a full
 // DocumentState that shares its blocks with its neighbours, so a step costs the block list plus
 // the blocks only it still holds. Bounded two ways: by count (the control's UndoRedoCount; 0
-// keeps no history) and by the scratch bytes held only by past and future states; the oldest
-// undo steps go first. Selection changes are not steps: the owner changes the current state's
-// selection in place.
+// keeps no history; the furthest redo steps go first, then the oldest undo steps) and by the
+// scratch bytes held only by past and future states (the oldest undo steps go). Selection
+// changes are not steps: the owner changes the current state's selection in place.
 //
 //   history.push(before, after, "Cut");        // after an edit: redo steps are dropped
 //   DocumentState back = history.undo(current); // current goes onto the redo side
