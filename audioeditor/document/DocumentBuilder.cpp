@@ -74,6 +74,15 @@ void DocumentBuilder::flush()
 DocumentState DocumentBuilder::finish()
 {
     flush();
+    // A short last block is balanced with the one before it, as an edit would, so every block
+    // of a document is at least half full.
+    for (Sequence& channel : m_state.channels) {
+        const auto& blocks = channel.blocks();
+        if (blocks.size() < 2 || blocks.back()->frames() >= SampleBlock::kMergeBelow)
+            continue;
+        const std::int64_t tail = blocks.back()->frames();
+        channel.splice(channel.length() - tail, tail, channel.copy(channel.length() - tail, tail));
+    }
     DocumentState done = std::move(m_state);
     m_state = DocumentState::empty(m_store, done.sampleRate, done.channelCount());
     m_frames = 0;

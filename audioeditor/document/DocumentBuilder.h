@@ -30,7 +30,8 @@ public:
     void appendFloat(const float* interleaved, std::int64_t frames);
     std::int64_t frames() const { return m_frames; }
 
-    // The channels so far, with nothing selected. The builder is empty afterwards.
+    // The channels so far, with nothing selected (a short last block is balanced with the one
+    // before it). The builder is empty afterwards.
     DocumentState finish();
 
 private:

@@ -11,13 +11,43 @@ namespace {
 
 constexpr float kInt16Scale = 1.0f / 32768.0f;
 
-template <typename T>
-float asFloat(T v)
+// Per group of kSummaryFrames: minimum, maximum and the sum of squares, in the sample's own
+// type where it is exact (int16 in integers, which the compiler vectorises), then as float.
+struct GroupSums {
+    float min, max;
+    double squares;
+};
+
+// A full group has a count known when compiling, which lets the loops be vectorised.
+template <int N>
+GroupSums int16Sums(const std::int16_t* s, int n)
 {
-    if constexpr (std::is_same_v<T, std::int16_t>)
-        return float(v) * kInt16Scale;
-    else
-        return v;
+    const int count = N > 0 ? N : n;
+    std::int16_t lo = s[0], hi = s[0];
+    std::int64_t squares = 0;
+    for (int i = 0; i < count; ++i) {
+        lo = std::min(lo, s[i]);
+        hi = std::max(hi, s[i]);
+        squares += std::int32_t(s[i]) * std::int32_t(s[i]);
+    }
+    return {float(lo) * kInt16Scale, float(hi) * kInt16Scale, double(squares) * double(kInt16Scale) * kInt16Scale};
+}
+
+GroupSums groupSums(const std::int16_t* s, int n)
+{
+    return n == SampleBlock::kSummaryFrames ? int16Sums<SampleBlock::kSummaryFrames>(s, n) : int16Sums<0>(s, n);
+}
+
+GroupSums groupSums(const float* s, int n)
+{
+    float lo = s[0], hi = s[0];
+    double squares = 0;
+    for (int i = 0; i < n; ++i) {
+        lo = std::min(lo, s[i]);
+        hi = std::max(hi, s[i]);
+        squares += double(s[i]) * s[i];
+    }
+    return {lo, hi, squares};
 }
 
 template <typename T>
@@ -28,19 +58,12 @@ void summarise(const T* samples, int frames, std::vector<Summary>& groups, Summa
     whole = {};
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const int from = int(g) * SampleBlock::kSummaryFrames;
-        const int to = std::min(frames, from + SampleBlock::kSummaryFrames);
-        float lo = asFloat(samples[from]), hi = lo;
-        double squares = 0;
-        for (int i = from; i < to; ++i) {
-            const float v = asFloat(samples[i]);
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-            squares += double(v) * v;
-        }
-        groups[g] = {lo, hi, float(std::sqrt(squares / (to - from)))};
-        totalSquares += squares;
-        whole.min = g == 0 ? lo : std::min(whole.min, lo);
-        whole.max = g == 0 ? hi : std::max(whole.max, hi);
+        const int n = std::min(frames - from, SampleBlock::kSummaryFrames);
+        const GroupSums sums = groupSums(samples + from, n);
+        groups[g] = {sums.min, sums.max, float(std::sqrt(sums.squares / n))};
+        totalSquares += sums.squares;
+        whole.min = g == 0 ? sums.min : std::min(whole.min, sums.min);
+        whole.max = g == 0 ? sums.max : std::max(whole.max, sums.max);
     }
     whole.rms = frames > 0 ? float(std::sqrt(totalSquares / frames)) : 0.0f;
 }
@@ -132,6 +155,18 @@ void SampleBlock::read(int offset, int count, float* out) const
         out[i] = float(in[i]) * kInt16Scale;
 }
 
+void SampleBlock::readInt16(int offset, int count, std::int16_t* out) const
+{
+    if (m_format != SampleFormat::Int16)
+        throw std::logic_error("int16 read of a float block");
+    if (offset < 0 || count < 0 || offset + count > m_frames)
+        throw std::out_of_range("read outside a sample block");
+    if (count == 0)
+        return;
+    const auto raw = bytes();
+    std::memcpy(out, reinterpret_cast<const std::int16_t*>(raw->data()) + offset, std::size_t(count) * 2);
+}
+
 BlockPtr SampleBlock::slice(int offset, int count, const std::shared_ptr<BlockStore>& store) const
 {
     if (offset < 0 || count < 1 || offset + count > m_frames)
@@ -155,23 +190,6 @@ BlockPtr SampleBlock::reversed() const
         std::reverse_copy(in, in + m_frames, reinterpret_cast<float*>(out->data()));
     }
     return make(m_store, m_format, std::move(out), m_frames);
-}
-
-BlockPtr SampleBlock::join(const std::shared_ptr<BlockStore>& store, const SampleBlock& a, const SampleBlock& b)
-{
-    const int frames = a.frames() + b.frames();
-    checkFrames(frames);
-    if (a.format() == SampleFormat::Int16 && b.format() == SampleFormat::Int16) {
-        const auto ra = a.bytes(), rb = b.bytes();
-        auto out = std::make_shared<std::vector<char>>(*ra);
-        out->insert(out->end(), rb->begin(), rb->end());
-        return make(store, SampleFormat::Int16, std::move(out), frames);
-    }
-    auto out = std::make_shared<std::vector<char>>(std::size_t(frames) * sizeof(float));
-    float* samples = reinterpret_cast<float*>(out->data());
-    a.read(0, a.frames(), samples);
-    b.read(0, b.frames(), samples + a.frames());
-    return make(store, SampleFormat::Float32, std::move(out), frames);
 }
 
 } // namespace audioeditor

@@ -47,9 +47,6 @@ public:
                               int stride = 1);
     // `frames` frames of silence, int16.
     static BlockPtr silence(const std::shared_ptr<BlockStore>& store, int frames);
-    // The samples of `a` then `b` (a.frames() + b.frames() ≤ kMaxFrames) in `store`: int16 when
-    // both are, else float.
-    static BlockPtr join(const std::shared_ptr<BlockStore>& store, const SampleBlock& a, const SampleBlock& b);
 
     ~SampleBlock();
     SampleBlock(const SampleBlock&) = delete;
@@ -64,6 +61,8 @@ public:
 
     // `count` samples from `offset` as float; the range must lie inside the block.
     void read(int offset, int count, float* out) const;
+    // The same for an Int16 block, in its own type (std::logic_error for a float block).
+    void readInt16(int offset, int count, std::int16_t* out) const;
     // The same range in the block's own type, as a new block of `store` (this block's by
     // default, so a copy into another document's store is the same call).
     BlockPtr slice(int offset, int count, const std::shared_ptr<BlockStore>& store = nullptr) const;

@@ -5,6 +5,125 @@
 
 namespace audioeditor {
 
+namespace {
+
+// Part of a block, not yet written anywhere.
+struct Part {
+    BlockPtr block;
+    int offset = 0;
+    int count = 0;
+};
+
+// Frames that will make one block: a whole existing block (kept as it is) or parts of several
+// (written once, as one new block). Merging and splitting pieces moves no sample; only
+// materialize() reads and writes, and only what changed.
+struct Piece {
+    std::vector<Part> parts;
+    int frames = 0;
+
+    static Piece of(const BlockPtr& block, int offset, int count) { return Piece{{Part{block, offset, count}}, count}; }
+    static Piece whole(const BlockPtr& block) { return of(block, 0, block->frames()); }
+    bool isWholeBlock() const
+    {
+        return parts.size() == 1 && parts[0].offset == 0 && parts[0].count == parts[0].block->frames();
+    }
+    void append(const Piece& other)
+    {
+        parts.insert(parts.end(), other.parts.begin(), other.parts.end());
+        frames += other.frames;
+    }
+    // The first `at` frames and the rest.
+    std::pair<Piece, Piece> split(int at) const
+    {
+        Piece head, tail;
+        int seen = 0;
+        for (const Part& p : parts) {
+            if (seen + p.count <= at)
+                head.append(of(p.block, p.offset, p.count));
+            else if (seen >= at)
+                tail.append(of(p.block, p.offset, p.count));
+            else {
+                const int inHead = at - seen;
+                head.append(of(p.block, p.offset, inHead));
+                tail.append(of(p.block, p.offset + inHead, p.count - inHead));
+            }
+            seen += p.count;
+        }
+        return {head, tail};
+    }
+};
+using Run = std::vector<Piece>;
+
+// Merges every piece shorter than kMergeBelow with its shorter neighbour; two that would be
+// longer than a block are shared out evenly instead, so both are long enough.
+Run balanced(Run run)
+{
+    for (bool changed = true; changed && run.size() > 1;) {
+        changed = false;
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            if (run[i].frames >= SampleBlock::kMergeBelow)
+                continue;
+            std::size_t a;
+            if (i == 0)
+                a = 0;
+            else if (i + 1 == run.size())
+                a = i - 1;
+            else
+                a = run[i - 1].frames <= run[i + 1].frames ? i - 1 : i;
+            run[a].append(run[a + 1]);
+            if (run[a].frames <= SampleBlock::kMaxFrames) {
+                run.erase(run.begin() + std::ptrdiff_t(a) + 1);
+            } else {
+                auto [head, tail] = run[a].split(run[a].frames / 2);
+                run[a] = std::move(head);
+                run[a + 1] = std::move(tail);
+            }
+            changed = true;
+            break;
+        }
+    }
+    return run;
+}
+
+// Appends the run's blocks to `out`: whole blocks as they are, every other piece written once
+// as a new block (int16 when all its parts are int16).
+void materialize(const Run& run, const std::shared_ptr<BlockStore>& store, std::vector<BlockPtr>& out)
+{
+    for (const Piece& piece : run) {
+        if (piece.isWholeBlock()) {
+            out.push_back(piece.parts[0].block);
+            continue;
+        }
+        if (piece.parts.size() == 1) {
+            const Part& p = piece.parts[0];
+            out.push_back(p.block->slice(p.offset, p.count, store));
+            continue;
+        }
+        const bool int16 = std::all_of(piece.parts.begin(), piece.parts.end(), [](const Part& p) {
+            return p.block->format() == SampleFormat::Int16;
+        });
+        if (int16) {
+            std::vector<std::int16_t> samples(std::size_t(piece.frames));
+            std::size_t at = 0;
+            for (const Part& p : piece.parts) {
+                p.block->readInt16(p.offset, p.count, samples.data() + at);
+                at += std::size_t(p.count);
+            }
+            out.push_back(SampleBlock::fromInt16(store, samples.data(), piece.frames));
+        } else {
+            std::vector<float> samples(std::size_t(piece.frames));
+            std::size_t at = 0;
+            for (const Part& p : piece.parts) {
+                p.block->read(p.offset, p.count, samples.data() + at);
+                at += std::size_t(p.count);
+            }
+            out.push_back(SampleBlock::fromFloat(store, samples.data(), piece.frames));
+        }
+    }
+}
+
+} // namespace
+
 std::int64_t Sequence::slotBytes() const
 {
     std::int64_t bytes = 0;
@@ -79,77 +198,60 @@ void Sequence::splice(std::int64_t start, std::int64_t count, const Sequence& in
     checkRange(start, count);
     if (count == 0 && insert.m_blocks.empty())
         return;
-    const Sequence adopted = m_blocks.empty() ? insert : insert.adoptedBy(m_blocks.front()->store());
+    const auto store = m_blocks.empty() ? (insert.m_blocks.empty() ? nullptr : insert.m_blocks.front()->store())
+                                        : m_blocks.front()->store();
+    const Sequence adopted = insert.adoptedBy(store);
+    const auto& middle = adopted.m_blocks;
 
     const std::int64_t end = start + count;
     const std::size_t first = blockAt(start); // == size() when start is the end
     const std::size_t last = blockAt(end);
-    Sequence out;
-    out.m_blocks.reserve(m_blocks.size() + adopted.m_blocks.size() + 2);
-    out.m_blocks.assign(m_blocks.begin(), m_blocks.begin() + std::ptrdiff_t(first));
+    // The pieces around each seam: the block before, the part of the cut block that stays, the
+    // inserted end, the other part, the block after. Only these can be short.
+    Run left, right;
+    std::size_t keepBefore = first; // whole blocks kept in front of the left run
     if (first < m_blocks.size() && start > blockStart(first))
-        out.m_blocks.push_back(m_blocks[first]->slice(0, int(start - blockStart(first))));
-    const std::size_t seamLeft = out.m_blocks.size();
-    out.m_blocks.insert(out.m_blocks.end(), adopted.m_blocks.begin(), adopted.m_blocks.end());
-    const std::size_t seamRight = out.m_blocks.size();
-    std::size_t rest = last;
+        left.push_back(Piece::of(m_blocks[first], 0, int(start - blockStart(first))));
+    if (keepBefore > 0) {
+        --keepBefore;
+        left.insert(left.begin(), Piece::whole(m_blocks[keepBefore]));
+    }
+    std::size_t keepAfter = last; // first whole block kept behind the right run
     if (last < m_blocks.size() && end > blockStart(last)) {
         const int offset = int(end - blockStart(last));
-        out.m_blocks.push_back(m_blocks[last]->slice(offset, m_blocks[last]->frames() - offset));
-        ++rest;
+        right.push_back(Piece::of(m_blocks[last], offset, m_blocks[last]->frames() - offset));
+        ++keepAfter;
     }
-    out.m_blocks.insert(out.m_blocks.end(), m_blocks.begin() + std::ptrdiff_t(rest), m_blocks.end());
-    out.rebuildStarts(0);
-    out.mergeSmall(seamLeft == 0 ? 0 : seamLeft - 1, seamRight);
-    *this = std::move(out);
-}
+    if (keepAfter < m_blocks.size())
+        right.push_back(Piece::whole(m_blocks[keepAfter++]));
 
-void Sequence::mergeSmall(std::size_t from, std::size_t to)
-{
-    bool changed = true;
-    while (changed && m_blocks.size() > 1) {
-        changed = false;
-        const std::size_t stop = std::min(to, m_blocks.size() - 1);
-        for (std::size_t i = from; i <= stop; ++i) {
-            if (m_blocks[i]->frames() >= SampleBlock::kMergeBelow)
-                continue;
-            std::size_t a;
-            if (i == 0)
-                a = 0;
-            else if (i + 1 >= m_blocks.size())
-                a = i - 1;
-            else
-                a = m_blocks[i - 1]->frames() <= m_blocks[i + 1]->frames() ? i - 1 : i;
-            const SampleBlock& left = *m_blocks[a];
-            const SampleBlock& right = *m_blocks[a + 1];
-            const auto& store = left.store();
-            const int total = left.frames() + right.frames();
-            if (total <= SampleBlock::kMaxFrames) {
-                m_blocks[a] = SampleBlock::join(store, left, right);
-                m_blocks.erase(m_blocks.begin() + std::ptrdiff_t(a) + 1);
-                if (to > 0)
-                    --to;
-            } else {
-                // Too much for one block: share the frames out so both halves are long enough.
-                const int half = total / 2;
-                BlockPtr newLeft, newRight;
-                if (left.frames() < half) {
-                    const int moved = half - left.frames();
-                    newLeft = SampleBlock::join(store, left, *right.slice(0, moved));
-                    newRight = right.slice(moved, right.frames() - moved);
-                } else {
-                    const int moved = left.frames() - half;
-                    newLeft = left.slice(0, half);
-                    newRight = SampleBlock::join(store, *left.slice(half, moved), right);
-                }
-                m_blocks[a] = std::move(newLeft);
-                m_blocks[a + 1] = std::move(newRight);
-            }
-            rebuildStarts(a);
-            changed = true;
-            break;
-        }
+    // A short insert joins both runs into one; a long one lends each run its two end blocks,
+    // so a short edge of the insert always has a neighbour to merge with.
+    std::size_t middleFrom = 0, middleTo = 0;
+    if (middle.size() <= 4) {
+        for (const BlockPtr& b : middle)
+            left.push_back(Piece::whole(b));
+        left.insert(left.end(), right.begin(), right.end());
+        right.clear();
+    } else {
+        left.push_back(Piece::whole(middle[0]));
+        left.push_back(Piece::whole(middle[1]));
+        right.insert(right.begin(), Piece::whole(middle[middle.size() - 1]));
+        right.insert(right.begin(), Piece::whole(middle[middle.size() - 2]));
+        middleFrom = 2;
+        middleTo = middle.size() - 2;
     }
+
+    Sequence out;
+    out.m_blocks.reserve(m_blocks.size() + middle.size() + 4);
+    out.m_blocks.assign(m_blocks.begin(), m_blocks.begin() + std::ptrdiff_t(keepBefore));
+    materialize(balanced(std::move(left)), store, out.m_blocks);
+    out.m_blocks.insert(out.m_blocks.end(), middle.begin() + std::ptrdiff_t(middleFrom),
+                        middle.begin() + std::ptrdiff_t(std::max(middleFrom, middleTo)));
+    materialize(balanced(std::move(right)), store, out.m_blocks);
+    out.m_blocks.insert(out.m_blocks.end(), m_blocks.begin() + std::ptrdiff_t(keepAfter), m_blocks.end());
+    out.rebuildStarts(0);
+    *this = std::move(out);
 }
 
 Sequence Sequence::adoptedBy(const std::shared_ptr<BlockStore>& store) const

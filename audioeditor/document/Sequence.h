@@ -9,10 +9,11 @@
 //   channel.splice(at, removed, part);            // replace [at, at+removed) by `part`
 //   channel.read(start, count, out);              // float
 //
-// - splice() slices at most the two blocks it cuts through and then merges a block shorter than
-//   32,768 frames at each seam with a neighbour (two blocks over 65,536 frames together are
-//   shared out evenly instead), so blocks stay between 32,768 and 65,536 frames and the list
-//   short; the scratch written by an edit is bounded by a few blocks, whatever the length.
+// - splice() keeps every block it does not cut through. At each seam, a piece shorter than
+//   32,768 frames is merged with its shorter neighbour (two that would exceed 65,536 frames are
+//   shared out evenly instead), and each new block is written once: blocks stay between 32,768
+//   and 65,536 frames, the list short, and the scratch an edit writes is at most a few blocks,
+//   whatever the document's length.
 // - All blocks of a sequence belong to one store; a sequence from another store is copied in
 //   (adoptedBy()).
 // - Failure: ranges outside the sequence throw std::out_of_range; a scratch file that cannot
@@ -55,7 +56,6 @@ public:
 
 private:
     void rebuildStarts(std::size_t from);
-    void mergeSmall(std::size_t from, std::size_t to);
     void checkRange(std::int64_t start, std::int64_t count) const;
 
     std::vector<BlockPtr> m_blocks;

@@ -47,10 +47,14 @@ void checkBlockSizes(const DocumentState& state, const std::string& where)
 {
     for (const Sequence& channel : state.channels) {
         const auto& blocks = channel.blocks();
-        // Small blocks only where the builder or a silence left its tail: never many.
+        // Edits merge what they cut short: no block is less than half full, unless it is the
+        // only one.
         const auto small = std::count_if(blocks.begin(), blocks.end(),
                                          [](const BlockPtr& b) { return b->frames() < SampleBlock::kMergeBelow; });
-        EXPECT_LE(blocks.size(), std::size_t(channel.length() / SampleBlock::kMergeBelow + 2 + small)) << where;
+        std::string sizes;
+        for (const BlockPtr& b : blocks)
+            sizes += std::to_string(b->frames()) + " ";
+        EXPECT_EQ(small, blocks.size() > 1 ? 0 : small) << where << ": " << sizes;
         for (const BlockPtr& b : blocks)
             ASSERT_LE(b->frames(), SampleBlock::kMaxFrames) << where;
     }
@@ -61,7 +65,7 @@ void checkBlockSizes(const DocumentState& state, const std::string& where)
 TEST(EditOps, RandomEditsUndoAndRedoMatchAVectorModel)
 {
     StoreFolder folder(600); // a cache of a few blocks: most reads come back from the scratch file
-    Channels model = pattern(2, 150000);
+    Channels model = pattern(2, 400000); // seven blocks: long inserts and short ones
     Document doc(folder.int16Document(model));
     doc.setUndoSteps(1000);
     std::vector<Channels> undo, redo;
@@ -113,7 +117,7 @@ TEST(EditOps, RandomEditsUndoAndRedoMatchAVectorModel)
             name = "Paste";
             break;
         case 4: {
-            const std::int64_t n = below(90000);
+            const std::int64_t n = below(400000);
             next = EditOps::insertSilence(doc.state(), n);
             replaceIn(model, a, b, Channels(2, std::vector<float>(std::size_t(n), 0.0f)));
             name = "Silence";
@@ -176,7 +180,7 @@ TEST(EditOps, RandomEditsUndoAndRedoMatchAVectorModel)
         undo.pop_back();
     }
     expectSamples(doc.state(), model, "all undone");
-    EXPECT_EQ(model, pattern(2, 150000));
+    EXPECT_EQ(model, pattern(2, 400000));
 }
 
 TEST(EditOps, CutFromTheMiddlePasteAtTheStartUndoBothGivesTheOriginal)
