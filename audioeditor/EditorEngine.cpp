@@ -9,6 +9,63 @@ EditorEngine::EditorEngine(QObject* parent) : QObject(parent), m_position(*this)
 EditorEngine::~EditorEngine()
 {
     m_job.reset(); // cancels and joins a running operation before the document goes
+    closeDocument();
+}
+
+void EditorEngine::closeDocument()
+{
+    // A document closed on purpose leaves no journal, even while a clip keeps its store.
+    if (m_document)
+        DocumentJournal::remove(*m_document->store());
+    m_document.reset();
+}
+
+void EditorEngine::updateJournal()
+{
+    if (!m_document)
+        return;
+    if (!m_document->isModified()) {
+        DocumentJournal::remove(*m_document->store());
+        return;
+    }
+    QString error;
+    if (!DocumentJournal::write(m_document->state(), m_document->fileName(), &error))
+        m_journalError = error;
+}
+
+void EditorEngine::markSaved()
+{
+    if (!m_document)
+        return;
+    m_document->markSaved();
+    updateJournal();
+}
+
+std::vector<DocumentJournal::Orphan> EditorEngine::orphanedDocuments() const
+{
+    return DocumentJournal::findOrphans(m_tempDirectory);
+}
+
+bool EditorEngine::recoverDocument(const DocumentJournal::Orphan& orphan)
+{
+    auto store = newStore();
+    if (!store)
+        return false;
+    try {
+        DocumentJournal::Recovered recovered = DocumentJournal::recover(orphan, store);
+        store->setCacheKiB(m_fileBufferKiB);
+        // The recovered content is not what the source file holds: an empty first state makes
+        // it an edit (modified, journalled, undoable back to nothing).
+        DocumentState empty = DocumentState::empty(store, recovered.state.sampleRate, recovered.state.channelCount());
+        replaceDocument(std::make_unique<Document>(std::move(empty), recovered.fileName));
+        m_document->commit(std::move(recovered.state), QStringLiteral("Recover"));
+        m_position.showAll();
+        updateJournal();
+        positionChanged();
+        return true;
+    } catch (const std::exception& e) {
+        return fail(QString::fromStdString(e.what()));
+    }
 }
 
 void EditorEngine::setFileBufferSize(int kib)
@@ -73,6 +130,7 @@ void EditorEngine::adopt(DocumentState state, const QString& fileName)
 void EditorEngine::replaceDocument(std::unique_ptr<Document> document)
 {
     stopOperation();
+    closeDocument();
     m_document = std::move(document);
     m_document->setUndoSteps(m_undoSteps);
     m_position.showAll();
@@ -103,6 +161,7 @@ bool EditorEngine::commit(DocumentState next, const QString& description)
         return false;
     m_document->commit(std::move(next), description);
     m_position.fitToLength();
+    updateJournal();
     positionChanged();
     return true;
 }
@@ -132,6 +191,7 @@ bool EditorEngine::Undo()
     if (!m_document->undo())
         return fail(QStringLiteral("There is nothing to undo."));
     m_position.fitToLength();
+    updateJournal();
     positionChanged();
     return true;
 }
@@ -143,6 +203,7 @@ bool EditorEngine::Redo()
     if (!m_document->redo())
         return fail(QStringLiteral("There is nothing to redo."));
     m_position.fitToLength();
+    updateJournal();
     positionChanged();
     return true;
 }

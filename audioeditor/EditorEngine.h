@@ -27,11 +27,16 @@
 //   lastError() says why in words the window can show (a long operation's failure comes with
 //   operationFailed and OnEndOperation). A failed scratch write (full disk) is such a failure.
 // - OnChangePosition follows every change of length or selection.
+// - Crash journal: while the document has unsaved changes, every commit, undo and redo
+//   rewrites its journal (DocumentJournal); markSaved() and closing the document remove it. At
+//   start the window asks orphanedDocuments() and, if the user wants, recoverDocument(). A
+//   journal that cannot be written does not stop the edit; journalError() keeps the reason.
 // - Owner thread only (the user-interface thread): the engine is not locked.
 
 #include "audioeditor/Markers.h"
 #include "audioeditor/Position.h"
 #include "audioeditor/document/Document.h"
+#include "audioeditor/document/DocumentJournal.h"
 #include "audioeditor/effects/EditOps.h"
 
 #include <QObject>
@@ -88,6 +93,15 @@ public:
     bool PasteClip(const Clip& clip);
     bool MixClip(const Clip& clip, double documentPercent, double clipPercent);
 
+    // After a save: the document is unmodified and needs no journal.
+    void markSaved();
+    // Documents left unsaved by a program that ended without closing them, in the scratch folder.
+    std::vector<DocumentJournal::Orphan> orphanedDocuments() const;
+    // Makes the orphan the open document (modified, named as its source file); false with
+    // lastError() when its journal is damaged (then set aside) or its blocks cannot be copied.
+    bool recoverDocument(const DocumentJournal::Orphan& orphan);
+    const QString& journalError() const { return m_journalError; }
+
     const Clip& clip() const { return m_clip; }
     void setClip(Clip clip) { m_clip = std::move(clip); }
 
@@ -121,6 +135,8 @@ private:
     template <typename Edit>
     bool edit(const QString& description, Edit&& makeState);
     void replaceDocument(std::unique_ptr<Document> document);
+    void updateJournal();
+    void closeDocument();
     void operationFinished(std::uint64_t serial);
     void stopOperation();
     bool fail(const QString& message);
@@ -134,6 +150,7 @@ private:
     QString m_tempDirectory;
     int m_undoSteps = UndoHistory::kDefaultSteps;
     QString m_lastError;
+    QString m_journalError;
     Position m_position;
     Markers m_markers;
 };

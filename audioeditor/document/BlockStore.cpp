@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,18 +26,24 @@ std::string systemError(const char* what, const QString& path)
 
 } // namespace
 
+QString BlockStore::scratchFolder(const QString& folder)
+{
+    return folder.isEmpty() ? common::joinPath(common::settingsFolder(), QStringLiteral("Temp")) : folder;
+}
+
 std::shared_ptr<BlockStore> BlockStore::create(const QString& folder, std::int64_t cacheKiB)
 {
-    const QString dir = folder.isEmpty() ? common::joinPath(common::settingsFolder(), QStringLiteral("Temp"))
-                                         : folder;
+    const QString dir = scratchFolder(folder);
     if (!QDir().mkpath(dir))
         throw BlockStoreError("Cannot make the scratch folder " + dir.toStdString());
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString path = common::joinPath(
             dir, QStringLiteral("orvane-edit-%1-%2.blocks").arg(::getpid()).arg(g_storeCount.fetch_add(1)));
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0)
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX | LOCK_NB); // a fresh file: nobody else can hold it
             return std::shared_ptr<BlockStore>(new BlockStore(path, fd, cacheKiB));
+        }
         if (errno != EEXIST)
             throw BlockStoreError(systemError("Cannot make the scratch file", path));
     }
@@ -50,8 +57,27 @@ BlockStore::BlockStore(QString path, int fd, std::int64_t cacheKiB)
 
 BlockStore::~BlockStore()
 {
-    ::close(m_fd);
+    ::unlink(QFile::encodeName(journalPath()).constData());
     ::unlink(QFile::encodeName(m_path).constData());
+    ::close(m_fd);
+}
+
+QString BlockStore::journalPathFor(const QString& scratchPath)
+{
+    QString path = scratchPath;
+    if (path.endsWith(QLatin1String(".blocks")))
+        path.chop(7);
+    return path + QStringLiteral(".journal");
+}
+
+bool BlockStore::isInUse(const QString& scratchPath)
+{
+    const int fd = ::open(QFile::encodeName(scratchPath).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd); // also lets go of the lock just taken
+    return held;
 }
 
 void BlockStore::setCacheKiB(std::int64_t kib)

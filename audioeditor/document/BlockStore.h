@@ -12,8 +12,8 @@
 // - A block is written to its slot when it is made (write-through), so nothing in the cache
 //   is the only copy and eviction never writes; a block that loses its last reference returns
 //   its slot at once (the unit is reused, its disk space punched out, a free tail truncated).
-// - The scratch file ("orvane-edit-<pid>-<n>.blocks", mode 0600) is removed when the store is
-//   destroyed, which happens when the document and the last block, clip or snapshot made from
+// - The scratch file ("orvane-edit-<pid>-<n>.blocks", mode 0600, locked while the store lives)
+//   and its journal are removed when the store is destroyed, which happens when the document and the last block, clip or snapshot made from
 //   it are gone: blocks hold the store.
 // - Failure: create() throws BlockStoreError when the folder or file cannot be made; a block
 //   that cannot be written (full disk) or read back throws BlockStoreError and leaves the store
@@ -51,12 +51,21 @@ public:
     // The scratch file goes into `folder`, or the settings folder's "Temp" when it is empty
     // (made when missing). `cacheKiB` is FileBufferSize: the cache's bound in KiB.
     static std::shared_ptr<BlockStore> create(const QString& folder, std::int64_t cacheKiB);
+    // The folder create() uses for `folder`.
+    static QString scratchFolder(const QString& folder);
     ~BlockStore();
 
     BlockStore(const BlockStore&) = delete;
     BlockStore& operator=(const BlockStore&) = delete;
 
     QString scratchPath() const { return m_path; }
+    // The crash journal beside the scratch file (DocumentJournal writes it; the store removes
+    // it with the scratch file).
+    QString journalPath() const { return journalPathFor(m_path); }
+    static QString journalPathFor(const QString& scratchPath);
+    // True while a living store holds the scratch file (each store keeps an exclusive lock on
+    // it): a file nobody holds is left over from a program that ended without closing.
+    static bool isInUse(const QString& scratchPath);
 
     // Any thread. The cache keeps at least one block whatever the bound.
     void setCacheKiB(std::int64_t kib);

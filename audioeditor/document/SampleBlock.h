@@ -58,6 +58,8 @@ public:
     std::int64_t storageBytes() const { return std::int64_t(m_frames) * bytesPerSample(); }
     // Bytes of scratch space the block holds: its whole slot.
     std::int64_t slotBytes() const { return std::int64_t(m_slot.units) * BlockStore::kUnitBytes; }
+    // Where the samples lie in the scratch file: the first unit of the slot (the journal).
+    std::uint32_t slotUnit() const { return m_slot.unit; }
 
     // `count` samples from `offset` as float; the range must lie inside the block.
     void read(int offset, int count, float* out) const;
