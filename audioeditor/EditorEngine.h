@@ -32,6 +32,13 @@
 //   start the window asks orphanedDocuments() and, if the user wants, recoverDocument(). A
 //   journal that cannot be written does not stop the edit; journalError() keeps the reason.
 // - Owner thread only (the user-interface thread): the engine is not locked.
+//
+// Design note (threads): the document, the clip and the Position and Markers data belong to the
+// owner thread. A long operation works on a copy of the state made on the owner thread when it
+// starts (blocks are immutable and the store locks itself), and its result is committed on the
+// owner thread from the job's finished notice. Each job gets a serial; progress and finished
+// notices of a job that is no longer the current one (stopped by NewFile, adopt() or the
+// engine's end) are dropped, and destroying the job drops whatever it had still posted.
 
 #include "audioeditor/Markers.h"
 #include "audioeditor/Position.h"

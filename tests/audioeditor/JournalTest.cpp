@@ -140,6 +140,12 @@ TEST(Journal, TheParserNamesWhereAJournalIsWrong)
     ASSERT_TRUE(parsed.ok) << qPrintable(parsed.error);
     EXPECT_EQ(parsed.contents.channels.size(), 2u);
     EXPECT_EQ(parsed.contents.frames(), 70000);
+    // The fuzzer's seed is a valid journal, so the fuzzer starts from the real layout.
+    QFile seed(QStringLiteral(ORVANE_SOURCE_DIR "/fuzz/corpus/editor_journal/two_channels_one_marker.journal"));
+    ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+    const auto seedParsed = DocumentJournal::parse(seed.readAll());
+    EXPECT_TRUE(seedParsed.ok) << qPrintable(seedParsed.error);
+    EXPECT_EQ(seedParsed.contents.frames(), 65536 + 40000);
 
     // A block record claiming more frames than a block holds, with a checksum made to match:
     // the fault is found by its meaning, at its place.
