@@ -281,6 +281,13 @@ std::vector<DocumentJournal::Orphan> DocumentJournal::findOrphans(const QString&
 {
     std::vector<Orphan> found;
     const QDir dir(BlockStore::scratchFolder(folder));
+    // Scratch files nobody holds and no journal names hold nothing to recover: they go, so
+    // crashes with nothing unsaved do not fill the folder.
+    for (const QString& name : dir.entryList({QStringLiteral("orvane-edit-*.blocks")}, QDir::Files)) {
+        const QString scratch = dir.filePath(name);
+        if (!QFileInfo::exists(BlockStore::journalPathFor(scratch)) && !BlockStore::isInUse(scratch))
+            QFile::remove(scratch);
+    }
     const auto journals = dir.entryList({QStringLiteral("orvane-edit-*.journal")}, QDir::Files, QDir::Name);
     for (const QString& name : journals) {
         Orphan orphan;

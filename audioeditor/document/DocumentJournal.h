@@ -17,7 +17,8 @@
 //   while writing leaves the previous journal whole. It returns false with the reason when it
 //   cannot write; the edit itself stands.
 // - An orphan is a journal whose scratch file no living store holds (each store locks its
-//   file), i.e. left by a program that ended without closing the document.
+//   file), i.e. left by a program that ended without closing the document. findOrphans()
+//   also removes scratch files that nobody holds and no journal names (nothing to recover).
 // - recover() copies the journal's blocks from the orphan's scratch file into `store`
 //   (summaries made again) and then removes the orphan's files. A damaged journal (bad
 //   checksum, truncated, slots outside the scratch file) throws JournalError after setting the

@@ -83,6 +83,15 @@ TEST(Journal, ADocumentLeftByADeadProgramComesBackWhole)
     EXPECT_TRUE(restarted.document()->isModified());
     EXPECT_FALSE(QFileInfo::exists(orphan.journalPath));
     EXPECT_FALSE(QFileInfo::exists(orphan.scratchPath));
+
+    // A scratch file left without a journal (nothing was unsaved) is cleared away; the live
+    // ones stay.
+    const QString stray = QDir(folder.path()).filePath("orvane-edit-999999-9.blocks");
+    ASSERT_TRUE(QFile::copy(crashed.document()->store()->scratchPath(), stray));
+    EXPECT_TRUE(restarted.orphanedDocuments().empty());
+    EXPECT_FALSE(QFileInfo::exists(stray));
+    EXPECT_TRUE(QFileInfo::exists(crashed.document()->store()->scratchPath()));
+    EXPECT_TRUE(QFileInfo::exists(restarted.document()->store()->scratchPath()));
     // Blocks kept their storage type on the way.
     for (const BlockPtr& b : got.channels[0].blocks())
         EXPECT_EQ(b->format(), SampleFormat::Int16);
