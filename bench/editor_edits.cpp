@@ -21,6 +21,7 @@
 #include <random>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace audioeditor;
@@ -95,23 +96,27 @@ int main(int argc, char** argv)
         }
     }
 
-    // The peer: cp of that file to the same disk.
-    const QString copied = folder + QStringLiteral("/copy.raw");
-    const auto cpStart = std::chrono::steady_clock::now();
-    if (QProcess::execute(QStringLiteral("cp"), {raw, copied}) != 0) {
-        std::fprintf(stderr, "cp failed\n");
-        return 1;
-    }
-    const double cpMs = msSince(cpStart);
-    QFile::remove(copied);
-
-    // Ours: the same file read into a document, every block in the scratch file with its
-    // summaries.
+    // The peer, cp of that file to the same disk, and ours, the same file read into a
+    // document (every block in the scratch file with its summaries): best of three interleaved
+    // runs each, every run after a sync so neither pays for the other's writing.
     EditorEngine engine;
     engine.setTempDirectory(folder);
     engine.setUndoRedoCount(20);
-    const auto buildStart = std::chrono::steady_clock::now();
-    {
+    double cpMs = 1e30, buildMs = 1e30;
+    for (int round = 0; round < 3; ++round) {
+        const QString copied = folder + QStringLiteral("/copy.raw");
+        ::sync();
+        const auto cpStart = std::chrono::steady_clock::now();
+        if (QProcess::execute(QStringLiteral("cp"), {raw, copied}) != 0) {
+            std::fprintf(stderr, "cp failed\n");
+            return 1;
+        }
+        cpMs = std::min(cpMs, msSince(cpStart));
+        QFile::remove(copied);
+
+        engine.NewFile(kRate, 2); // lets the last round's document and scratch file go
+        ::sync();
+        const auto buildStart = std::chrono::steady_clock::now();
         auto store = engine.newStore();
         DocumentBuilder builder(store, kRate, 2, SampleFormat::Int16);
         QFile in(raw);
@@ -124,8 +129,8 @@ int main(int argc, char** argv)
             builder.appendInt16(buffer.data(), got / 4);
         }
         engine.adopt(builder.finish(), QStringLiteral("hour.wav"));
+        buildMs = std::min(buildMs, msSince(buildStart));
     }
-    const double buildMs = msSince(buildStart);
     QFile::remove(raw);
     const auto& store = engine.document()->store();
     const long rssAfterOpen = peakRssKiB();
