@@ -133,6 +133,15 @@ void EditorEngine::replaceDocument(std::unique_ptr<Document> document)
     closeDocument();
     m_document = std::move(document);
     m_document->setUndoSteps(m_undoSteps);
+    // The clip moves into the new document's store, so the old scratch file goes now and no
+    // block is shared between stores. Without room for it, the clip is dropped.
+    try {
+        for (Sequence& channel : m_clip.channels)
+            channel = channel.adoptedBy(m_document->store());
+    } catch (const std::exception& e) {
+        m_clip = Clip();
+        m_lastError = QString::fromStdString(e.what());
+    }
     m_position.showAll();
     positionChanged();
 }

@@ -79,7 +79,8 @@ public:
     bool CanRedo() const;
 
     // The document. A reader makes a store with newStore(), feeds a DocumentBuilder and hands
-    // the state over with adopt(); NewFile makes an empty document.
+    // the state over with adopt(); NewFile makes an empty document. The old document closes
+    // (its scratch file goes); the clip is copied into the new document's store.
     bool NewFile(int sampleRate, int channels);
     std::shared_ptr<BlockStore> newStore(); // null (and lastError()) when no scratch file can be made
     void adopt(DocumentState state, const QString& fileName);

@@ -69,3 +69,20 @@ TEST(Document, SelectionsStayInsideTheDocument)
     EXPECT_EQ(doc.state().selStart, 500);
     EXPECT_EQ(doc.state().selEnd, 500);
 }
+
+TEST(Document, UndoIsBoundedByTheScratchItHolds)
+{
+    StoreFolder folder;
+    // Each step replaces the whole document: every undo step holds 2 blocks (256 KiB) of its own.
+    UndoHistory history(100, 3 * 2 * BlockStore::kUnitBytes);
+    DocumentState current = folder.int16Document(pattern(1, 2 * SampleBlock::kMaxFrames, 1));
+    for (unsigned i = 2; i < 8; ++i) {
+        DocumentState next = folder.int16Document(pattern(1, 2 * SampleBlock::kMaxFrames, i));
+        history.push(current, next, "Replace");
+        current = std::move(next);
+    }
+    EXPECT_EQ(history.undoSteps(), 3);
+    EXPECT_EQ(history.heldBytes(), 3 * 2 * BlockStore::kUnitBytes);
+    // The blocks of the dropped steps are free again: 3 steps and the current state remain.
+    EXPECT_EQ(folder.store->stats().blocks, 4 * 2);
+}

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -110,6 +111,24 @@ TEST(EditorEngine, CopyCutPasteUndoAndRedoThroughTheControlsCalls)
     e.setUndoRedoCount(1);
     EXPECT_TRUE(e.CanUndo());
     EXPECT_FALSE(e.CanRedo()); // one step kept: the undo next to the current state
+}
+
+TEST(EditorEngine, TheClipOutlivesItsDocumentButNotItsScratchFile)
+{
+    const Channels model = pattern(2, 100000, 22);
+    EngineWith with(model);
+    EditorEngine& e = with.engine;
+    const QString oldScratch = e.document()->store()->scratchPath();
+    e.position().setSelection(100, 70100);
+    ASSERT_TRUE(e.Copy());
+    ASSERT_TRUE(e.NewFile(44100, 2));
+    with.folder.store.reset(); // the fixture's own handle on the old store
+    EXPECT_FALSE(QFileInfo::exists(oldScratch));
+    ASSERT_TRUE(e.Paste());
+    Channels expected;
+    for (const auto& channel : model)
+        expected.emplace_back(channel.begin() + 100, channel.begin() + 70100);
+    EXPECT_EQ(readAll(e.document()->state()), expected);
 }
 
 TEST(EditorEngine, MarkersAreAddedChosenDeletedAndPartOfUndo)
