@@ -7,8 +7,8 @@ namespace audioeditor {
 
 namespace {
 
-// Part of a block, not yet written anywhere.
-struct Part {
+// A stretch of a block, not yet written anywhere.
+struct Span {
     BlockPtr block;
     int offset = 0;
     int count = 0;
@@ -18,10 +18,10 @@ struct Part {
 // (written once, as one new block). Merging and splitting pieces moves no sample; only
 // materialize() reads and writes, and only what changed.
 struct Piece {
-    std::vector<Part> parts;
+    std::vector<Span> parts;
     int frames = 0;
 
-    static Piece of(const BlockPtr& block, int offset, int count) { return Piece{{Part{block, offset, count}}, count}; }
+    static Piece of(const BlockPtr& block, int offset, int count) { return Piece{{Span{block, offset, count}}, count}; }
     static Piece whole(const BlockPtr& block) { return of(block, 0, block->frames()); }
     bool isWholeBlock() const
     {
@@ -37,7 +37,7 @@ struct Piece {
     {
         Piece head, tail;
         int seen = 0;
-        for (const Part& p : parts) {
+        for (const Span& p : parts) {
             if (seen + p.count <= at)
                 head.append(of(p.block, p.offset, p.count));
             else if (seen >= at)
@@ -95,17 +95,17 @@ void materialize(const Run& run, const std::shared_ptr<BlockStore>& store, std::
             continue;
         }
         if (piece.parts.size() == 1) {
-            const Part& p = piece.parts[0];
+            const Span& p = piece.parts[0];
             out.push_back(p.block->slice(p.offset, p.count, store));
             continue;
         }
-        const bool int16 = std::all_of(piece.parts.begin(), piece.parts.end(), [](const Part& p) {
+        const bool int16 = std::all_of(piece.parts.begin(), piece.parts.end(), [](const Span& p) {
             return p.block->format() == SampleFormat::Int16;
         });
         if (int16) {
             std::vector<std::int16_t> samples(std::size_t(piece.frames));
             std::size_t at = 0;
-            for (const Part& p : piece.parts) {
+            for (const Span& p : piece.parts) {
                 p.block->readInt16(p.offset, p.count, samples.data() + at);
                 at += std::size_t(p.count);
             }
@@ -113,7 +113,7 @@ void materialize(const Run& run, const std::shared_ptr<BlockStore>& store, std::
         } else {
             std::vector<float> samples(std::size_t(piece.frames));
             std::size_t at = 0;
-            for (const Part& p : piece.parts) {
+            for (const Span& p : piece.parts) {
                 p.block->read(p.offset, p.count, samples.data() + at);
                 at += std::size_t(p.count);
             }
