@@ -285,7 +285,11 @@ std::vector<DocumentJournal::Orphan> DocumentJournal::findOrphans(const QString&
     // crashes with nothing unsaved do not fill the folder.
     for (const QString& name : dir.entryList({QStringLiteral("orvane-edit-*.blocks")}, QDir::Files)) {
         const QString scratch = dir.filePath(name);
-        if (!QFileInfo::exists(BlockStore::journalPathFor(scratch)) && !BlockStore::isInUse(scratch))
+        if (BlockStore::isInUse(scratch))
+            continue;
+        const QString journal = BlockStore::journalPathFor(scratch);
+        QFile::remove(journal + QStringLiteral(".new")); // a write the crash cut short
+        if (!QFileInfo::exists(journal))
             QFile::remove(scratch);
     }
     const auto journals = dir.entryList({QStringLiteral("orvane-edit-*.journal")}, QDir::Files, QDir::Name);
