@@ -1,0 +1,327 @@
+#include "audioeditor/EditorEngine.h"
+
+#include "audioeditor/OperationJob.h"
+
+namespace audioeditor {
+
+EditorEngine::EditorEngine(QObject* parent) : QObject(parent), m_position(*this), m_markers(*this) {}
+
+EditorEngine::~EditorEngine()
+{
+    m_job.reset(); // cancels and joins a running operation before the document goes
+    closeDocument();
+}
+
+void EditorEngine::closeDocument()
+{
+    // A document closed on purpose leaves no journal, even while a clip keeps its store.
+    if (m_document)
+        DocumentJournal::remove(*m_document->store());
+    m_document.reset();
+}
+
+void EditorEngine::updateJournal()
+{
+    if (!m_document)
+        return;
+    if (!m_document->isModified()) {
+        DocumentJournal::remove(*m_document->store());
+        return;
+    }
+    QString error;
+    if (!DocumentJournal::write(m_document->state(), m_document->fileName(), &error))
+        m_journalError = error;
+}
+
+void EditorEngine::markSaved()
+{
+    if (!m_document)
+        return;
+    m_document->markSaved();
+    updateJournal();
+}
+
+std::vector<DocumentJournal::Orphan> EditorEngine::orphanedDocuments() const
+{
+    return DocumentJournal::findOrphans(m_tempDirectory);
+}
+
+bool EditorEngine::recoverDocument(const DocumentJournal::Orphan& orphan)
+{
+    auto store = newStore();
+    if (!store)
+        return false;
+    try {
+        DocumentJournal::Recovered recovered = DocumentJournal::recover(orphan, store);
+        store->setCacheKiB(m_fileBufferKiB);
+        // The recovered content is not what the source file holds: an empty first state makes
+        // it an edit (modified, journalled, undoable back to nothing).
+        DocumentState empty = DocumentState::empty(store, recovered.state.sampleRate, recovered.state.channelCount());
+        replaceDocument(std::make_unique<Document>(std::move(empty), recovered.fileName));
+        m_document->commit(std::move(recovered.state), QStringLiteral("Recover"));
+        m_position.showAll();
+        updateJournal();
+        positionChanged();
+        return true;
+    } catch (const std::exception& e) {
+        return fail(QString::fromStdString(e.what()));
+    }
+}
+
+void EditorEngine::setFileBufferSize(int kib)
+{
+    m_fileBufferKiB = std::max(kib, 0);
+    if (m_document)
+        m_document->store()->setCacheKiB(m_fileBufferKiB);
+}
+
+void EditorEngine::setUndoRedoCount(int steps)
+{
+    m_undoSteps = std::max(steps, 0);
+    if (m_document)
+        m_document->setUndoSteps(m_undoSteps);
+}
+
+bool EditorEngine::CanUndo() const
+{
+    return m_document && !m_job && m_document->canUndo();
+}
+
+bool EditorEngine::CanRedo() const
+{
+    return m_document && !m_job && m_document->canRedo();
+}
+
+bool EditorEngine::fail(const QString& message)
+{
+    m_lastError = message;
+    return false;
+}
+
+std::shared_ptr<BlockStore> EditorEngine::newStore()
+{
+    try {
+        return BlockStore::create(m_tempDirectory, m_fileBufferKiB);
+    } catch (const std::exception& e) {
+        fail(QString::fromStdString(e.what()));
+        return nullptr;
+    }
+}
+
+bool EditorEngine::NewFile(int sampleRate, int channels)
+{
+    if (sampleRate < 1 || channels < 1)
+        return fail(QStringLiteral("A new file needs a sample rate and at least one channel."));
+    auto store = newStore();
+    if (!store)
+        return false;
+    adopt(DocumentState::empty(std::move(store), sampleRate, channels), QString());
+    return true;
+}
+
+void EditorEngine::adopt(DocumentState state, const QString& fileName)
+{
+    state.selStart = state.selEnd = 0;
+    if (state.store)
+        state.store->setCacheKiB(m_fileBufferKiB);
+    replaceDocument(std::make_unique<Document>(std::move(state), fileName));
+}
+
+void EditorEngine::replaceDocument(std::unique_ptr<Document> document)
+{
+    stopOperation();
+    closeDocument();
+    m_document = std::move(document);
+    m_document->setUndoSteps(m_undoSteps);
+    // The clip moves into the new document's store, so the old scratch file goes now and no
+    // block is shared between stores. Without room for it, the clip is dropped.
+    try {
+        for (Sequence& channel : m_clip.channels)
+            channel = channel.adoptedBy(m_document->store());
+    } catch (const std::exception& e) {
+        m_clip = Clip();
+        m_lastError = QString::fromStdString(e.what());
+    }
+    m_position.showAll();
+    positionChanged();
+}
+
+void EditorEngine::stopOperation()
+{
+    if (!m_job)
+        return;
+    m_job.reset(); // cancels, joins, drops its notices
+    ++m_jobSerial;
+    emit OnEndOperation();
+}
+
+bool EditorEngine::refuseEdit()
+{
+    if (!m_document)
+        return !fail(QString::fromLatin1(kNoDocumentText));
+    if (m_job)
+        return !fail(QString::fromLatin1(kBusyText));
+    return false;
+}
+
+bool EditorEngine::commit(DocumentState next, const QString& description)
+{
+    if (refuseEdit())
+        return false;
+    m_document->commit(std::move(next), description);
+    m_position.fitToLength();
+    updateJournal();
+    positionChanged();
+    return true;
+}
+
+void EditorEngine::positionChanged()
+{
+    emit OnChangePosition();
+}
+
+template <typename MakeState>
+bool EditorEngine::edit(const QString& description, MakeState&& makeState)
+{
+    if (refuseEdit())
+        return false;
+    try {
+        DocumentState next = makeState(m_document->state());
+        return commit(std::move(next), description);
+    } catch (const std::exception& e) {
+        return fail(QString::fromStdString(e.what()));
+    }
+}
+
+bool EditorEngine::Undo()
+{
+    if (refuseEdit())
+        return false;
+    if (!m_document->undo())
+        return fail(QStringLiteral("There is nothing to undo."));
+    m_position.fitToLength();
+    updateJournal();
+    positionChanged();
+    return true;
+}
+
+bool EditorEngine::Redo()
+{
+    if (refuseEdit())
+        return false;
+    if (!m_document->redo())
+        return fail(QStringLiteral("There is nothing to redo."));
+    m_position.fitToLength();
+    updateJournal();
+    positionChanged();
+    return true;
+}
+
+bool EditorEngine::Copy()
+{
+    if (!m_document)
+        return fail(QString::fromLatin1(kNoDocumentText));
+    try {
+        m_clip = EditOps::copy(m_document->state());
+        return true;
+    } catch (const std::exception& e) {
+        return fail(QString::fromStdString(e.what()));
+    }
+}
+
+bool EditorEngine::Cut()
+{
+    Clip taken;
+    if (!edit(QStringLiteral("Cut"), [&](const DocumentState& s) { return EditOps::cut(s, &taken); }))
+        return false;
+    m_clip = std::move(taken);
+    return true;
+}
+
+bool EditorEngine::Delete()
+{
+    return edit(QStringLiteral("Delete"), [](const DocumentState& s) { return EditOps::erase(s); });
+}
+
+bool EditorEngine::Paste()
+{
+    if (m_clip.empty())
+        return fail(QStringLiteral("There is nothing to paste."));
+    return PasteClip(m_clip);
+}
+
+bool EditorEngine::PasteClip(const Clip& clip)
+{
+    return edit(QStringLiteral("Paste"), [&](const DocumentState& s) { return EditOps::paste(s, clip); });
+}
+
+bool EditorEngine::InsertSilence(std::int64_t milliseconds)
+{
+    if (milliseconds < 0)
+        return fail(QStringLiteral("A silence cannot be shorter than nothing."));
+    return edit(QStringLiteral("Insert Silence"), [&](const DocumentState& s) {
+        return EditOps::insertSilence(s, milliseconds * s.sampleRate / 1000);
+    });
+}
+
+bool EditorEngine::Mix(double documentPercent, double clipPercent)
+{
+    if (m_clip.empty())
+        return fail(QStringLiteral("There is nothing to mix."));
+    return MixClip(m_clip, documentPercent, clipPercent);
+}
+
+bool EditorEngine::MixClip(const Clip& clip, double documentPercent, double clipPercent)
+{
+    return runOperation(QStringLiteral("Mix"), [clip, documentPercent, clipPercent](const DocumentState& s,
+                                                                                   const EditOps::Progress& p) {
+        return EditOps::mix(s, clip, documentPercent, clipPercent, p);
+    });
+}
+
+bool EditorEngine::Reverse()
+{
+    return runOperation(QStringLiteral("Reverse"), [](const DocumentState& s, const EditOps::Progress& p) {
+        return EditOps::reverse(s, p);
+    });
+}
+
+bool EditorEngine::runOperation(const QString& description,
+                                std::function<DocumentState(const DocumentState&, const EditOps::Progress&)> work)
+{
+    if (refuseEdit())
+        return false;
+    m_job = std::make_unique<OperationJob>(m_document->state(), std::move(work));
+    m_jobDescription = description;
+    const std::uint64_t serial = ++m_jobSerial;
+    connect(m_job.get(), &OperationJob::progress, this, [this, serial](int percent) {
+        if (serial == m_jobSerial)
+            emit OnBlockOperation(qint16(percent));
+    });
+    connect(m_job.get(), &common::WorkerJob::finished, this, [this, serial] { operationFinished(serial); },
+            Qt::QueuedConnection);
+    m_job->start();
+    return true;
+}
+
+void EditorEngine::cancelOperation()
+{
+    if (m_job)
+        m_job->cancel();
+}
+
+void EditorEngine::operationFinished(std::uint64_t serial)
+{
+    if (serial != m_jobSerial || !m_job)
+        return; // a job that was stopped and replaced
+    std::unique_ptr<OperationJob> job = std::move(m_job);
+    if (job->succeeded() && !job->isCancelled()) {
+        commit(job->takeResult(), m_jobDescription);
+    } else if (!job->error().isEmpty()) {
+        m_lastError = job->error();
+        emit operationFailed(m_lastError);
+    }
+    emit OnEndOperation();
+}
+
+} // namespace audioeditor

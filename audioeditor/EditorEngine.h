@@ -1,0 +1,166 @@
+#pragma once
+
+// EditorEngine: the editing control's engine without any widget. It owns the open document,
+// the clip that Copy and Cut fill, the long operation that may be running, and the Position
+// and Markers sub-objects; the control's calls (NewFile, Undo, Redo, Copy, Cut, Paste, Delete,
+// Mix, …) forward here with the same names.
+//
+//   EditorEngine engine;
+//   engine.NewFile(44100, 2);
+//   engine.position().setSelection(44100, 88200);
+//   if (!engine.Cut()) show(engine.lastError());
+//   engine.Paste();
+//
+// What each edit acts on (EditOps has the details): Copy, Cut, Delete and Reverse the
+// selection, or the whole document when the selection is empty; Paste and InsertSilence at the
+// cursor, replacing the selection; Mix from the cursor for the clip's length (within the
+// selection when there is one), with two levels in percent: document × first / 100 + clip ×
+// second / 100.
+//
+// - Splices (Copy, Cut, Paste, Delete, InsertSilence, Undo, Redo) finish before the call
+//   returns. Mix and Reverse are long operations: the call starts them on a worker and returns
+//   true; OnBlockOperation (percent) follows while they run, then the result is committed, then
+//   OnEndOperation, all on the owner thread. While one runs, every call that would change the
+//   document (edits, Undo, Redo, marker changes) is refused with kBusyText; selection, view
+//   and reads stay live. NewFile and adopt() cancel it.
+// - Failure: a call that cannot be done returns false and leaves the document as it was;
+//   lastError() says why in words the window can show (a long operation's failure comes with
+//   operationFailed and OnEndOperation). A failed scratch write (full disk) is such a failure.
+// - OnChangePosition follows every change of length or selection.
+// - Crash journal: while the document has unsaved changes, every commit, undo and redo
+//   rewrites its journal (DocumentJournal); markSaved() and closing the document remove it. At
+//   start the window asks orphanedDocuments() and, if the user wants, recoverDocument(). A
+//   journal that cannot be written does not stop the edit; journalError() keeps the reason.
+// - Owner thread only (the user-interface thread): the engine is not locked.
+//
+// Design note (threads): the document, the clip and the Position and Markers data belong to the
+// owner thread. A long operation works on a copy of the state made on the owner thread when it
+// starts (blocks are immutable and the store locks itself), and its result is committed on the
+// owner thread from the job's finished notice. Each job gets a serial; progress and finished
+// notices of a job that is no longer the current one (stopped by NewFile, adopt() or the
+// engine's end) are dropped, and destroying the job drops whatever it had still posted.
+
+#include "audioeditor/Markers.h"
+#include "audioeditor/Position.h"
+#include "audioeditor/document/Document.h"
+#include "audioeditor/document/DocumentJournal.h"
+#include "audioeditor/effects/EditOps.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace audioeditor {
+
+class OperationJob;
+
+class EditorEngine : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* kBusyText = "Another operation is still running. Wait until it ends.";
+    static constexpr const char* kNoDocumentText = "There is no document to edit.";
+
+    explicit EditorEngine(QObject* parent = nullptr);
+    ~EditorEngine() override;
+
+    // Properties of the control. FileBufferSize is the sample cache in KiB (default 20000);
+    // TempDirectory the folder of scratch files (empty: the settings folder's Temp);
+    // UndoRedoCount the undo and redo steps kept (default 20, 0 for none).
+    void setFileBufferSize(int kib);
+    int FileBufferSize() const { return m_fileBufferKiB; }
+    void setTempDirectory(const QString& folder) { m_tempDirectory = folder; }
+    const QString& TempDirectory() const { return m_tempDirectory; }
+    void setUndoRedoCount(int steps);
+    int UndoRedoCount() const { return m_undoSteps; }
+    bool CanUndo() const;
+    bool CanRedo() const;
+
+    // The document. A reader makes a store with newStore(), feeds a DocumentBuilder and hands
+    // the state over with adopt(); NewFile makes an empty document. The old document closes
+    // (its scratch file goes); the clip is copied into the new document's store.
+    bool NewFile(int sampleRate, int channels);
+    std::shared_ptr<BlockStore> newStore(); // null (and lastError()) when no scratch file can be made
+    void adopt(DocumentState state, const QString& fileName);
+    bool hasDocument() const { return m_document != nullptr; }
+    const Document* document() const { return m_document.get(); }
+    Document* document() { return m_document.get(); }
+
+    bool Undo();
+    bool Redo();
+    bool Copy();
+    bool Cut();
+    bool Paste();
+    bool Delete();
+    bool Mix(double documentPercent, double clipPercent);
+    bool InsertSilence(std::int64_t milliseconds);
+    bool Reverse();
+    // Paste and mix a clip from elsewhere (a decoded file, the system clipboard).
+    bool PasteClip(const Clip& clip);
+    bool MixClip(const Clip& clip, double documentPercent, double clipPercent);
+
+    // After a save: the document is unmodified and needs no journal.
+    void markSaved();
+    // Documents left unsaved by a program that ended without closing them, in the scratch folder.
+    std::vector<DocumentJournal::Orphan> orphanedDocuments() const;
+    // Makes the orphan the open document (modified, named as its source file); false with
+    // lastError() when its journal is damaged (then set aside) or its blocks cannot be copied.
+    bool recoverDocument(const DocumentJournal::Orphan& orphan);
+    const QString& journalError() const { return m_journalError; }
+
+    const Clip& clip() const { return m_clip; }
+    void setClip(Clip clip) { m_clip = std::move(clip); }
+
+    // Runs `work` on a snapshot as a long operation named `description` (effects use this).
+    bool runOperation(const QString& description, std::function<DocumentState(const DocumentState&,
+                                                                              const EditOps::Progress&)> work);
+    bool isBusy() const { return m_job != nullptr; }
+    // Stops the running operation at its next block; nothing is committed.
+    void cancelOperation();
+
+    const QString& lastError() const { return m_lastError; }
+
+    Position& position() { return m_position; }
+    const Position& position() const { return m_position; }
+    Markers& markers() { return m_markers; }
+    const Markers& markers() const { return m_markers; }
+
+    // For Position and Markers: commits an edited state when no operation runs.
+    bool commit(DocumentState next, const QString& description);
+    bool refuseEdit(); // true (and lastError()) when no edit may start now
+    void positionChanged();
+    void setLastError(const QString& message) { m_lastError = message; }
+
+signals:
+    void OnBlockOperation(qint16 percent);
+    void OnEndOperation();
+    void OnChangePosition();
+    void operationFailed(const QString& message);
+
+private:
+    template <typename Edit>
+    bool edit(const QString& description, Edit&& makeState);
+    void replaceDocument(std::unique_ptr<Document> document);
+    void updateJournal();
+    void closeDocument();
+    void operationFinished(std::uint64_t serial);
+    void stopOperation();
+    bool fail(const QString& message);
+
+    std::unique_ptr<Document> m_document;
+    Clip m_clip;
+    std::unique_ptr<OperationJob> m_job;
+    QString m_jobDescription;
+    std::uint64_t m_jobSerial = 0;
+    int m_fileBufferKiB = int(BlockStore::kDefaultCacheKiB);
+    QString m_tempDirectory;
+    int m_undoSteps = UndoHistory::kDefaultSteps;
+    QString m_lastError;
+    QString m_journalError;
+    Position m_position;
+    Markers m_markers;
+};
+
+} // namespace audioeditor
