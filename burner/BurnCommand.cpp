@@ -155,6 +155,14 @@ int burn(const QStringList& arguments)
         cli::complain(QStringLiteral("--image-name is for the image recorder only"));
         return exitBadArguments;
     }
+    if (options->imageName) {
+        // An image of that name stays as it is: the burn is refused, not made over it.
+        if (imageNameTaken(image->folder(), *options->imageName)) {
+            cli::complain(QStringLiteral("An image named %1 is already in %2").arg(*options->imageName, image->folder()));
+            return exitRefused;
+        }
+        writer.SetImageName(*options->imageName);
+    }
     if (options->speed) {
         QString wanted = *options->speed;
         if (!wanted.endsWith(QLatin1Char('x')))
@@ -176,6 +184,14 @@ int burn(const QStringList& arguments)
     if (const QString refusal = burnRefusal(writer, recorder, audioCd); !refusal.isEmpty()) {
         cli::complain(refusal);
         return exitRefused;
+    }
+    // Every file asked for goes on the disc, or nothing is written.
+    if (!audioCd) {
+        const QStringList leftOff = session.leftOffDataDisc();
+        for (const QString& path : leftOff)
+            cli::complain(QStringLiteral("Cannot go on an MP3 CD (MP3 files only): ") + path);
+        if (!leftOff.isEmpty())
+            return exitRefused;
     }
 
     BurnerSettings settings;
@@ -216,7 +232,6 @@ int burn(const QStringList& arguments)
         writer.CancelWrite();
     });
 
-    const QStringList imagesBefore = toImage ? imagesIn(image->folder()) : QStringList();
     if (!writer.WriteDisc()) {
         cli::complain(writeNotStartedMessage());
         return exitRefused;
@@ -224,11 +239,6 @@ int burn(const QStringList& arguments)
     loop.exec();
     writer.WaitUntilIdle();
 
-    if (status == exitDone && options->imageName && !options->test
-        && !renameNewImage(image->folder(), imagesBefore, *options->imageName, error)) {
-        cli::complain(error);
-        return exitRefused;
-    }
     // The tray as the burn window leaves it: a written disc comes out; after a test run or a
     // stop the disc goes back in.
     if (status == exitDone && !options->test) {

@@ -23,13 +23,41 @@ bool CompilationSession::joinsDataDisc(const QString& path)
     return QFileInfo(path).suffix().toLower() == QLatin1String("mp3");
 }
 
+QString CompilationSession::freeDataDiscName(const QString& fileName, const std::vector<DataDiscItem>& items)
+{
+    // The data disc tells names apart without regard to case, as the systems that read it do.
+    const auto taken = [&](const QString& name) {
+        return std::any_of(items.begin(), items.end(),
+                           [&](const DataDiscItem& item) { return item.name.compare(name, Qt::CaseInsensitive) == 0; });
+    };
+    if (!taken(fileName))
+        return fileName;
+    const QFileInfo info(fileName);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString base = fileName.chopped(suffix.size());
+    for (int n = 2;; ++n) {
+        const QString name = QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix);
+        if (!taken(name))
+            return name;
+    }
+}
+
+void CompilationSession::addToDataDisc(const QString& path, std::vector<DataDiscItem>& items)
+{
+    const QString name = freeDataDiscName(QFileInfo(path).fileName(), items);
+    if (m_control.AddISOFile(name, path))
+        items.push_back({name, path, QFileInfo(path).size()});
+}
+
 bool CompilationSession::add(const QString& path)
 {
     const QString full = QFileInfo(path).absoluteFilePath();
     if (!m_control.InsertAudioTrack(full, m_control.GetAudioTrackCount() + 1))
         return false;
-    if (joinsDataDisc(full))
-        m_control.AddISOFile(QFileInfo(full).fileName(), full);
+    if (joinsDataDisc(full)) {
+        std::vector<DataDiscItem> items = dataDiscItems();
+        addToDataDisc(full, items);
+    }
     return true;
 }
 
@@ -96,6 +124,21 @@ std::vector<DataDiscItem> CompilationSession::dataDiscItems() const
     return items;
 }
 
+QStringList CompilationSession::leftOffDataDisc() const
+{
+    std::vector<DataDiscItem> items = dataDiscItems();
+    QStringList left;
+    for (const CompilationTrack& track : audioTracks()) {
+        const auto item = std::find_if(items.begin(), items.end(),
+                                       [&](const DataDiscItem& i) { return i.sourcePath == track.path; });
+        if (item == items.end())
+            left << track.path;
+        else
+            items.erase(item);
+    }
+    return left;
+}
+
 CompilationContents CompilationSession::contents() const
 {
     return {m_kind, audioTracks(), dataDiscItems()};
@@ -110,13 +153,18 @@ std::vector<CompilationRow> CompilationSession::rows() const
             rows.push_back({tracks[i].path, int(i), tracks[i].blocks, 0});
         return rows;
     }
+    // A file added twice is twice on the data disc: its n-th entry stands for its n-th track.
+    std::vector<bool> taken(tracks.size(), false);
     for (const DataDiscItem& item : dataDiscItems()) {
-        const auto track = std::find_if(tracks.begin(), tracks.end(),
-                                        [&](const CompilationTrack& t) { return t.path == item.sourcePath; });
-        if (track == tracks.end())
+        std::size_t t = 0;
+        while (t < tracks.size() && (taken[t] || tracks[t].path != item.sourcePath))
+            ++t;
+        if (t == tracks.size()) {
             rows.push_back({item.sourcePath, -1, 0, item.bytes});
-        else
-            rows.push_back({item.sourcePath, int(track - tracks.begin()), track->blocks, item.bytes});
+            continue;
+        }
+        taken[t] = true;
+        rows.push_back({item.sourcePath, int(t), tracks[t].blocks, item.bytes});
     }
     return rows;
 }
@@ -131,8 +179,8 @@ bool CompilationSession::remove(int row)
     if (track >= 0)
         m_control.RemoveAudioTrack(track + 1);
     // The data-disc entry goes with the last audio track of its file, and only the entry of
-    // that file: another file of the same name keeps its own. While the file stays, its place
-    // on the data disc follows its first track that is left.
+    // that file: another file of the same name keeps its own. While the file has tracks left,
+    // the data disc is made again from them, one entry per track, in their order.
     const std::vector<CompilationTrack> left = audioTracks();
     const bool fileStays =
         std::any_of(left.begin(), left.end(), [&](const CompilationTrack& t) { return t.path == path; });
@@ -182,9 +230,10 @@ int CompilationSession::move(int row, Move how)
 void CompilationSession::resyncDataDisc(const std::vector<CompilationTrack>& tracks)
 {
     m_control.ResetISOImage();
+    std::vector<DataDiscItem> items;
     for (const CompilationTrack& track : tracks) {
         if (joinsDataDisc(track.path))
-            m_control.AddISOFile(QFileInfo(track.path).fileName(), track.path);
+            addToDataDisc(track.path, items);
     }
 }
 

@@ -10,11 +10,13 @@
 // - The control is the one place the lists live: the session changes them only through its
 //   calls and reads them back through its enumerations, so nothing is kept twice.
 // - add(): every file the control accepts joins the audio track list at its end, and a file
-//   whose extension is "mp3" in any case joins the data disc too, under its file name. What the
-//   control accepts is the control's decision.
-// - A row of the MP3 CD view stands for the first audio track of the same file; Remove takes
-//   that track out, and the file leaves the data disc with the last track it had. A move
-//   reorders the audio tracks, and the data disc follows that order.
+//   whose extension is "mp3" in any case joins the data disc too, under its file name; a name
+//   the data disc already has (in any letter case: another folder's file of the same name, or
+//   the same file added again) gets " (2)", " (3)", ... before its extension, so every MP3 the
+//   user added is on the disc. What the control accepts is the control's decision.
+// - The n-th data-disc entry of a file stands for the n-th audio track of that file; Remove
+//   takes out the track a row stands for and one data-disc entry of its file. A move reorders
+//   the audio tracks, and the data disc follows that order.
 // - Every change of the lists sets the modified flag; loading a playlist clears it.
 //
 // Thread: the one that owns the control (the user-interface thread, or the command's main
@@ -120,6 +122,9 @@ public:
     int move(int row, Move how);
 
     std::vector<CompilationTrack> audioTracks() const;
+    // The audio tracks whose file is not on the data disc (WAV files, or an MP3 the control
+    // would not take there), in track order.
+    QStringList leftOffDataDisc() const;
     std::vector<DataDiscItem> dataDiscItems() const;
     CompilationContents contents() const;
     // The rows of the current disc kind, in list order.
@@ -132,6 +137,9 @@ public:
     CompilationUsage usage() const;
 
 private:
+    // `fileName`, or "name (n).ext" with the first n that no entry of `items` has.
+    static QString freeDataDiscName(const QString& fileName, const std::vector<DataDiscItem>& items);
+    void addToDataDisc(const QString& path, std::vector<DataDiscItem>& items);
     QStringList addEach(const QStringList& paths, const std::function<void(const QString&, bool)>& added);
     // Rebuilds the data disc from the MP3 files of `tracks`, in their order.
     void resyncDataDisc(const std::vector<CompilationTrack>& tracks);

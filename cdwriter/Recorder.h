@@ -73,6 +73,7 @@ struct WriteSettings {
     bool closeSession = true;
     int speed = 0;           // 0: the recorder's own choice
     QString baseName;        // image recorder: the file name without extension
+    bool exactName = false;  // image recorder: baseName or nothing (no number added when taken)
 };
 
 // A whole data track (an ISO 9660 image) of `blocks` 2,048-byte blocks, as a libburn source

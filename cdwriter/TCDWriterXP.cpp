@@ -30,6 +30,7 @@ public:
     bool closeDisc = true;
     bool closeSession = true;
     QString extendedError;
+    QString imageName;
 
     bool running = false;
     // Declared last so it is destroyed first: a job still running is stopped before the
@@ -381,8 +382,11 @@ bool TCDWriterXP::WriteDisc()
     setup.tracks = d->tracks;
     setup.files = d->files;
     setup.cacheTracks = d->cacheTracks;
-    setup.settings.baseName = QDateTime::currentDateTime().toString(
-        d->writeType == WriteTypeDataCd ? QStringLiteral("'Data CD' yyyy-MM-dd hh-mm-ss") : QStringLiteral("'Audio CD' yyyy-MM-dd hh-mm-ss"));
+    setup.settings.exactName = !d->imageName.isEmpty();
+    setup.settings.baseName = setup.settings.exactName
+        ? d->imageName
+        : QDateTime::currentDateTime().toString(d->writeType == WriteTypeDataCd ? QStringLiteral("'Data CD' yyyy-MM-dd hh-mm-ss")
+                                                                                : QStringLiteral("'Audio CD' yyyy-MM-dd hh-mm-ss"));
     return startJob(std::move(setup));
 }
 
@@ -393,6 +397,8 @@ void TCDWriterXP::CancelWrite()
 }
 
 QString TCDWriterXP::GetExtendedError() { return d->extendedError; }
+
+void TCDWriterXP::SetImageName(const QString& name) { d->imageName = name; }
 
 bool TCDWriterXP::EraseDisc(bool quick)
 {

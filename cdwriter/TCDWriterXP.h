@@ -134,6 +134,10 @@ public:
     void CancelWrite();
     // Details of the last device error, for the user.
     QString GetExtendedError();
+    // The name (without extension) of the image the image recorder writes next, for every run
+    // until changed; a run fails rather than replace an image of that name. Empty (the default):
+    // the time of the write, numbered when taken.
+    void SetImageName(const QString& name);
 
     // True while a write or erase runs.
     bool IsBusy() const;

@@ -24,6 +24,9 @@ enum DiscStatus { DiscStatusEmpty = 0, DiscStatusOpen = 1, DiscStatusClosed = 2,
 // GetDiscType answers.
 enum DiscType { DiscTypeCdRom = 0, DiscTypeCdI = 16, DiscTypeCdRomXa = 32, DiscTypeOther = 255 };
 
+// The most tracks an audio CD holds (its table of contents numbers them 1 to 99).
+constexpr int kMaxAudioTracks = 99;
+
 // WriteType: what WriteDisc writes.
 enum WriteTypeCode { WriteTypeAudioCd = 0, WriteTypeDataCd = 1 };
 

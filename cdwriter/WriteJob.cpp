@@ -69,6 +69,10 @@ RunOutcome WriteJob::writeAudio()
     std::vector<AudioTrackEntry>& tracks = m_setup.tracks;
     if (tracks.empty())
         return RunOutcome::failure(WriteErrorNoTracks);
+    // A disc of more tracks than its table of contents can number is no disc a player reads.
+    if (tracks.size() > std::size_t(kMaxAudioTracks))
+        return RunOutcome::failure(WriteErrorInvalidFormat,
+                                   QStringLiteral("%1 tracks; an audio CD holds at most %2").arg(tracks.size()).arg(kMaxAudioTracks));
     std::int64_t total = 0;
     for (const AudioTrackEntry& track : tracks)
         total += track.blocks;

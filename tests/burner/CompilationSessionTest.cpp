@@ -71,7 +71,7 @@ TEST(CompilationSession, WindowAndBurnCommandBuildTheSameCompilationFromOneFileL
             const burner::CompilationContents shown = main.session.contents();
             EXPECT_EQ(shown.kind, mp3cd ? DiscKind::Mp3Cd : DiscKind::AudioCd);
             ASSERT_EQ(shown.tracks.size(), 6u);
-            ASSERT_EQ(shown.dataDisc.size(), 3u);
+            ASSERT_EQ(shown.dataDisc.size(), 4u) << "B.MP3 twice, d.mp3 and e.mp3";
             EXPECT_TRUE(shown == command.contents());
             EXPECT_EQ(rowsOf(main.session), rowsOf(command));
             EXPECT_EQ(main.session.usage().line, command.usage().line);
@@ -90,7 +90,9 @@ TEST(CompilationSession, RowsStandForTheirAudioTracksInBothViews)
     session.addFiles({a, b, c, a});
     EXPECT_EQ(rowsOf(session), "a.mp3->1 b.wav->2 c.mp3->3 a.mp3->4 ");
     session.setDiscKind(DiscKind::Mp3Cd);
-    EXPECT_EQ(rowsOf(session), "a.mp3->1 c.mp3->3 ");
+    // The file added twice is on the data disc twice, under a second name.
+    EXPECT_EQ(rowsOf(session), "a.mp3->1 c.mp3->3 a.mp3->4 ");
+    EXPECT_EQ(session.dataDiscItems()[2].name, "a (2).mp3");
 
     // Removing a.mp3 in the MP3 CD view takes its first track; the file stays on the data disc,
     // in the place of its track that is left, while that track is there.
@@ -108,6 +110,15 @@ TEST(CompilationSession, RowsStandForTheirAudioTracksInBothViews)
     EXPECT_EQ(rowsOf(session), "c.mp3->2 ");
     session.setDiscKind(DiscKind::AudioCd);
     EXPECT_EQ(rowsOf(session), "b.wav->1 c.mp3->2 ");
+
+    // A name the data disc has in another letter case, from another folder, is not lost.
+    QDir(f.dir.path()).mkdir("other");
+    session.addFiles({f.mp3("other/C.MP3")});
+    QStringList names;
+    for (const burner::DataDiscItem& item : session.dataDiscItems())
+        names << item.name;
+    EXPECT_EQ(names, (QStringList{"c.mp3", "C (2).MP3"}));
+    EXPECT_EQ(session.leftOffDataDisc(), QStringList{b});
 }
 
 TEST(CompilationSession, TheModifiedFlagFollowsTheChanges)
