@@ -71,7 +71,8 @@ burn() {
 
 burn audio-cached --image-name audio a.wav b.wav c.wav d.wav one.mp3 "song two.MP3"
 burn audio-streamed --no-cache --image-name audio a.wav b.wav c.wav d.wav one.mp3 "song two.MP3"
-burn mp3cd --mp3cd --image-name data a.wav one.mp3 "song two.MP3"
+burn mp3cd --mp3cd --image-name data one.mp3 "song two.MP3"
+burn mp3cd-with-wav --mp3cd a.wav one.mp3
 burn playlist --playlist list.m3u --image-name list --speed 16
 burn test-run --test a.wav one.mp3
 burn mp3cd-without-mp3 --mp3cd a.wav
