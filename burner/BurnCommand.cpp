@@ -1,20 +1,18 @@
 #include "burner/BurnerCommandLine.h"
 #include "burner/BurnerSettings.h"
+#include "burner/CompilationFile.h"
+#include "burner/CompilationSession.h"
 #include "burner/DiscChecks.h"
 #include "burner/ImageName.h"
 #include "burner/WriteTexts.h"
 #include "cdwriter/ImageRecorder.h"
 #include "cdwriter/TCDWriterXP.h"
+#include "cdwriter/WriteGauges.h"
 #include "common/IniFile.h"
 #include "common/ProgramPaths.h"
 #include "common/StopSignals.h"
-#include "playlists/PlaylistReader.h"
 
 #include <QEventLoop>
-#include <QFile>
-#include <QFileInfo>
-
-#include <algorithm>
 
 namespace burner {
 
@@ -57,42 +55,6 @@ std::optional<BurnOptions> parseOptions(QStringList arguments, QString& error)
     return options;
 }
 
-// The files a playlist names; nothing (with `error`) when it cannot be read or is no playlist.
-std::optional<QStringList> playlistFiles(const QString& fileName, QString& error)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Cannot open the file %1.\n%2").arg(fileName, file.errorString());
-        return std::nullopt;
-    }
-    const playlists::PlaylistReadResult read = playlists::readPlaylist(file.readAll(), QFileInfo(fileName).absolutePath());
-    if (read.paths.isEmpty() && read.errorLine > 0) {
-        error = QStringLiteral("%1 is not a playlist (line %2: %3).").arg(fileName).arg(read.errorLine).arg(read.error);
-        return std::nullopt;
-    }
-    return read.paths;
-}
-
-// The compilation as the main window builds it: every file the control takes joins the audio
-// track list, MP3 files the data disc too. False when a file was refused (each one is named):
-// a script gets no disc that lacks a file it asked for.
-bool addFiles(cdwriter::TCDWriterXP& writer, const QStringList& files)
-{
-    bool all = true;
-    for (const QString& path : files) {
-        const QString full = QFileInfo(path).absoluteFilePath();
-        if (!writer.InsertAudioTrack(full, writer.GetAudioTrackCount() + 1)) {
-            cli::complain(QStringLiteral("Invalid Audio Format...High quality .wav and .mp3 files only!") + QStringLiteral(" (")
-                          + path + QLatin1Char(')'));
-            all = false;
-            continue;
-        }
-        if (QFileInfo(full).suffix().toLower() == QLatin1String("mp3"))
-            writer.AddISOFile(QFileInfo(full).fileName(), full);
-    }
-    return all;
-}
-
 // Prints each status line once, with the gauges' percentages while a track is written.
 class ProgressPrinter {
 public:
@@ -101,32 +63,50 @@ public:
     void connect(QObject* context)
     {
         using W = cdwriter::TCDWriterXP;
-        QObject::connect(&m_writer, &W::OnPreparingToWrite, context, [this] { print(preparingStatus()); });
-        QObject::connect(&m_writer, &W::OnCachingTrack, context, [this](int track, int blocks) {
-            m_cachingTrack = track;
-            m_blocksToCache = blocks;
+        QObject::connect(&m_writer, &W::OnPreparingToWrite, context, [this] {
+            m_gauges = cdwriter::WriteGauges(m_audioCd ? cdwriter::WriteGauges::AudioCd : cdwriter::WriteGauges::DataCd,
+                                             m_writer.GetAudioTrackCount());
+            m_gauges.preparingToWrite();
+            print(m_gauges.status());
         });
+        QObject::connect(&m_writer, &W::OnCachingTrack, context,
+                         [this](int track, int blocks) { m_gauges.cachingTrack(track, blocks); });
         QObject::connect(&m_writer, &W::OnCachingTrackStatus, context, [this](int cached) {
-            const int percent = m_blocksToCache > 0 ? int(qint64(cached) * 100 / m_blocksToCache) : 100;
-            print(cachingStatus(m_audioCd, m_cachingTrack, percent));
+            m_gauges.cachingTrackStatus(cached);
+            print(m_gauges.status());
         });
         QObject::connect(&m_writer, &W::OnTrackWriteStart, context, [this](int track, int blocks) {
-            m_blocksToWrite = blocks;
-            print(trackStartStatus(m_audioCd, track));
+            m_gauges.trackWriteStart(track, blocks);
+            print(m_gauges.status());
         });
         QObject::connect(&m_writer, &W::OnTrackWriteStatus, context, [this](int track, int written, int) {
-            const int percent =
-                std::clamp(m_blocksToWrite > 0 ? int(qint64(written) * 100 / m_blocksToWrite) : 100, 0, 100);
-            const int tracks = std::max(m_writer.GetAudioTrackCount(), 1);
-            const int total = std::clamp(((track - 1) * 100 + percent) / tracks, 0, 100);
-            print(m_audioCd ? QStringLiteral("%1 track %2 %3% total %4%").arg(trackWriteStatus(true, track)).arg(track).arg(percent).arg(total)
-                            : QStringLiteral("%1 total %2%").arg(trackWriteStatus(false, track)).arg(percent));
+            m_gauges.trackWriteStatus(track, written);
+            const int percent = m_gauges.trackPercent();
+            print(m_audioCd ? QStringLiteral("%1 track %2 %3% total %4%").arg(m_gauges.status()).arg(track).arg(percent).arg(m_gauges.totalPercent())
+                            : QStringLiteral("%1 total %2%").arg(m_gauges.status()).arg(percent));
         });
-        QObject::connect(&m_writer, &W::OnClosingTrack, context,
-                         [this](int track) { print(closingTrackStatus(m_audioCd, track)); });
-        QObject::connect(&m_writer, &W::OnClosingDisc, context, [this] { print(closingDiscStatus()); });
+        QObject::connect(&m_writer, &W::OnClosingTrack, context, [this](int track) {
+            m_gauges.closingTrack(track);
+            print(m_gauges.status());
+        });
+        QObject::connect(&m_writer, &W::OnClosingDisc, context, [this] {
+            m_gauges.closingDisc();
+            print(m_gauges.status());
+        });
         QObject::connect(&m_writer, &W::OnTrackFileError, context,
                          [](int error, const QString& name) { cli::complain(fileErrorMessage(error, name)); });
+    }
+
+    // The run's last status lines.
+    QString completeStatus()
+    {
+        m_gauges.writingComplete();
+        return m_gauges.status();
+    }
+    QString cancelledStatus()
+    {
+        m_gauges.writingCancelled();
+        return m_gauges.status();
     }
 
 private:
@@ -141,9 +121,7 @@ private:
     cdwriter::TCDWriterXP& m_writer;
     bool m_audioCd;
     QString m_last;
-    int m_cachingTrack = 0;
-    int m_blocksToCache = 0;
-    int m_blocksToWrite = 0;
+    cdwriter::WriteGauges m_gauges;
 };
 
 int burn(const QStringList& arguments)
@@ -154,14 +132,14 @@ int burn(const QStringList& arguments)
         cli::complain(error);
         return exitBadArguments;
     }
-    QStringList files = options->files;
+    // A playlist that cannot be read is refused before any recorder is looked at.
+    std::optional<QStringList> listed;
     if (options->playlist) {
-        const std::optional<QStringList> named = playlistFiles(*options->playlist, error);
-        if (!named) {
+        listed = readCompilationFile(*options->playlist, error);
+        if (!listed) {
             cli::complain(error);
             return exitRefused;
         }
-        files = *named;
     }
 
     cdwriter::TCDWriterXP writer;
@@ -177,6 +155,14 @@ int burn(const QStringList& arguments)
         cli::complain(QStringLiteral("--image-name is for the image recorder only"));
         return exitBadArguments;
     }
+    if (options->imageName) {
+        // An image of that name stays as it is: the burn is refused, not made over it.
+        if (imageNameTaken(image->folder(), *options->imageName)) {
+            cli::complain(QStringLiteral("An image named %1 is already in %2").arg(*options->imageName, image->folder()));
+            return exitRefused;
+        }
+        writer.SetImageName(*options->imageName);
+    }
     if (options->speed) {
         QString wanted = *options->speed;
         if (!wanted.endsWith(QLatin1Char('x')))
@@ -191,12 +177,21 @@ int burn(const QStringList& arguments)
             writer.SetWriteSpeed(speed);
     }
 
-    if (!addFiles(writer, files))
+    CompilationSession session(writer);
+    if (!cli::buildCompilation(session, listed.value_or(options->files), options->playlist, options->mp3cd))
         return exitRefused;
-    const bool audioCd = !options->mp3cd;
+    const bool audioCd = session.isAudioCd();
     if (const QString refusal = burnRefusal(writer, recorder, audioCd); !refusal.isEmpty()) {
         cli::complain(refusal);
         return exitRefused;
+    }
+    // Every file asked for goes on the disc, or nothing is written.
+    if (!audioCd) {
+        const QStringList leftOff = session.leftOffDataDisc();
+        for (const QString& path : leftOff)
+            cli::complain(QStringLiteral("Cannot go on an MP3 CD (MP3 files only): ") + path);
+        if (!leftOff.isEmpty())
+            return exitRefused;
     }
 
     BurnerSettings settings;
@@ -208,7 +203,7 @@ int burn(const QStringList& arguments)
     writer.SetTestWrite(options->test);
     writer.SetCacheAudioTracks(settings.cacheLocally && !options->noCache);
     writer.SetBurnProof(settings.burnProof && writer.IsBurnProofSupported());
-    writer.SetWriteType(audioCd ? 0 : 1);
+    writer.SetWriteType(audioCd ? cdwriter::WriteTypeAudioCd : cdwriter::WriteTypeDataCd);
     writer.SetCloseDisc(true);
     writer.SetCloseSession(true);
 
@@ -218,12 +213,12 @@ int burn(const QStringList& arguments)
     ProgressPrinter printer(writer, audioCd);
     printer.connect(&loop);
     QObject::connect(&writer, &cdwriter::TCDWriterXP::OnWritingComplete, &loop, [&] {
-        cli::printLine(writingCompleteStatus());
+        cli::printLine(printer.completeStatus());
         status = exitDone;
         loop.quit();
     });
     QObject::connect(&writer, &cdwriter::TCDWriterXP::OnWritingCancelled, &loop, [&] {
-        cli::complain(writingCancelledStatus());
+        cli::complain(printer.cancelledStatus());
         status = stopped ? exitStopped : exitRefused;
         loop.quit();
     });
@@ -237,7 +232,6 @@ int burn(const QStringList& arguments)
         writer.CancelWrite();
     });
 
-    const QStringList imagesBefore = toImage ? imagesIn(image->folder()) : QStringList();
     if (!writer.WriteDisc()) {
         cli::complain(writeNotStartedMessage());
         return exitRefused;
@@ -245,11 +239,6 @@ int burn(const QStringList& arguments)
     loop.exec();
     writer.WaitUntilIdle();
 
-    if (status == exitDone && options->imageName && !options->test
-        && !renameNewImage(image->folder(), imagesBefore, *options->imageName, error)) {
-        cli::complain(error);
-        return exitRefused;
-    }
     // The tray as the burn window leaves it: a written disc comes out; after a test run or a
     // stop the disc goes back in.
     if (status == exitDone && !options->test) {
@@ -262,6 +251,21 @@ int burn(const QStringList& arguments)
 }
 
 } // namespace
+
+bool cli::buildCompilation(CompilationSession& session, const QStringList& files, const std::optional<QString>& playlist,
+                           bool mp3cd)
+{
+    session.setDiscKind(mp3cd ? DiscKind::Mp3Cd : DiscKind::AudioCd);
+    const auto named = [](const QString& path, bool accepted) {
+        if (!accepted)
+            complain(QStringLiteral("Invalid Audio Format...High quality .wav and .mp3 files only!") + QStringLiteral(" (")
+                     + path + QLatin1Char(')'));
+    };
+    if (!playlist)
+        return session.addFiles(files, named).isEmpty();
+    session.playlistFileName = *playlist;
+    return session.load(files, named).isEmpty();
+}
 
 BurnerCommand burnCommand()
 {

@@ -28,6 +28,8 @@ class TCDWriterXP;
 
 namespace burner {
 
+class CompilationSession;
+
 constexpr int exitDone = 0;
 constexpr int exitRefused = 1;
 constexpr int exitBadArguments = 2;
@@ -59,6 +61,13 @@ using common::cli::takeOption;
 // and `noRecorder` is set).
 int selectRecorder(cdwriter::TCDWriterXP& writer, const std::optional<QString>& text, QString& error,
                    bool& noRecorder);
+
+// The compilation --burn writes, built as the main window builds it: `files` added in order,
+// or loaded as Open loads them when they are the files of the playlist `playlist`; the disc
+// kind an MP3 CD when `mp3cd`. Each refused file is named on stderr. False when any was
+// refused: a script gets no disc that lacks a file it asked for.
+bool buildCompilation(CompilationSession& session, const QStringList& files, const std::optional<QString>& playlist,
+                      bool mp3cd);
 
 } // namespace cli
 } // namespace burner

@@ -14,6 +14,8 @@ QString burnRefusal(cdwriter::TCDWriterXP& writer, int selectedRecorder, bool au
         return QStringLiteral("Please insert an empty disc for recording.");
     if (audioCd ? writer.GetAudioTrackCount() < 1 : writer.GetISOFileCount() < 1)
         return QStringLiteral("Please add audio files and try again!");
+    if (audioCd && writer.GetAudioTrackCount() > cdwriter::kMaxAudioTracks)
+        return QStringLiteral("An audio CD holds at most 99 tracks. Please remove some and try again!");
     return {};
 }
 

@@ -17,8 +17,8 @@ class TCDWriterXP;
 namespace burner {
 
 // Why a burn cannot start, checked in this order: no recorder selected (`selectedRecorder`
-// -1), no disc, a disc that is not empty, an empty list of the chosen disc kind. Empty when
-// the burn may start.
+// -1), no disc, a disc that is not empty, an empty list of the chosen disc kind, an audio CD of
+// more than 99 tracks. Empty when the burn may start.
 QString burnRefusal(cdwriter::TCDWriterXP& writer, int selectedRecorder, bool audioCd);
 
 // Why an erase cannot start: a recorder without rewritable support, then a disc that cannot

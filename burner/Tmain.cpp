@@ -1,7 +1,8 @@
-// The main window's construction, its commands and menus, start-up and closing.
 #include "burner/Tmain.h"
 
+#include "burner/CompilationFile.h"
 #include "burner/CompilationListView.h"
+#include "burner/CompilationTexts.h"
 #include "burner/ShellFolderPane.h"
 #include "burner/TOptions.h"
 #include "burner/Tid3_tag_editor.h"
@@ -10,6 +11,8 @@
 #include "common/IniFile.h"
 #include "common/ProgramPaths.h"
 #include "desktop/DesktopServices.h"
+#include "playlists/LabelListing.h"
+#include "playlists/PlaylistWriter.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -26,6 +29,7 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QStyle>
+#include <QTreeWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -62,13 +66,14 @@ void bindButton(QPushButton* button, QAction* action)
 Tmain::Tmain(cdwriter::TCDWriterXP& writer, QWidget* parent)
     : QMainWindow(parent)
     , CDWriterXP1(writer)
+    , session(writer)
 {
     // The window's caption, as the application title reads.
     setWindowTitle(QStringLiteral("Orvane CD Burner"));
     buildCommands();
     buildControls();
     buildMenus();
-    connectControl();
+    session.modifiedChanged = [this](bool modified) { actSave->setEnabled(modified); };
     windowsChanged();
     resize(900, 640);
     FormCreate();
@@ -80,11 +85,7 @@ Tmain::Tmain(QWidget* parent)
     m_ownWriter.reset(&CDWriterXP1);
 }
 
-Tmain::~Tmain()
-{
-    // The control outlives no window that listens to it.
-    disconnect(&CDWriterXP1, nullptr, this, nullptr);
-}
+Tmain::~Tmain() = default;
 
 void Tmain::buildCommands()
 {
@@ -315,19 +316,6 @@ void Tmain::buildMenus()
     help->addAction(actHelp);
 }
 
-void Tmain::connectControl()
-{
-    connect(&CDWriterXP1, &cdwriter::TCDWriterXP::OnEnumAudioTrack, this,
-            [this](const QString& fileName, int, int totalSizeBlocks, qint64, int) {
-                CDWriterXP1EnumAudioTrack(fileName, totalSizeBlocks);
-            });
-    connect(&CDWriterXP1, &cdwriter::TCDWriterXP::OnEnumISOItems, this,
-            [this](const QString&, const QString&, const QString& itemName, const QString& sourceFilePath,
-                   bool isDirectory, const QDateTime&, qint64 fileSize) {
-                CDWriterXP1EnumISOItems(itemName, sourceFilePath, isDirectory, fileSize);
-            });
-}
-
 void Tmain::windowsChanged()
 {
     actOptions->setEnabled(windows.options != nullptr);
@@ -457,4 +445,329 @@ void Tmain::HelpContentsClick()
 void Tmain::ExitClick()
 {
     close();
+}
+
+// --- The compilation list ------------------------------------------------------------------------
+
+bool Tmain::isAudioCd() const
+{
+    return session.isAudioCd();
+}
+
+bool Tmain::isModified() const
+{
+    return session.isModified();
+}
+
+void Tmain::setModified(bool modified)
+{
+    session.setModified(modified);
+}
+
+int Tmain::rowCount() const
+{
+    return lvwAudioTracks->topLevelItemCount();
+}
+
+int Tmain::selectedRow() const
+{
+    const QList<QTreeWidgetItem*> selected = lvwAudioTracks->selectedItems();
+    return selected.isEmpty() ? -1 : lvwAudioTracks->indexOfTopLevelItem(selected.first());
+}
+
+QString Tmain::selectedPath() const
+{
+    const int row = selectedRow();
+    return row >= 0 && row < int(m_rows.size()) ? m_rows[std::size_t(row)].path : QString();
+}
+
+QString Tmain::rowText(int row, Column column) const
+{
+    const QTreeWidgetItem* item = lvwAudioTracks->topLevelItem(row);
+    return item ? item->text(column) : QString();
+}
+
+void Tmain::selectRow(int row)
+{
+    lvwAudioTracks->clearSelection();
+    QTreeWidgetItem* item = lvwAudioTracks->topLevelItem(row);
+    if (!item)
+        return;
+    item->setSelected(true);
+    lvwAudioTracks->setCurrentItem(item);
+    lvwAudioTracks->scrollToItem(item);
+}
+
+void Tmain::cmd_add_trackClick()
+{
+    const QString filter = isAudioCd() ? QStringLiteral("Audio Files (*.mp3 *.wav *.wave *.MP3 *.WAV *.WAVE)")
+                                       : QStringLiteral("MP3 Files (*.mp3 *.MP3)");
+    const QStringList chosen =
+        desktop::services().openFileNames(QStringLiteral("Add Audio Files"), folderPane->folder(), filter);
+    if (!chosen.isEmpty())
+        addFiles(chosen);
+}
+
+void Tmain::lvwAudioTracksDragDrop(const QStringList& paths)
+{
+    // A drop is handled whole or, should anything throw, dropped silently: the program goes on.
+    try {
+        addFiles(paths);
+    } catch (...) {
+    }
+}
+
+void Tmain::addFiles(const QStringList& paths)
+{
+    session.addFiles(paths, [this](const QString& path, bool accepted) { fileAdded(path, accepted); });
+    rebuild_list();
+}
+
+void Tmain::fileAdded(const QString&, bool accepted)
+{
+    if (!accepted)
+        desktop::showMessage(QStringLiteral("Invalid Audio Format...High quality .wav and .mp3 files only!"),
+                             QStringLiteral("Error"), desktop::MessageIcon::Warning);
+    refresh_usage();
+}
+
+Tmain::RowTexts Tmain::rowTexts(const burner::CompilationRow& row)
+{
+    return {burner::rowTitle(row.path), isAudioCd() ? CDWriterXP1.BlocksToTimeText(row.blocks) : burner::megabytesText(row.bytes)};
+}
+
+void Tmain::appendRow(const RowTexts& texts, const QString& path)
+{
+    auto* item = new QTreeWidgetItem(lvwAudioTracks);
+    item->setText(ColumnNumber, burner::rowCaption(lvwAudioTracks->topLevelItemCount() - 1));
+    item->setText(ColumnTitle, texts.title);
+    item->setText(ColumnTimeOrSize, texts.timeOrSize);
+    item->setText(ColumnFileName, path);
+    item->setTextAlignment(ColumnTimeOrSize, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void Tmain::rebuild_list()
+{
+    lvwAudioTracks->clear();
+    m_rows = session.rows();
+    for (const burner::CompilationRow& row : m_rows)
+        appendRow(rowTexts(row), row.path);
+    lvwAudioTracks->headerItem()->setText(ColumnTimeOrSize, isAudioCd() ? QStringLiteral("Time") : QStringLiteral("Size"));
+    refresh_usage();
+}
+
+void Tmain::clear_usage()
+{
+    status->clear();
+    FlatGauge1->setValue(0);
+}
+
+void Tmain::refresh_usage()
+{
+    const burner::CompilationUsage usage = session.usage();
+    status->setText(usage.line);
+    FlatGauge1->setValue(usage.gaugePercent);
+}
+
+void Tmain::cmd_remove_trackClick()
+{
+    const int row = selectedRow();
+    if (rowCount() == 0 || row < 0)
+        return;
+    session.remove(row);
+    rebuild_list();
+    if (rowCount() == 0) {
+        clear_usage();
+        return;
+    }
+    selectRow(std::min(row, rowCount() - 1));
+    lvwAudioTracks->setFocus();
+}
+
+void Tmain::move(burner::CompilationSession::Move how)
+{
+    const int targetRow = session.move(selectedRow(), how);
+    if (targetRow < 0)
+        return;
+    rebuild_list();
+    selectRow(targetRow);
+    lvwAudioTracks->setFocus();
+}
+
+void Tmain::cmd_firstClick()
+{
+    move(burner::CompilationSession::Move::First);
+}
+
+void Tmain::cmd_previousClick()
+{
+    move(burner::CompilationSession::Move::Previous);
+}
+
+void Tmain::cmd_nextClick()
+{
+    move(burner::CompilationSession::Move::Next);
+}
+
+void Tmain::cmd_lastClick()
+{
+    move(burner::CompilationSession::Move::Last);
+}
+
+void Tmain::showDiscKind(burner::DiscKind kind)
+{
+    session.setDiscKind(kind);
+    audiocd_radio->setChecked(kind == burner::DiscKind::AudioCd);
+    mp3cd_radio->setChecked(kind == burner::DiscKind::Mp3Cd);
+    rebuild_list();
+    if (rowCount() == 0)
+        clear_usage();
+}
+
+void Tmain::audiocd_radioClick()
+{
+    showDiscKind(burner::DiscKind::AudioCd);
+}
+
+void Tmain::mp3cd_radioClick()
+{
+    showDiscKind(burner::DiscKind::Mp3Cd);
+}
+
+// --- The compilation as a playlist file -----------------------------------------------------------
+
+namespace {
+
+void reportFileError(const QString& fileName, const QString& reason)
+{
+    desktop::showMessage(QStringLiteral("Cannot write the file %1.\n%2").arg(fileName, reason), QStringLiteral("Error"),
+                         desktop::MessageIcon::Error);
+}
+
+// The name a save dialog answered, with the extension the dialog adds when none fits.
+QString withExtension(const QString& name, const QString& extension, bool playlist)
+{
+    const QString suffix = QFileInfo(name).suffix();
+    if (playlist ? playlists::formatOfFileName(name).has_value() : !suffix.isEmpty())
+        return name;
+    return name + QLatin1Char('.') + extension;
+}
+
+constexpr int blocksPerSecond = 75;
+
+} // namespace
+
+QString Tmain::dialogFolder() const
+{
+    return playlistFileName.isEmpty() ? folderPane->folder() : QFileInfo(playlistFileName).absolutePath();
+}
+
+void Tmain::cmd_newClick()
+{
+    if (!askToSave(settings.promptSaveOpenNew))
+        return;
+    session.clearAsNew();
+    rebuild_list();
+    clear_usage();
+}
+
+void Tmain::cmd_openClick()
+{
+    if (!askToSave(settings.promptSaveOpenNew))
+        return;
+    const QString name = desktop::services().openFileName(
+        QStringLiteral("Open Playlist"), dialogFolder(),
+        QStringLiteral("Playlist File (*.m3u *.m3u8 *.pls);;*.m3u (*.m3u *.m3u8);;*.pls (*.pls)"));
+    if (name.isEmpty())
+        return;
+    playlistFileName = name;
+    openfile(name);
+}
+
+bool Tmain::openfile(const QString& fileName, bool quiet)
+{
+    QString error;
+    const std::optional<QStringList> files = burner::readCompilationFile(fileName, error);
+    if (!files) {
+        // Not readable or not a playlist at all: the compilation stays as it was.
+        if (!quiet)
+            desktop::showMessage(error, QStringLiteral("Error"), desktop::MessageIcon::Error);
+        return false;
+    }
+    clear_usage();
+    session.load(*files, [this](const QString& path, bool accepted) { fileAdded(path, accepted); });
+    rebuild_list();
+    return true;
+}
+
+bool Tmain::savefile()
+{
+    std::vector<playlists::PlaylistEntry> entries;
+    for (const burner::CompilationRow& row : session.rows())
+        entries.push_back({row.path, burner::rowTitle(row.path), row.audioTrack >= 0 ? row.blocks / blocksPerSecond : -1});
+    QString error;
+    if (!burner::writeCompilationFile(playlistFileName, entries, error)) {
+        reportFileError(playlistFileName, error);
+        return false;
+    }
+    setModified(false);
+    return true;
+}
+
+void Tmain::cmd_saveClick()
+{
+    if (playlistFileName.isEmpty())
+        saveAs();
+    else
+        savefile();
+}
+
+void Tmain::cmd_saveasClick()
+{
+    saveAs();
+}
+
+bool Tmain::saveAs()
+{
+    for (;;) {
+        // The name saved under may get an extension the user did not type: the question below
+        // is about that name, and the only one.
+        const QString answered =
+            desktop::services().saveFileName(QStringLiteral("Save Playlist As"), dialogFolder(),
+                                             QStringLiteral("*.m3u (*.m3u);;*.pls (*.pls)"), desktop::ReplaceQuestion::Caller);
+        if (answered.isEmpty())
+            return false;
+        const QString name = withExtension(answered, QStringLiteral("m3u"), true);
+        // An existing file is replaced only when the user says so; otherwise another name.
+        if (QFileInfo::exists(name)
+            && desktop::showMessage(QStringLiteral("The file already exist. Do you want to replace it?"), QString(),
+                                    desktop::MessageIcon::Question, desktop::MessageButtons::YesNo)
+                != desktop::MessageResult::Yes)
+            continue;
+        playlistFileName = name;
+        return savefile();
+    }
+}
+
+void Tmain::cmd_exportClick()
+{
+    const std::vector<burner::CompilationRow> rows = session.rows();
+    if (rows.empty())
+        return;
+    const QString answered = desktop::services().saveFileName(
+        QStringLiteral("Export Play List to text file for CD Label Printing"), dialogFolder(), QStringLiteral("*.txt (*.txt)"));
+    if (answered.isEmpty())
+        return;
+    const QString name = withExtension(answered, QStringLiteral("txt"), false);
+    std::vector<playlists::LabelRow> labelRows;
+    for (const burner::CompilationRow& row : rows) {
+        const RowTexts texts = rowTexts(row);
+        labelRows.push_back({texts.timeOrSize, texts.title});
+    }
+    QString error;
+    if (!playlists::writeFileAtomically(name, playlists::labelListing(labelRows), &error)) {
+        reportFileError(name, error);
+        return;
+    }
+    desktop::services().openPath(name);
 }

@@ -2,29 +2,27 @@
 // The burner's main window: the folder pane, the compilation list with its disc kind, gauge
 // and usage line, and every command of the menus, buttons and the list's pop-up menu.
 //
-// The compilation itself lives in the recording control (`CDWriterXP1`, shared with the burn
-// and erase windows): the window sends files to it, asks it for counts and sizes, and rebuilds
-// its list from the control's enumeration after every change, so the list never shows a row
-// the control does not hold. In the MP3 CD view a row is matched to its audio track by full
-// path, so Remove and the moves act on the file the user sees in either view.
+// The window shows and edits a CompilationSession (`session`): the disc kind, the two lists
+// the recording control (`CDWriterXP1`, shared with the burn and erase windows) holds, the
+// modified flag and the playlist file name all live there. Every change goes through the
+// session, and the list is rebuilt from the session's rows afterwards, so the list never shows
+// a row the control does not hold, and nothing is read back from a widget: the Save command
+// follows the session's modified flag and the disc kind buttons show the session's kind.
 //
-// The window holds the program-wide state: the settings, the playlist file name and the
-// modified state (the Save command's enabled state). Secondary windows are created after it
-// by BurnerWindows and reached through `windows`; a command whose window is not there is
-// disabled.
+// Secondary windows are created after it by BurnerWindows and reached through `windows`; a
+// command whose window is not there is disabled.
 //
 //   Tmain main(writer);               // FormCreate runs: settings read, drops accepted
 //   main.show();                      // FormShow: the latest playlist opened a moment later
 //   main.addFiles({"/m/a.mp3"});      // the per-file step for each file, then the list rebuilt
 //
-// User-interface thread only; the control's enumeration events arrive synchronously inside
-// the Enum calls, and no list change is started from within them.
+// User-interface thread only.
 #include "burner/BurnerSettings.h"
+#include "burner/CompilationSession.h"
 
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -77,8 +75,9 @@ public:
     // Program-wide state.
     QString applicationFolder;  // with a trailing separator
     burner::BurnerSettings settings;
-    QString playlistFileName;   // empty until a playlist is opened or saved
     cdwriter::TCDWriterXP& CDWriterXP1;
+    burner::CompilationSession session;
+    QString& playlistFileName = session.playlistFileName;  // empty until a playlist is opened or saved
 
     bool isAudioCd() const;
     bool isModified() const;
@@ -87,7 +86,7 @@ public:
     // Rows of the visible list.
     int rowCount() const;
     int selectedRow() const;      // -1 when none
-    QString selectedPath() const; // empty when none
+    QString selectedPath() const; // the selected row's file; empty when none
     QString rowText(int row, Column column) const;
     void selectRow(int row);      // selects and shows it; -1 clears the selection
 
@@ -123,7 +122,6 @@ public:
 
     // Work of the window.
     void addFiles(const QStringList& paths);  // the per-file step for each, then Save on and the list rebuilt
-    bool add_file(const QString& path);       // the per-file step: false when the control refused it
     void rebuild_list();
     void refresh_usage();
     void clear_usage();
@@ -131,7 +129,6 @@ public:
     bool openfile(const QString& fileName, bool quiet = false);
     // Writes the compilation to the playlist file name; false (reported) when it failed.
     bool savefile();
-    std::int64_t discCapacity() const;
 
     // Controls.
     QSplitter* Splitter1 = nullptr;
@@ -188,36 +185,28 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    enum class Move { First, Previous, Next, Last };
-    struct AudioTrack {
-        QString path;
-        std::int64_t blocks = 0;
+    struct RowTexts {
+        QString title;
+        QString timeOrSize;
     };
 
     void buildCommands();
     void buildControls();
     void buildMenus();
-    void connectControl();
-    void move(Move how);
-    // The audio track list as the control holds it.
-    std::vector<AudioTrack> audioTracks();
-    // The 0-based audio track of visible row `row`: the row itself in the Audio CD view, the
-    // track of the same file in the MP3 CD view. -1 when there is none.
-    int audioTrackOfRow(int row, const std::vector<AudioTrack>& tracks) const;
-    // The data-disc list made again from the MP3 files of the audio track list, in its order.
-    void resyncDataDisc(const std::vector<AudioTrack>& tracks);
-    void appendRow(const QString& title, const QString& timeOrSize, const QString& path);
+    void showDiscKind(burner::DiscKind kind);
+    void move(burner::CompilationSession::Move how);
+    // The per-file step's report: the refusal message, and the usage line after each file.
+    void fileAdded(const QString& path, bool accepted);
+    // A row's title (from the file's tags) and its time (audio) or size (data) as shown.
+    RowTexts rowTexts(const burner::CompilationRow& row);
+    void appendRow(const RowTexts& texts, const QString& path);
     // Asks the save question; false when the user cancelled.
     bool askToSave(bool ask);
     bool saveAs();
     // Where the file dialogs start: the playlist's folder, else the folder pane's.
     QString dialogFolder() const;
-    void CDWriterXP1EnumAudioTrack(const QString& fileName, int totalSizeBlocks);
-    void CDWriterXP1EnumISOItems(const QString& itemName, const QString& sourceFilePath, bool isDirectory,
-                                 qint64 fileSize);
 
     std::unique_ptr<cdwriter::TCDWriterXP> m_ownWriter;
     bool m_shown = false;
-    bool m_rebuilding = false;
-    std::vector<AudioTrack>* m_collecting = nullptr;  // where an audio enumeration goes instead of the list
+    std::vector<burner::CompilationRow> m_rows;  // what each row of the list stands for
 };

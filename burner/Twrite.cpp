@@ -6,6 +6,7 @@
 #include "burner/THelpWindow.h"
 #include "burner/WriteTexts.h"
 #include "cdwriter/TCDWriterXP.h"
+#include "cdwriter/WriteGauges.h"
 #include "desktop/DesktopServices.h"
 
 #include <QCheckBox>
@@ -21,8 +22,6 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace {
 
@@ -237,7 +236,7 @@ void Twrite::cmdWriteDiscClick()
     }
     CDWriterXP1.SetCacheAudioTracks(chkCacheFiles->isChecked());
     CDWriterXP1.SetBurnProof(chkUseBurnProof->isChecked());
-    CDWriterXP1.SetWriteType(m_audioCd ? 0 : 1);
+    CDWriterXP1.SetWriteType(m_audioCd ? cdwriter::WriteTypeAudioCd : cdwriter::WriteTypeDataCd);
     CDWriterXP1.SetCloseDisc(true);
     CDWriterXP1.SetCloseSession(true);
     if (!CDWriterXP1.WriteDisc()) {
@@ -313,46 +312,42 @@ void Twrite::cycleTray()
 
 // --- Events of a run ----------------------------------------------------------------------------
 
+void Twrite::showGauges(unsigned shown)
+{
+    if (shown & cdwriter::WriteGauges::Status)
+        status->setText(m_gauges.status());
+    if (shown & cdwriter::WriteGauges::TrackGauge)
+        prgTrackProgress->setValue(m_gauges.trackPercent());
+    if (shown & cdwriter::WriteGauges::TotalGauge)
+        prgTotalProgress->setValue(m_gauges.totalPercent());
+}
+
 void Twrite::CDWriterXP1PreparingToWrite()
 {
-    status->setText(burner::preparingStatus());
-    prgTrackProgress->setValue(0);
-    prgTotalProgress->setValue(0);
+    // The lists cannot change while a run goes: the track count holds for the whole run.
+    m_gauges = cdwriter::WriteGauges(m_audioCd ? cdwriter::WriteGauges::AudioCd : cdwriter::WriteGauges::DataCd,
+                                     CDWriterXP1.GetAudioTrackCount());
+    showGauges(m_gauges.preparingToWrite());
     enableform(false);
 }
 
-void Twrite::CDWriterXP1CachingTrack(int track, int blocksToCache)
-{
-    m_cachingTrack = track;
-    m_blocksToCache = blocksToCache;
-}
+void Twrite::CDWriterXP1CachingTrack(int track, int blocksToCache) { m_gauges.cachingTrack(track, blocksToCache); }
 
-void Twrite::CDWriterXP1CachingTrackStatus(int blocksCached)
-{
-    // An empty track counts as cached at once rather than dividing by nothing.
-    const int percent = m_blocksToCache > 0 ? int(qint64(blocksCached) * 100 / m_blocksToCache) : 100;
-    status->setText(burner::cachingStatus(m_audioCd, m_cachingTrack, percent));
-}
+void Twrite::CDWriterXP1CachingTrackStatus(int blocksCached) { showGauges(m_gauges.cachingTrackStatus(blocksCached)); }
 
 void Twrite::CDWriterXP1TrackWriteStart(int track, int blocksToWrite)
 {
-    status->setText(burner::trackStartStatus(m_audioCd, track));
-    prgTrackProgress->setValue(0);
-    m_blocksToWrite = blocksToWrite;
+    showGauges(m_gauges.trackWriteStart(track, blocksToWrite));
 }
 
 void Twrite::CDWriterXP1TrackWriteStatus(int track, int blocksWritten, int)
 {
-    const int trackPercent = m_blocksToWrite > 0 ? int(qint64(blocksWritten) * 100 / m_blocksToWrite) : 100;
-    prgTrackProgress->setValue(std::clamp(trackPercent, 0, 100));
-    const int tracks = std::max(CDWriterXP1.GetAudioTrackCount(), 1);
-    prgTotalProgress->setValue(std::clamp(((track - 1) * 100 + trackPercent) / tracks, 0, 100));
-    status->setText(burner::trackWriteStatus(m_audioCd, track));
+    showGauges(m_gauges.trackWriteStatus(track, blocksWritten));
 }
 
-void Twrite::CDWriterXP1ClosingTrack(int track) { status->setText(burner::closingTrackStatus(m_audioCd, track)); }
+void Twrite::CDWriterXP1ClosingTrack(int track) { showGauges(m_gauges.closingTrack(track)); }
 
-void Twrite::CDWriterXP1ClosingDisc() { status->setText(burner::closingDiscStatus()); }
+void Twrite::CDWriterXP1ClosingDisc() { showGauges(m_gauges.closingDisc()); }
 
 void Twrite::CDWriterXP1ReadBufferStatus(int) {}
 
@@ -369,12 +364,12 @@ void Twrite::CDWriterXP1WriteError(int writeError, int deviceError)
     desktop::showMessage(burner::writeErrorMessage(writeError, deviceError, CDWriterXP1.GetExtendedError()),
                          QStringLiteral("Error"), desktop::MessageIcon::Warning);
     enableform(true);
-    status->setText(burner::writeErrorStatus());
+    showGauges(m_gauges.writeError());
 }
 
 void Twrite::CDWriterXP1WritingComplete()
 {
-    status->setText(burner::writingCompleteStatus());
+    showGauges(m_gauges.writingComplete());
     enableform(true);
     desktop::showMessage(QStringLiteral("Writing is complete!"), QStringLiteral("Complete"),
                          desktop::MessageIcon::Warning);
@@ -389,7 +384,7 @@ void Twrite::CDWriterXP1WritingComplete()
 void Twrite::CDWriterXP1WritingCancelled()
 {
     endTestMode();
-    status->setText(burner::writingCancelledStatus());
+    showGauges(m_gauges.writingCancelled());
     enableform(true);
     cycleTray();
 }

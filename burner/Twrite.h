@@ -19,6 +19,8 @@
 //   write.exec();
 //
 // User-interface thread only; the control raises its events there.
+#include "cdwriter/WriteGauges.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -121,12 +123,12 @@ private:
     void endTestMode();
     // Ejects the disc, lets the events run until the clock has moved on, then loads it again.
     void cycleTray();
+    // Puts what an event of the run changed on the gauges and the status line.
+    void showGauges(unsigned shown);
 
     const burner::BurnerSettings& m_settings;
     bool m_audioCd = true;
     bool m_busy = false;
     bool m_burnProofSupported = false;
-    int m_blocksToWrite = 0;
-    int m_blocksToCache = 0;
-    int m_cachingTrack = 0;
+    cdwriter::WriteGauges m_gauges;
 };

@@ -7,8 +7,6 @@ namespace burner {
 
 namespace {
 
-QString twoDigits(int track) { return QStringLiteral("%1").arg(track, 2, 10, QLatin1Char('0')); }
-
 constexpr int firstDeviceError = 1000;
 
 // Device errors 1000 .. 1053; 1051 is built with the extended error instead.
@@ -116,37 +114,6 @@ QString discTypeText(int discType)
     default: return QStringLiteral("Unknown");
     }
 }
-
-QString preparingStatus() { return QStringLiteral("Preparing to Write Disc...."); }
-
-QString cachingStatus(bool audioCd, int track, int percent)
-{
-    return (audioCd ? QStringLiteral("Caching and Decoding Track ") + twoDigits(track)
-                    : QStringLiteral("Caching and Decoding Files...."))
-        + QStringLiteral(" - %") + QString::number(percent);
-}
-
-QString trackStartStatus(bool audioCd, int track)
-{
-    return audioCd ? QStringLiteral("Preparing to Write Track ") + QString::number(track)
-                   : QStringLiteral("Preparing to Write Files....");
-}
-
-QString trackWriteStatus(bool audioCd, int track)
-{
-    return audioCd ? QStringLiteral("Writing Track ") + twoDigits(track) + QStringLiteral("....")
-                   : QStringLiteral("Writing Files....");
-}
-
-QString closingTrackStatus(bool audioCd, int track)
-{
-    return audioCd ? QStringLiteral("Closing Track....") + twoDigits(track) : QStringLiteral("Closing Files....");
-}
-
-QString closingDiscStatus() { return QStringLiteral("Closing Disc...."); }
-QString writeErrorStatus() { return QStringLiteral("A write error occurred.."); }
-QString writingCompleteStatus() { return QStringLiteral("Writing Complete!"); }
-QString writingCancelledStatus() { return QStringLiteral("Writing Cancelled......"); }
 
 QString deviceErrorText(int deviceError)
 {

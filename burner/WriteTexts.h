@@ -1,11 +1,12 @@
 #pragma once
 // The texts the burn and erase windows show, shared with the burner's command line so that a
-// script reads exactly what a user reads: recorder entries, the speed list, disc labels, the
-// status line of each write event, and the messages of write, device and file errors.
+// script reads exactly what a user reads: recorder entries, the speed list, disc labels, and
+// the messages of write, device and file errors. The status line of each write event comes
+// from cdwriter::WriteGauges.
 //
 // Pure functions of their arguments; any thread.
 //
-//   status->setText(burner::trackWriteStatus(true, 7));        // "Writing Track 07...."
+//   disctype->setText(burner::discTypeText(32));                // "CD-ROM XA"
 //   showError(burner::writeErrorMessage(3, 1008, {}));          // "A buffer under-run has occurred (1008)."
 #include <QString>
 #include <QStringList>
@@ -24,17 +25,6 @@ int speedOfEntry(const QString& entry);
 // The disc labels of the burn window for GetDiscStatus and GetDiscType.
 QString discStatusText(int discStatus);
 QString discTypeText(int discType);
-
-// Status lines of a write run. `audioCd` false: an MP3 data CD, whose lines name no track.
-QString preparingStatus();
-QString cachingStatus(bool audioCd, int track, int percent);
-QString trackStartStatus(bool audioCd, int track);
-QString trackWriteStatus(bool audioCd, int track);
-QString closingTrackStatus(bool audioCd, int track);
-QString closingDiscStatus();
-QString writeErrorStatus();
-QString writingCompleteStatus();
-QString writingCancelledStatus();
 
 // The message of OnWriteError; `extended` is the control's GetExtendedError, used with
 // device error 1051 only.

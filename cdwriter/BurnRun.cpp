@@ -1,7 +1,9 @@
 #include "cdwriter/BurnRun.h"
 
 #include "cdwriter/RecorderList.h"
-#include "cdwriter/TCDWriterXP.h"
+#include "cdwriter/WriteCodes.h"
+
+#include <QStringList>
 
 #include <libburn/libburn.h>
 

@@ -2,7 +2,7 @@
 
 #include "cdwriter/CdAudioStream.h"
 #include "cdwriter/Mp3Input.h"
-#include "cdwriter/TCDWriterXP.h"
+#include "cdwriter/WriteCodes.h"
 
 #include <QFileInfo>
 

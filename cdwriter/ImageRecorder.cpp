@@ -2,16 +2,24 @@
 
 #include "cdwriter/BurnRun.h"
 #include "cdwriter/DataDiscImage.h"
-#include "cdwriter/TCDWriterXP.h"
+#include "cdwriter/WriteCodes.h"
 #include "common/IniFile.h"
 #include "common/ProgramPaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -23,39 +31,54 @@ constexpr int kAudioBlockBytes = 2352;
 // Blocks moved per read: one second of sound keeps memory small and progress lively.
 constexpr int kChunkBlocks = 75;
 
-// A file written under "<name>.part" and renamed to its name by commit(); removed when it
-// goes out of scope uncommitted, so a failed or cancelled run leaves nothing.
-class PartFile {
-public:
-    explicit PartFile(QString path) : m_path(std::move(path)), m_file(m_path + QStringLiteral(".part")) {}
-    ~PartFile()
-    {
-        if (!m_committed) {
-            m_file.close();
-            QFile::remove(m_file.fileName());
+// The process's file mode creation mask, read without changing it (umask() would, for every
+// thread at once).
+mode_t creationMask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask);
+            }
         }
     }
-    bool open() { return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate); }
-    bool write(const void* bytes, qint64 size)
-    {
-        return m_file.write(static_cast<const char*>(bytes), size) == size;
-    }
-    bool commit()
-    {
-        m_file.close();
-        if (m_file.error() != QFileDevice::NoError)
-            return false;
-        QFile::remove(m_path);
-        m_committed = m_file.rename(m_path);
-        return m_committed;
-    }
-    QString errorString() const { return m_file.errorString(); }
+    return 022;
+}
 
-private:
-    QString m_path;
-    QFile m_file;
-    bool m_committed = false;
-};
+// A file of the run's own, made under a fresh temporary name in the image folder (created
+// exclusively, never through a link), removed when the run does not place it. It gets the
+// permissions any new file would, not a temporary file's owner-only ones: it becomes the image.
+std::unique_ptr<QTemporaryFile> temporaryIn(const QDir& folder, const char* extension)
+{
+    auto file = std::make_unique<QTemporaryFile>(folder.filePath(QStringLiteral(".orvane-XXXXXX") + QLatin1String(extension)));
+    if (!file->open())
+        return nullptr;
+    ::fchmod(file->handle(), 0666 & ~creationMask());
+    return file;
+}
+
+// Gives `from` the name `to` unless a file of that name exists: never replaces anything, so
+// two runs that pick one name cannot take each other's image. False with errno EEXIST when
+// the name is taken.
+bool placeWithoutReplacing(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the no-replace rename: a hard link is made only when the name is
+    // free, then the old name goes.
+    if (::link(source.constData(), target.constData()) != 0)
+        return false;
+    ::unlink(source.constData());
+    return true;
+}
 
 QString cueTime(std::int64_t blocks)
 {
@@ -195,12 +218,11 @@ RunOutcome ImageRecorder::writeAudio(std::vector<AudioTrackFeed>& tracks, const 
     if (RunOutcome check = checkWritable(total); check.kind != RunOutcome::Complete)
         return check;
 
-    const QString baseName = freeBaseName(settings.baseName);
-    const QString binName = baseName + QStringLiteral(".bin");
     const QDir folder(m_folder);
-    PartFile bin(folder.filePath(binName));
-    if (!settings.test && !bin.open())
-        return RunOutcome::deviceFailure(DeviceErrorWriting, bin.errorString());
+    std::unique_ptr<QTemporaryFile> bin;
+    if (!settings.test && !(bin = temporaryIn(folder, ".bin.part")))
+        return RunOutcome::deviceFailure(DeviceErrorWriting,
+                                         QStringLiteral("Cannot make a file in the image folder %1").arg(m_folder));
 
     std::vector<std::uint8_t> buffer(std::size_t(kChunkBlocks) * kAudioBlockBytes);
     // A real recorder's pace, when asked for: the time the blocks so far take at the write speed.
@@ -229,8 +251,9 @@ RunOutcome ImageRecorder::writeAudio(std::vector<AudioTrackFeed>& tracks, const 
             const int count = std::min(kChunkBlocks, track.blocks - written);
             if (!track.read(buffer.data(), count))
                 return RunOutcome::failure(WriteErrorFile);
-            if (!settings.test && !bin.write(buffer.data(), qint64(count) * kAudioBlockBytes))
-                return RunOutcome::deviceFailure(DeviceErrorWriting, bin.errorString());
+            const qint64 bytes = qint64(count) * kAudioBlockBytes;
+            if (!settings.test && bin->write(reinterpret_cast<const char*>(buffer.data()), bytes) != bytes)
+                return RunOutcome::deviceFailure(DeviceErrorWriting, bin->errorString());
             written += count;
             if (paced) {
                 bytesDone += qint64(count) * kAudioBlockBytes;
@@ -245,34 +268,59 @@ RunOutcome ImageRecorder::writeAudio(std::vector<AudioTrackFeed>& tracks, const 
     progress.discClosing();
     if (settings.test)
         return RunOutcome::complete();
-    // The sheet is what makes the image a disc, so it is put in place last.
-    PartFile cue(folder.filePath(baseName + QStringLiteral(".cue")));
-    const QByteArray sheet = cueSheetText(binName, tracks);
-    if (!cue.open() || !cue.write(sheet.constData(), sheet.size()))
-        return RunOutcome::deviceFailure(DeviceErrorWriting, cue.errorString());
-    if (!bin.commit())
-        return RunOutcome::deviceFailure(DeviceErrorWriting, bin.errorString());
-    if (!cue.commit()) {
-        QFile::remove(folder.filePath(binName));
-        return RunOutcome::deviceFailure(DeviceErrorWriting, cue.errorString());
+    if (!bin->flush())
+        return RunOutcome::deviceFailure(DeviceErrorWriting, bin->errorString());
+    // The bin takes the first free name; the sheet, which names it, follows under the same
+    // name and is what makes the image a disc, so it is put in place last. Should its name be
+    // taken meanwhile, the bin goes back and the next name is tried.
+    for (const QString& baseName : candidateNames(settings)) {
+        const QString binPath = folder.filePath(baseName + QStringLiteral(".bin"));
+        const QString cuePath = folder.filePath(baseName + QStringLiteral(".cue"));
+        if (!placeWithoutReplacing(bin->fileName(), binPath)) {
+            if (errno == EEXIST)
+                continue;
+            return RunOutcome::deviceFailure(DeviceErrorWriting, QStringLiteral("Cannot name the image %1").arg(binPath));
+        }
+        const std::unique_ptr<QTemporaryFile> cue = temporaryIn(folder, ".cue.part");
+        const QByteArray sheet = cueSheetText(baseName + QStringLiteral(".bin"), tracks);
+        const bool written = cue && cue->write(sheet) == sheet.size() && cue->flush();
+        if (written && placeWithoutReplacing(cue->fileName(), cuePath)) {
+            cue->setAutoRemove(false);
+            bin->setAutoRemove(false);
+            setDiscState(settings.closeDisc ? DiscState::Closed : DiscState::Appendable);
+            return RunOutcome::complete();
+        }
+        const bool taken = written && errno == EEXIST;
+        // The bin is this run's own: back to its temporary name, which removes it on return.
+        if (!placeWithoutReplacing(binPath, bin->fileName()))
+            QFile::remove(binPath);
+        if (!taken)
+            return RunOutcome::deviceFailure(DeviceErrorWriting, QStringLiteral("Cannot write %1").arg(cuePath));
     }
-    setDiscState(settings.closeDisc ? DiscState::Closed : DiscState::Appendable);
-    return RunOutcome::complete();
+    return RunOutcome::deviceFailure(DeviceErrorWriting,
+                                     QStringLiteral("An image named %1 is already in %2").arg(settings.baseName, m_folder));
 }
 
-QString ImageRecorder::freeBaseName(const QString& base) const
+std::vector<QString> ImageRecorder::candidateNames(const WriteSettings& settings) const
 {
     const QDir folder(m_folder);
     const auto taken = [&](const QString& name) {
-        for (const char* extension : {".cue", ".bin", ".iso", ".cue.part", ".bin.part", ".iso.part"})
-            if (folder.exists(name + QLatin1String(extension)))
+        for (const char* extension : {".cue", ".bin", ".iso"})
+            if (QFileInfo::exists(folder.filePath(name + QLatin1String(extension))))
                 return true;
         return false;
     };
-    QString name = base;
-    for (int n = 2; taken(name); ++n)
-        name = QStringLiteral("%1 (%2)").arg(base).arg(n);
-    return name;
+    // A name the user gave is that name or none; the recorder's own names get a number when
+    // taken. Names seen free here may still be taken at the rename, which never replaces.
+    if (settings.exactName)
+        return taken(settings.baseName) ? std::vector<QString>{} : std::vector<QString>{settings.baseName};
+    std::vector<QString> names;
+    for (int n = 1; names.size() < 50 && n < 10000; ++n) {
+        const QString name = n == 1 ? settings.baseName : QStringLiteral("%1 (%2)").arg(settings.baseName).arg(n);
+        if (!taken(name))
+            names.push_back(name);
+    }
+    return names;
 }
 
 RunOutcome ImageRecorder::writeData(DataTrackFeed& track, const WriteSettings& settings, WriteProgress& progress)
@@ -280,25 +328,37 @@ RunOutcome ImageRecorder::writeData(DataTrackFeed& track, const WriteSettings& s
     if (RunOutcome check = checkWritable(track.blocks); check.kind != RunOutcome::Complete)
         return check;
     initBurnLibraries();
-    const QString image = QDir(m_folder).filePath(freeBaseName(settings.baseName) + QStringLiteral(".iso"));
-    // libburn writes under a temporary name; only a complete image gets the real one. A test
-    // run goes through the same drive code into /dev/null.
-    const QString part = image + QStringLiteral(".part");
-    const QString target = settings.test ? QStringLiteral("/dev/null") : part;
+    // libburn writes into a file of this run's own; only a complete image gets a real name. A
+    // test run goes through the same drive code into /dev/null.
+    const QDir folder(m_folder);
+    std::unique_ptr<QTemporaryFile> part;
+    if (!settings.test) {
+        if (!(part = temporaryIn(folder, ".iso.part")))
+            return RunOutcome::deviceFailure(DeviceErrorWriting,
+                                             QStringLiteral("Cannot make a file in the image folder %1").arg(m_folder));
+        part->close();
+    }
+    const QString target = settings.test ? QStringLiteral("/dev/null") : part->fileName();
     const QByteArray address = QByteArrayLiteral("stdio:") + QFile::encodeName(target);
 
     const RunOutcome outcome = burnDataTrack(address, track, settings, progress);
 
-    if (settings.test || outcome.kind != RunOutcome::Complete) {
-        QFile::remove(part);
+    if (settings.test || outcome.kind != RunOutcome::Complete)
         return outcome;
+    if (QFileInfo(part->fileName()).size() < qint64(track.blocks) * 2048)
+        return RunOutcome::deviceFailure(DeviceErrorWriting, QStringLiteral("The image in %1 is incomplete").arg(m_folder));
+    for (const QString& baseName : candidateNames(settings)) {
+        const QString image = folder.filePath(baseName + QStringLiteral(".iso"));
+        if (placeWithoutReplacing(part->fileName(), image)) {
+            part->setAutoRemove(false);
+            setDiscState(settings.closeDisc ? DiscState::Closed : DiscState::Appendable);
+            return RunOutcome::complete();
+        }
+        if (errno != EEXIST)
+            return RunOutcome::deviceFailure(DeviceErrorWriting, QStringLiteral("Cannot name the image %1").arg(image));
     }
-    if (QFileInfo(part).size() < qint64(track.blocks) * 2048 || !QFile::rename(part, image)) {
-        QFile::remove(part);
-        return RunOutcome::deviceFailure(DeviceErrorWriting, QStringLiteral("The image %1 is incomplete").arg(image));
-    }
-    setDiscState(settings.closeDisc ? DiscState::Closed : DiscState::Appendable);
-    return RunOutcome::complete();
+    return RunOutcome::deviceFailure(DeviceErrorWriting,
+                                     QStringLiteral("An image named %1 is already in %2").arg(settings.baseName, m_folder));
 }
 
 RunOutcome ImageRecorder::erase(bool)

@@ -10,7 +10,11 @@
 // erasing blanks it. Its capacity is that of an 80-minute CD-R. Image files already written
 // stay in the folder through eject, load and erase: they are the user's output. A run never
 // leaves a partial image: files are written under temporary names and renamed into place only
-// when complete.
+// when complete. Runs of several programs may write into one folder at once: each makes its
+// temporary files exclusively under fresh names, and an image takes its name through a rename
+// that never replaces a file, so no run deletes, replaces or shares another's image. The name
+// is the time of the write, with " (2)", " (3)", ... when taken; a name the user gave
+// (WriteSettings::exactName) is that name or the run fails.
 //
 // The folder: the setting [write] image_folder of settings.ini, overridden by the environment
 // variable ORVANE_IMAGE_RECORDER_DIR; by default "CD Images" in the user's music folder. The
@@ -33,6 +37,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 namespace cdwriter {
 
@@ -70,8 +75,9 @@ public:
 private:
     // Checks the disc for a write of `blocks` blocks; Complete when it may go on.
     RunOutcome checkWritable(std::int64_t blocks) const;
-    // `base`, or `base (2)`, `base (3)` ... so that no image of that name exists yet.
-    QString freeBaseName(const QString& base) const;
+    // The names an image of this run may take, in order: the settings' base name and, unless
+    // it must be that name exactly, "base (2)", "base (3)", ...; only those no image has yet.
+    std::vector<QString> candidateNames(const WriteSettings& settings) const;
 
     QString m_folder;
     mutable std::mutex m_lock;

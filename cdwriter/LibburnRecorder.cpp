@@ -2,7 +2,7 @@
 
 #include "cdwriter/BurnRun.h"
 #include "cdwriter/DataDiscImage.h"
-#include "cdwriter/TCDWriterXP.h"
+#include "cdwriter/WriteCodes.h"
 
 #include <cdio/cdio.h>
 #include <libburn/libburn.h>

@@ -10,6 +10,8 @@
 //   report through the WriteProgress they are given and return how the run ended. They never
 //   leave a partial result presented as complete.
 
+#include "cdwriter/WriteCodes.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -25,8 +27,8 @@ namespace cdwriter {
 
 struct DiscInfo {
     bool present = false;
-    int status = 3;          // DiscStatus
-    int type = 255;          // DiscType
+    int status = DiscStatusOther;
+    int type = DiscTypeOther;
     bool erasable = false;
     int capacityBlocks = 0;
 };
@@ -35,11 +37,11 @@ struct DiscInfo {
 struct RunOutcome {
     enum Kind { Complete, Cancelled, WriteError } kind = Complete;
     int writeError = 0;      // WriteErrorCode
-    int deviceError = 0;     // DeviceErrorCode
+    int deviceError = 0;     // DeviceErrorCode, with WriteErrorDevice
     QString extended;        // detail for GetExtendedError
     static RunOutcome complete() { return {}; }
     static RunOutcome cancelled() { return {Cancelled, 0, 0, {}}; }
-    static RunOutcome deviceFailure(int device, QString detail = {}) { return {WriteError, 3, device, std::move(detail)}; }
+    static RunOutcome deviceFailure(int device, QString detail = {}) { return {WriteError, WriteErrorDevice, device, std::move(detail)}; }
     static RunOutcome failure(int write, QString detail = {}) { return {WriteError, write, 0, std::move(detail)}; }
 };
 
@@ -71,6 +73,7 @@ struct WriteSettings {
     bool closeSession = true;
     int speed = 0;           // 0: the recorder's own choice
     QString baseName;        // image recorder: the file name without extension
+    bool exactName = false;  // image recorder: baseName or nothing (no number added when taken)
 };
 
 // A whole data track (an ISO 9660 image) of `blocks` 2,048-byte blocks, as a libburn source

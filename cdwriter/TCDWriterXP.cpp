@@ -30,6 +30,7 @@ public:
     bool closeDisc = true;
     bool closeSession = true;
     QString extendedError;
+    QString imageName;
 
     bool running = false;
     // Declared last so it is destroyed first: a job still running is stopped before the
@@ -312,7 +313,7 @@ void TCDWriterXP::SetTestWrite(bool on) { d->testWrite = on; }
 bool TCDWriterXP::CacheAudioTracks() const { return d->cacheTracks; }
 void TCDWriterXP::SetCacheAudioTracks(bool on) { d->cacheTracks = on; }
 int TCDWriterXP::WriteType() const { return d->writeType; }
-void TCDWriterXP::SetWriteType(int type) { d->writeType = type == 1 ? 1 : 0; }
+void TCDWriterXP::SetWriteType(int type) { d->writeType = type == WriteTypeDataCd ? WriteTypeDataCd : WriteTypeAudioCd; }
 bool TCDWriterXP::CloseDisc() const { return d->closeDisc; }
 void TCDWriterXP::SetCloseDisc(bool on) { d->closeDisc = on; }
 bool TCDWriterXP::CloseSession() const { return d->closeSession; }
@@ -332,10 +333,8 @@ bool TCDWriterXP::startJob(WriteJobSetup setup)
     // event right now, from which this call can come: it is deleted once control returns.
     if (d->job)
         d->job.release()->deleteLater();
-    d->job = std::make_unique<WriteJob>(this, recorder, std::move(setup), [this](const RunOutcome& outcome) {
-        d->running = false;
-        d->extendedError = outcome.extended;
-    });
+    d->job = std::make_unique<WriteJob>(recorder, std::move(setup));
+    connect(d->job.get(), &WriteJob::writeEvent, this, &TCDWriterXP::deliver);
     // run() does not throw by design; should it ever, the run still ends with one event.
     connect(d->job.get(), &common::WorkerJob::failure, this, [this](const QString& what) {
         if (!d->running)
@@ -353,15 +352,41 @@ bool TCDWriterXP::startJob(WriteJobSetup setup)
     return true;
 }
 
+void TCDWriterXP::deliver(const WriteEvent& event)
+{
+    if (event.endsRun()) {
+        d->running = false;
+        d->extendedError = event.extended;
+    }
+    switch (event.kind) {
+    case WriteEvent::PreparingToWrite: emit OnPreparingToWrite(); break;
+    case WriteEvent::CachingTrack: emit OnCachingTrack(event.track, event.blocks); break;
+    case WriteEvent::CachingTrackStatus: emit OnCachingTrackStatus(event.blocks); break;
+    case WriteEvent::TrackWriteStart: emit OnTrackWriteStart(event.track, event.blocks); break;
+    case WriteEvent::TrackWriteStatus: emit OnTrackWriteStatus(event.track, event.blocks, event.bufferUsed); break;
+    case WriteEvent::ClosingTrack: emit OnClosingTrack(event.track); break;
+    case WriteEvent::ClosingDisc: emit OnClosingDisc(); break;
+    case WriteEvent::TrackFileError: emit OnTrackFileError(event.code, event.fileName); break;
+    case WriteEvent::WriteError: emit OnWriteError(event.code, event.deviceError); break;
+    case WriteEvent::WritingComplete: emit OnWritingComplete(); break;
+    case WriteEvent::WritingCancelled: emit OnWritingCancelled(); break;
+    case WriteEvent::ErasingDisc: emit OnErasingDisc(); break;
+    case WriteEvent::EraseComplete: emit OnEraseComplete(); break;
+    }
+}
+
 bool TCDWriterXP::WriteDisc()
 {
     WriteJobSetup setup;
-    setup.kind = d->writeType == 1 ? WriteJobSetup::WriteData : WriteJobSetup::WriteAudio;
+    setup.kind = d->writeType == WriteTypeDataCd ? WriteJobSetup::WriteData : WriteJobSetup::WriteAudio;
     setup.tracks = d->tracks;
     setup.files = d->files;
     setup.cacheTracks = d->cacheTracks;
-    setup.settings.baseName = QDateTime::currentDateTime().toString(
-        d->writeType == 1 ? QStringLiteral("'Data CD' yyyy-MM-dd hh-mm-ss") : QStringLiteral("'Audio CD' yyyy-MM-dd hh-mm-ss"));
+    setup.settings.exactName = !d->imageName.isEmpty();
+    setup.settings.baseName = setup.settings.exactName
+        ? d->imageName
+        : QDateTime::currentDateTime().toString(d->writeType == WriteTypeDataCd ? QStringLiteral("'Data CD' yyyy-MM-dd hh-mm-ss")
+                                                                                : QStringLiteral("'Audio CD' yyyy-MM-dd hh-mm-ss"));
     return startJob(std::move(setup));
 }
 
@@ -372,6 +397,8 @@ void TCDWriterXP::CancelWrite()
 }
 
 QString TCDWriterXP::GetExtendedError() { return d->extendedError; }
+
+void TCDWriterXP::SetImageName(const QString& name) { d->imageName = name; }
 
 bool TCDWriterXP::EraseDisc(bool quick)
 {

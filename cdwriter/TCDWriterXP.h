@@ -30,6 +30,8 @@
 //   writer.SetWriteType(0);
 //   writer.WriteDisc();                                      // events follow
 
+#include "cdwriter/WriteCodes.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -41,44 +43,8 @@ namespace cdwriter {
 class ImageRecorder;
 class Recorder;
 class TCDWriterXPPrivate;
+struct WriteEvent;
 struct WriteJobSetup;
-
-// TrackFormat of OnEnumAudioTrack.
-enum TrackFormat { TrackFormatWav = 0, TrackFormatMp3 = 1 };
-
-// DeviceSupports code for rewritable discs.
-constexpr int kSupportsRewritable = 7;
-
-// GetDiscStatus answers.
-enum DiscStatus { DiscStatusEmpty = 0, DiscStatusOpen = 1, DiscStatusClosed = 2, DiscStatusOther = 3 };
-
-// GetDiscType answers.
-enum DiscType { DiscTypeCdRom = 0, DiscTypeCdI = 16, DiscTypeCdRomXa = 32, DiscTypeOther = 255 };
-
-// First argument of OnWriteError.
-enum WriteErrorCode {
-    WriteErrorReadBuffer = 0,
-    WriteErrorWriteBuffer = 1,
-    WriteErrorFile = 2,
-    WriteErrorDevice = 3,
-    WriteErrorNoTracks = 4,
-    WriteErrorInvalidFormat = 5,
-};
-
-// Second argument of OnWriteError (with WriteErrorDevice) for the cases the control raises.
-enum DeviceErrorCode {
-    DeviceErrorNone = 1000,
-    DeviceErrorNotReady = 1002,
-    DeviceErrorWriting = 1005,
-    DeviceErrorPastEnd = 1021,
-    DeviceErrorDiscIncompatible = 1028,
-    DeviceErrorNoDisc = 1033,
-    DeviceErrorNotErasable = 1036,
-    DeviceErrorUnknown = 1051,
-};
-
-// First argument of OnTrackFileError.
-enum FileErrorCode { FileErrorOpen = 0, FileErrorRead = 1, FileErrorWrite = 2, FileErrorBuffer = 4 };
 
 class TCDWriterXP : public QObject {
     Q_OBJECT
@@ -154,7 +120,7 @@ public:
     void SetTestWrite(bool on);
     bool CacheAudioTracks() const;
     void SetCacheAudioTracks(bool on);
-    int WriteType() const;        // 0 audio CD, 1 data CD
+    int WriteType() const;        // WriteTypeCode: 0 audio CD, 1 data CD
     void SetWriteType(int type);
     bool CloseDisc() const;
     void SetCloseDisc(bool on);
@@ -168,6 +134,10 @@ public:
     void CancelWrite();
     // Details of the last device error, for the user.
     QString GetExtendedError();
+    // The name (without extension) of the image the image recorder writes next, for every run
+    // until changed; a run fails rather than replace an image of that name. Empty (the default):
+    // the time of the write, numbered when taken.
+    void SetImageName(const QString& name);
 
     // True while a write or erase runs.
     bool IsBusy() const;
@@ -201,6 +171,8 @@ signals:
 
 private:
     bool startJob(WriteJobSetup setup);
+    // A notice of the running job, emitted as the signal of its kind.
+    void deliver(const WriteEvent& event);
 
     std::unique_ptr<TCDWriterXPPrivate> d;
 };

@@ -2,7 +2,6 @@
 
 #include "cdwriter/CdAudioStream.h"
 #include "cdwriter/DataDiscImage.h"
-#include "cdwriter/TCDWriterXP.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,10 +18,11 @@ constexpr int kCacheChunkBlocks = 750;
 
 } // namespace
 
-WriteJob::WriteJob(TCDWriterXP* control, Recorder* recorder, WriteJobSetup setup,
-                   std::function<void(const RunOutcome&)> ended)
-    : m_control(control), m_recorder(recorder), m_setup(std::move(setup)), m_ended(std::move(ended))
+WriteJob::WriteJob(Recorder* recorder, WriteJobSetup setup) : m_recorder(recorder), m_setup(std::move(setup)) {}
+
+void WriteJob::report(WriteEvent event)
 {
+    post([this, event = std::move(event)] { emit writeEvent(event); });
 }
 
 void WriteJob::run()
@@ -30,15 +30,15 @@ void WriteJob::run()
     RunOutcome outcome;
     switch (m_setup.kind) {
     case WriteJobSetup::WriteAudio:
-        post([c = m_control] { emit c->OnPreparingToWrite(); });
+        report(WriteEvent::of(WriteEvent::PreparingToWrite));
         outcome = writeAudio();
         break;
     case WriteJobSetup::WriteData:
-        post([c = m_control] { emit c->OnPreparingToWrite(); });
+        report(WriteEvent::of(WriteEvent::PreparingToWrite));
         outcome = writeData();
         break;
     case WriteJobSetup::Erase:
-        post([c = m_control] { emit c->OnErasingDisc(); });
+        report(WriteEvent::of(WriteEvent::ErasingDisc));
         outcome = eraseDisc();
         break;
     }
@@ -47,25 +47,21 @@ void WriteJob::run()
 
 void WriteJob::finish(const RunOutcome& outcome)
 {
-    const bool erase = m_setup.kind == WriteJobSetup::Erase;
-    post([c = m_control, ended = m_ended, outcome, erase] {
-        ended(outcome);
-        switch (outcome.kind) {
-        case RunOutcome::Complete:
-            if (erase)
-                emit c->OnEraseComplete();
-            else
-                emit c->OnWritingComplete();
-            break;
-        case RunOutcome::Cancelled: emit c->OnWritingCancelled(); break;
-        case RunOutcome::WriteError: emit c->OnWriteError(outcome.writeError, outcome.deviceError); break;
-        }
-    });
+    switch (outcome.kind) {
+    case RunOutcome::Complete:
+        report(WriteEvent::ending(m_setup.kind == WriteJobSetup::Erase ? WriteEvent::EraseComplete : WriteEvent::WritingComplete,
+                                  outcome.extended));
+        break;
+    case RunOutcome::Cancelled: report(WriteEvent::ending(WriteEvent::WritingCancelled, outcome.extended)); break;
+    case RunOutcome::WriteError:
+        report(WriteEvent::writeError(outcome.writeError, outcome.deviceError, outcome.extended));
+        break;
+    }
 }
 
 void WriteJob::fileError(int code, const QString& path)
 {
-    post([c = m_control, code, path] { emit c->OnTrackFileError(code, path); });
+    report(WriteEvent::trackFileError(code, path));
 }
 
 RunOutcome WriteJob::writeAudio()
@@ -73,6 +69,10 @@ RunOutcome WriteJob::writeAudio()
     std::vector<AudioTrackEntry>& tracks = m_setup.tracks;
     if (tracks.empty())
         return RunOutcome::failure(WriteErrorNoTracks);
+    // A disc of more tracks than its table of contents can number is no disc a player reads.
+    if (tracks.size() > std::size_t(kMaxAudioTracks))
+        return RunOutcome::failure(WriteErrorInvalidFormat,
+                                   QStringLiteral("%1 tracks; an audio CD holds at most %2").arg(tracks.size()).arg(kMaxAudioTracks));
     std::int64_t total = 0;
     for (const AudioTrackEntry& track : tracks)
         total += track.blocks;
@@ -116,7 +116,7 @@ RunOutcome WriteJob::writeAudio()
         std::vector<std::uint8_t> buffer(std::size_t(kCacheChunkBlocks) * kCdBlockBytes);
         for (std::size_t i = 0; i < tracks.size(); ++i) {
             const int blocks = tracks[i].blocks;
-            post([c = m_control, t = int(i + 1), blocks] { emit c->OnCachingTrack(t, blocks); });
+            report(WriteEvent::cachingTrack(int(i + 1), blocks));
             auto file = std::make_unique<QFile>(cacheDir->filePath(QStringLiteral("track%1.pcm").arg(i + 1)));
             if (!file->open(QIODevice::ReadWrite)) {
                 fileError(FileErrorBuffer, tracks[i].path);
@@ -136,7 +136,7 @@ RunOutcome WriteJob::writeAudio()
                     return RunOutcome::failure(WriteErrorReadBuffer, file->errorString());
                 }
                 done += count;
-                post([c = m_control, done] { emit c->OnCachingTrackStatus(done); });
+                report(WriteEvent::cachingTrackStatus(done));
             }
             file->seek(0);
             streams[i].reset();
@@ -206,24 +206,22 @@ RunOutcome WriteJob::eraseDisc()
 
 void WriteJob::trackStarted(int track, int blocks)
 {
-    post([c = m_control, track, blocks] { emit c->OnTrackWriteStart(track, blocks); });
+    report(WriteEvent::trackWriteStart(track, blocks));
 }
 
 void WriteJob::trackProgress(int track, int blocksWritten, int deviceBufferPercent)
 {
-    post([c = m_control, track, blocksWritten, deviceBufferPercent] {
-        emit c->OnTrackWriteStatus(track, blocksWritten, deviceBufferPercent);
-    });
+    report(WriteEvent::trackWriteStatus(track, blocksWritten, deviceBufferPercent));
 }
 
 void WriteJob::trackClosing(int track)
 {
-    post([c = m_control, track] { emit c->OnClosingTrack(track); });
+    report(WriteEvent::closingTrack(track));
 }
 
 void WriteJob::discClosing()
 {
-    post([c = m_control] { emit c->OnClosingDisc(); });
+    report(WriteEvent::of(WriteEvent::ClosingDisc));
 }
 
 } // namespace cdwriter

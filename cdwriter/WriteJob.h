@@ -6,9 +6,10 @@
 // - The control creates a job per run on the user-interface thread and starts it; the job's
 //   run() owns the decoders, the cache files and the recorder for the run's length. The
 //   control does not touch the recorder's write path meanwhile (its queries stay allowed).
-// - Every event is posted through WorkerJob::post, so the control's signals are emitted on
-//   the user-interface thread in the order the run raised them, and the run's ending event
-//   (complete, cancelled or write error) is always the last one.
+// - Every event is a WriteEvent posted through WorkerJob::post and emitted as writeEvent() on
+//   the user-interface thread, in the order the run raised them; the run's ending event
+//   (complete, cancelled or write error) is always the last one. The control turns each into
+//   its signal of the same name; the job knows nothing of the control.
 // - Cancelling sets the job's flag; the decoder loops and the recorder look at it between
 //   chunks. Destroying the control destroys the job, which waits for the worker and drops the
 //   notices not yet delivered, so none reaches a control that is gone.
@@ -16,13 +17,10 @@
 
 #include "cdwriter/Compilation.h"
 #include "cdwriter/Recorder.h"
+#include "cdwriter/WriteEvent.h"
 #include "common/WorkerJob.h"
 
-#include <functional>
-
 namespace cdwriter {
-
-class TCDWriterXP;
 
 struct WriteJobSetup {
     enum Kind { WriteAudio, WriteData, Erase } kind = WriteAudio;
@@ -36,8 +34,11 @@ struct WriteJobSetup {
 class WriteJob : public common::WorkerJob, private WriteProgress {
     Q_OBJECT
 public:
-    // `ended` runs on the owner thread right before the run's last event is emitted.
-    WriteJob(TCDWriterXP* control, Recorder* recorder, WriteJobSetup setup, std::function<void(const RunOutcome&)> ended);
+    WriteJob(Recorder* recorder, WriteJobSetup setup);
+
+signals:
+    // Each event of the run, on the owner thread.
+    void writeEvent(const cdwriter::WriteEvent& event);
 
 protected:
     void run() override;
@@ -46,6 +47,7 @@ private:
     RunOutcome writeAudio();
     RunOutcome writeData();
     RunOutcome eraseDisc();
+    void report(WriteEvent event);
     void fileError(int code, const QString& path);
     void finish(const RunOutcome& outcome);
 
@@ -56,10 +58,8 @@ private:
     void trackClosing(int track) override;
     void discClosing() override;
 
-    TCDWriterXP* m_control;
     Recorder* m_recorder;
     WriteJobSetup m_setup;
-    std::function<void(const RunOutcome&)> m_ended;
 };
 
 } // namespace cdwriter

@@ -157,11 +157,8 @@ void Tclonecd::connectControl()
     connect(&CDWriterXP1, &W::OnWriteError, this, &Tclonecd::OnWriteError);
     connect(&CDWriterXP1, &W::OnWritingCancelled, this, &Tclonecd::OnWritingCancelled);
     connect(&CDWriterXP1, &W::OnWritingComplete, this, &Tclonecd::OnWritingComplete);
-    connect(&CDWriterXP1, &W::OnCachingTrack, this, [this](int track, int blocks) {
-        m_cacheTrack = track;
-        m_cacheBlocks = blocks;
-    });
-    connect(&CDWriterXP1, &W::OnCachingTrackStatus, this, [](int) {});
+    connect(&CDWriterXP1, &W::OnCachingTrack, this, [this](int track, int blocks) { m_gauges.cachingTrack(track, blocks); });
+    connect(&CDWriterXP1, &W::OnCachingTrackStatus, this, [this](int cached) { showGauges(m_gauges.cachingTrackStatus(cached)); });
 }
 
 int Tclonecd::selectedRecorder() const
@@ -337,10 +334,11 @@ bool Tclonecd::startWrite(bool burnProof)
 {
     CDWriterXP1.SetCacheAudioTracks(false);
     CDWriterXP1.SetBurnProof(burnProof);
-    CDWriterXP1.SetWriteType(0);
+    CDWriterXP1.SetWriteType(cdwriter::WriteTypeAudioCd);
     CDWriterXP1.SetCloseDisc(true);
     CDWriterXP1.SetCloseSession(true);
     m_stage = Stage::Writing;
+    m_gauges = cdwriter::WriteGauges(cdwriter::WriteGauges::CloneCd, CDWriterXP1.GetAudioTrackCount());
     if (CDWriterXP1.WriteDisc())
         return true;
     desktop::showMessage(QStringLiteral("Disc Write could not be started."), QStringLiteral("Error"),
@@ -388,22 +386,29 @@ void Tclonecd::finish()
     QDialog::reject();
 }
 
-void Tclonecd::OnTrackWriteStart(int, int blocksToWrite)
+void Tclonecd::showGauges(unsigned shown)
 {
-    m_blocksToWrite = blocksToWrite;
+    if (shown & cdwriter::WriteGauges::Status)
+        lblStatus->setText(m_gauges.status());
+    if (shown & cdwriter::WriteGauges::TrackGauge)
+        ProgressBar1->setValue(m_gauges.trackPercent());
+    if (shown & cdwriter::WriteGauges::TotalGauge)
+        ProgressBar2->setValue(m_gauges.totalPercent());
+}
+
+void Tclonecd::OnTrackWriteStart(int track, int blocksToWrite)
+{
+    showGauges(m_gauges.trackWriteStart(track, blocksToWrite));
 }
 
 void Tclonecd::OnTrackWriteStatus(int track, int blocksWritten, int)
 {
-    const int trackGauge = m_blocksToWrite > 0 ? int(std::lround(blocksWritten * 100.0 / m_blocksToWrite)) : 0;
-    ProgressBar1->setValue(trackGauge);
-    const int count = std::max(1, CDWriterXP1.GetAudioTrackCount());
-    ProgressBar2->setValue(int(std::lround((track - 1 + trackGauge / 100.0) / count * 100.0)) / 2 + 50);
+    showGauges(m_gauges.trackWriteStatus(track, blocksWritten));
 }
 
 void Tclonecd::OnClosingDisc()
 {
-    lblStatus->setText(QStringLiteral("Clone CD Processing. Closing Disc...."));
+    showGauges(m_gauges.closingDisc());
 }
 
 void Tclonecd::OnWriteError(int, int)
@@ -416,7 +421,7 @@ void Tclonecd::OnWriteError(int, int)
 
 void Tclonecd::OnWritingCancelled()
 {
-    lblStatus->setText(QStringLiteral("Clone CD Processing. Cloning Cancelled......"));
+    showGauges(m_gauges.writingCancelled());
     deleteTemporaryFiles();
     m_stage = Stage::Ended;
 }

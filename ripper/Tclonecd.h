@@ -20,6 +20,7 @@
 //   wizard.exec();                 // FormShow, then the user's pages
 
 #include "cdwriter/TCDWriterXP.h"
+#include "cdwriter/WriteGauges.h"
 
 #include <QDialog>
 #include <QString>
@@ -104,7 +105,8 @@ private:
     // Ends the clone: files deleted, wizard closed.
     void finish();
 
-    // Events of the control.
+    // Events of the control, shown through the gauges of a clone.
+    void showGauges(unsigned shown);
     void OnTrackWriteStart(int track, int blocksToWrite);
     void OnTrackWriteStatus(int track, int blocksWritten, int deviceBufferUsed);
     void OnClosingDisc();
@@ -122,6 +124,5 @@ private:
     bool m_stop = false;
     int m_tracksRead = 0;
     int m_totalTracks = 0;
-    int m_blocksToWrite = 0;
-    int m_cacheBlocks = 0, m_cacheTrack = 0; // remembered, not shown
+    cdwriter::WriteGauges m_gauges{cdwriter::WriteGauges::CloneCd};
 };

@@ -1,9 +1,11 @@
 #include "BurnWindowFixture.h"
 
+#include "support/ExternalTool.h"
 #include "support/ProgramRun.h"
 #include "support/TempSettings.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -106,6 +108,108 @@ TEST(BurnCommand, RefusalsAndBadArgumentsGiveTheirMessageAndExitCode)
         EXPECT_TRUE(run.err.startsWith(QString::fromUtf8(c.message))) << s(run.err);
     }
     EXPECT_TRUE(f.images().isEmpty());
+}
+
+TEST(BurnCommand, DiscsOfMoreThan99TracksAndNamesACueSheetCannotHoldAreRefused)
+{
+    BurnWindowFixture f;
+    const QString wav = f.wav(QStringLiteral("a.wav"), 1);
+    const QString hundred = f.path(QStringLiteral("hundred.m3u"));
+    testsupport::writeFile(hundred, QByteArray("a.wav\r\n").repeated(100));
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {{"--burn", "--playlist", hundred}, 1, "An audio CD holds at most 99 tracks. Please remove some and try again!"},
+        {{"--burn", "--image-name", "my \"best\" disc", wav}, 2, "Not a file name: my \"best\" disc"},
+        {{"--burn", "--image-name", "two\nlines", wav}, 2, "Not a file name: two"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = burner(c.arguments, f.imageFolder());
+        EXPECT_EQ(run.exitCode, c.exitCode) << s(c.arguments.join(' ')) << ": " << s(run.err);
+        EXPECT_TRUE(run.err.startsWith(QString::fromUtf8(c.message))) << s(run.err);
+    }
+    EXPECT_TRUE(f.images().isEmpty());
+    // An MP3 CD has no tracks to count.
+    const QString mp3 = f.mp3(QStringLiteral("song.mp3"));
+    QStringList many{"--burn", "--mp3cd", "--test"};
+    for (int i = 0; i < 100; ++i)
+        many << mp3;
+    EXPECT_EQ(burner(many, f.imageFolder()).exitCode, 0);
+}
+
+TEST(BurnCommand, Mp3CdHoldsEveryFileAskedForOrNothing)
+{
+    BurnWindowFixture f;
+    const QString one = f.mp3(QStringLiteral("song.mp3"));
+    const QString upper = f.mp3(QStringLiteral("SONG.MP3"));
+    QDir(f.dir.path()).mkdir(QStringLiteral("other"));
+    const QString other = f.mp3(QStringLiteral("other/song.mp3"));
+    const QString wav = f.wav(QStringLiteral("a.wav"), 30);
+
+    ProgramRun run = burner({"--burn", "--mp3cd", one, wav}, f.imageFolder());
+    EXPECT_EQ(run.exitCode, 1) << s(run.err);
+    EXPECT_EQ(s(run.err.trimmed()), "Cannot go on an MP3 CD (MP3 files only): " + s(wav));
+    EXPECT_TRUE(f.images().isEmpty());
+
+    run = burner({"--burn", "--mp3cd", "--image-name", "songs", one, upper, other, one}, f.imageFolder());
+    ASSERT_EQ(run.exitCode, 0) << s(run.err);
+    const testsupport::ToolRun listing =
+        testsupport::runTool(QStringLiteral("isoinfo"), {"-R", "-f", "-i", QDir(f.imageFolder()).filePath("songs.iso")});
+    ASSERT_EQ(listing.exitCode, 0);
+    QStringList names = QString::fromUtf8(listing.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    names.sort();
+    EXPECT_EQ(s(names.join(", ")), "/SONG (2).MP3, /song (3).mp3, /song (4).mp3, /song.mp3");
+}
+
+TEST(BurnCommand, BurnsIntoOneFolderAtOnceNeitherShareNorReplaceAnImage)
+{
+    BurnWindowFixture f;
+    const QString a = f.wav(QStringLiteral("a.wav"), 150);
+    const QString b = f.wav(QStringLiteral("b.wav"), 90);
+    const QString mp3 = f.mp3(QStringLiteral("song.mp3"));
+    constexpr int rounds = 5;
+    for (const bool mp3cd : {false, true}) {
+        const QStringList arguments = mp3cd ? QStringList{"--burn", "--mp3cd", mp3} : QStringList{"--burn", a, b};
+        for (int round = 0; round < rounds; ++round) {
+            // Both start within the same second, so both pick the same name first.
+            QProcess first, second;
+            start(first, arguments, f.imageFolder());
+            start(second, arguments, f.imageFolder());
+            const ProgramRun one = testsupport::finishProgram(first);
+            const ProgramRun two = testsupport::finishProgram(second);
+            EXPECT_EQ(one.exitCode, 0) << s(one.err);
+            EXPECT_EQ(two.exitCode, 0) << s(two.err);
+        }
+    }
+    const QDir folder(f.imageFolder());
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden).size(), 6 * rounds) << "no temporary file is left";
+    const QStringList cues = folder.entryList({"*.cue"}, QDir::Files);
+    const QStringList isos = folder.entryList({"*.iso"}, QDir::Files);
+    ASSERT_EQ(cues.size(), 2 * rounds);
+    ASSERT_EQ(isos.size(), 2 * rounds);
+    const QByteArray audio = testsupport::readFile(folder.filePath(QFileInfo(cues.first()).completeBaseName() + ".bin"));
+    EXPECT_EQ(audio.size(), (150 + 90) * 2352);
+    for (const QString& cue : cues) {
+        const QString base = QFileInfo(cue).completeBaseName();
+        EXPECT_TRUE(testsupport::readFile(folder.filePath(cue)).startsWith("FILE \"" + base.toUtf8() + ".bin\" BINARY")) << s(cue);
+        EXPECT_EQ(testsupport::readFile(folder.filePath(base + ".bin")), audio) << s(cue);
+    }
+    for (const QString& iso : isos) {
+        const testsupport::ToolRun song =
+            testsupport::runTool(QStringLiteral("isoinfo"), {"-R", "-i", folder.filePath(iso), "-x", "/song.mp3"});
+        EXPECT_EQ(song.out, testsupport::readFile(mp3)) << s(iso);
+    }
+
+    // A name given for the image is that name or nothing: an image of that name stays as it is.
+    ASSERT_EQ(burner({"--burn", "--image-name", "mine", a}, f.imageFolder()).exitCode, 0);
+    const QByteArray mine = testsupport::readFile(folder.filePath("mine.bin"));
+    const ProgramRun again = burner({"--burn", "--mp3cd", "--image-name", "mine", mp3}, f.imageFolder());
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_EQ(s(again.err.trimmed()), "An image named mine is already in " + s(f.imageFolder()));
+    EXPECT_EQ(testsupport::readFile(folder.filePath("mine.bin")), mine);
+    EXPECT_FALSE(folder.exists("mine.iso"));
 }
 
 TEST(BurnCommand, InterruptCancelsTheRunAndLeavesNoImage)

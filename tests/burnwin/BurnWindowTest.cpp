@@ -140,6 +140,30 @@ TEST(BurnWindow, RefusesInOrderAndARefusedTestBurnLeavesTheNextBurnReal)
     EXPECT_EQ(s(f.boxTexts().last()), "Writing is complete!");
 }
 
+TEST(BurnWindow, AnAudioCdOfMoreThan99TracksIsRefusedBeforeAnythingIsWritten)
+{
+    BurnWindowFixture f;
+    Twrite& w = withImageRecorder(f);
+    f.add(wavs(f, 100, 1));
+    w.prepare(true);
+    f.desktop.boxes.clear();
+    w.cmdWriteDiscClick();
+    ASSERT_EQ(f.desktop.boxes.size(), 1u);
+    EXPECT_EQ(s(f.desktop.boxes[0].text), "An audio CD holds at most 99 tracks. Please remove some and try again!");
+    EXPECT_EQ(s(f.desktop.boxes[0].caption), "Error");
+    EXPECT_EQ(f.desktop.boxes[0].icon, MessageIcon::Error);
+    EXPECT_FALSE(f.writer().IsBusy());
+    EXPECT_TRUE(f.images().isEmpty());
+
+    // Ninety-nine fit.
+    f.main().selectRow(99);
+    f.main().cmd_remove_trackClick();
+    w.cmdWriteDiscClick();
+    f.waitForRunEnd();
+    EXPECT_EQ(s(f.boxTexts().last()), "Writing is complete!");
+    EXPECT_EQ(f.images().filter(QStringLiteral(".cue")).size(), 1) << s(f.images().join(", "));
+}
+
 TEST(BurnWindow, AudioCompilationIsWrittenWithTheStatusOfEachTrackAndRipsBackBitExact)
 {
     BurnWindowFixture f;

@@ -27,21 +27,12 @@ TEST(WriteTexts, SpeedListStepsDownByFourThenHalves)
     EXPECT_EQ(burner::speedOfEntry(QStringLiteral("16x")), 16);
 }
 
-TEST(WriteTexts, StatusLinesNameTracksAsTheWindowShowsThem)
+TEST(WriteTexts, RecorderEntriesAndDiscLabels)
 {
     const struct {
         QString text;
         const char* expected;
     } cases[] = {
-        {burner::trackStartStatus(true, 7), "Preparing to Write Track 7"},
-        {burner::trackWriteStatus(true, 7), "Writing Track 07...."},
-        {burner::trackWriteStatus(true, 12), "Writing Track 12...."},
-        {burner::closingTrackStatus(true, 7), "Closing Track....07"},
-        {burner::cachingStatus(true, 3, 45), "Caching and Decoding Track 03 - %45"},
-        {burner::trackStartStatus(false, 1), "Preparing to Write Files...."},
-        {burner::trackWriteStatus(false, 1), "Writing Files...."},
-        {burner::closingTrackStatus(false, 1), "Closing Files...."},
-        {burner::cachingStatus(false, 1, 100), "Caching and Decoding Files.... - %100"},
         {burner::deviceEntry("/dev/sr0", "DVDRAM GH24NSD1", "HL-DT-ST"), "/dev/sr0:   DVDRAM GH24NSD1 HL-DT-ST"},
         {burner::discStatusText(1), "Disc Open"},
         {burner::discStatusText(7), "Unknown"},

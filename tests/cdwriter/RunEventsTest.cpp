@@ -204,6 +204,19 @@ TEST_F(RunEvents, EmptyListAndMissingRecorderAreRefused)
     EXPECT_FALSE(writer.EraseDisc(true));
 }
 
+TEST_F(RunEvents, AnAudioCdOfMoreThan99TracksFailsBeforeAnythingIsWritten)
+{
+    // Two tracks from the fixture, then the short one again up to 99, then once more.
+    for (int track = 3; track <= 99; ++track)
+        ASSERT_TRUE(writer.InsertAudioTrack(second, track));
+    writer.SetTestWrite(true);
+    EXPECT_EQ(run().last(), QStringLiteral("WritingComplete"));
+    writer.SetTestWrite(false);
+    ASSERT_TRUE(writer.InsertAudioTrack(second, 100));
+    EXPECT_EQ(run(), (QStringList{QStringLiteral("PreparingToWrite"), QStringLiteral("WriteError 5 0")}));
+    EXPECT_TRUE(images.files().isEmpty());
+}
+
 TEST_F(RunEvents, DiscStatesFollowTheTrayAndTheRuns)
 {
     ImageRecorder* recorder = writer.imageRecorder();
