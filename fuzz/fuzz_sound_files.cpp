@@ -1,9 +1,9 @@
-// Sound files a user opens in the player: every stream opener of the sound library (WAV and
-// the other PCM files, Ogg Vorbis, MP3, tracker music, WMA) on the same bytes, decoded a while,
-// seeked to the middle and decoded again, as playback would.
+// Sound files a user opens in the player: the stream and music openers of the sound library
+// (WAV and the other PCM files, Ogg Vorbis, MP3, tracker music) on the same bytes, decoded a
+// while, seeked to the middle and decoded again, as playback would. WMA is read by the FFmpeg
+// reader, which fuzz_audio_readers covers.
 
 #include "sound/FileDecoders.h"
-#include "sound/wma/WmaDecoder.h"
 
 #include <unistd.h>
 
@@ -41,7 +41,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         play(*d);
     if (auto m = sound::openMusicDecoder(path, 44100, error))
         play(*m);
-    if (auto w = WmaDecoder::open(path))
-        play(*w);
     return 0;
 }
