@@ -73,6 +73,7 @@ std::unique_ptr<FfmpegReader> FfmpegReader::open(const std::string& path, std::s
         return nullptr;
     }
     d->m_rate = unsigned(d->m_codec->sample_rate);
+    d->m_inputFormat = d->m_codec->sample_fmt;
     d->m_channels = unsigned(channels);
     if (swr_alloc_set_opts2(&d->m_swr, &d->m_codec->ch_layout, AV_SAMPLE_FMT_FLT, d->m_codec->sample_rate,
                             &d->m_codec->ch_layout, d->m_codec->sample_fmt, d->m_codec->sample_rate, 0, nullptr)
@@ -114,7 +115,9 @@ FfmpegReader::~FfmpegReader()
 void FfmpegReader::appendFrame()
 {
     const int n = m_frame->nb_samples;
-    if (n <= 0)
+    if (n <= 0 || !m_frame->extended_data || m_frame->format != m_inputFormat
+        || m_frame->ch_layout.nb_channels != int(m_channels)
+        || (m_frame->sample_rate != 0 && m_frame->sample_rate != int(m_rate)))
         return;
     if (m_delay < 0) {
         // The decoder's first frame is its overlap delay: one frame length.

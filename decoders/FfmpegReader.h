@@ -15,7 +15,8 @@
 // - tags() are the container's tags under FFmpeg's names.
 // - Options::container names the only container probed ("asf"), Options::wmaOnly refuses
 //   every codec but the WMA family; empty and false take whatever FFmpeg opens.
-// - A broken packet is skipped; a broken file ends early.
+// - A broken packet is skipped, and so is a decoded frame whose format differs from the
+//   stream's first (the conversion is set up for that one); a broken file ends early.
 
 #include "decoders/AudioReader.h"
 
@@ -59,6 +60,7 @@ private:
     AVFrame* m_frame = nullptr;
     SwrContext* m_swr = nullptr;
     int m_stream = -1;
+    int m_inputFormat = -1;          // the sample format m_swr converts from
     bool m_manualSkip = false;       // WMA: the first frame is the codec's delay, dropped here
     std::int64_t m_origin = -1;      // other codecs: time stamp of the first frame, in frames
     bool m_restamp = false;          // other codecs: place the next frame by its time stamp

@@ -54,6 +54,11 @@ void exercise(std::unique_ptr<decoders::AudioReader> in, const std::string& why)
 
 } // namespace
 
+// libvorbisfile 1.3.7 loses a few bytes of its serial number list when an open fails on a
+// broken chain (a bare ov_fopen() and nothing else shows it); that is the library's, not a
+// fault of the readers, and would stop every run at the first broken Ogg page.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     // The readers open files by name, as their callers do.
