@@ -36,6 +36,7 @@ tone tone-48k-mono.mp3 48000 1 1.2 -c:a libmp3lame -b:a 96k
 tone tone.ogg 44100 2 1.5 -c:a libvorbis -q:a 6
 tone tone.wma 44100 2 1.5 -c:a wmav2 -b:a 192k
 tone tone.flac 44100 2 1.5 -c:a flac
+tone tone16.flac 44100 2 1.5 -c:a flac -sample_fmt s16
 tone tone24.flac 44100 2 1.0 -c:a flac -sample_fmt s32
 if [ ! -s "$fixtures/chained.ogg" ]; then # a stereo 44.1 kHz link, then a mono 22.05 kHz one
     tone link1.ogg 44100 2 1.0 -c:a libvorbis -q:a 4
@@ -62,7 +63,7 @@ PY
 }
 
 for f in pcm16.wav pcm16-48k.wav pcm16-mono.wav pcm24.wav float32.wav tone.mp3 tone-48k-mono.mp3 \
-    tone.ogg chained.ogg tone.wma tone.flac tone24.flac; do
+    tone.ogg chained.ogg tone.wma tone.flac tone16.flac tone24.flac; do
     printf 'player %-18s %s\n' "$f" "$(capture "$fixtures/$f" 5)"
 done
 
