@@ -15,7 +15,7 @@ namespace {
 std::uint32_t le32(const char* bytes)
 {
     return std::uint32_t(std::uint8_t(bytes[0])) | std::uint32_t(std::uint8_t(bytes[1])) << 8
-           | std::uint32_t(std::uint8_t(bytes[2])) << 16 | std::uint32_t(std::uint8_t(bytes[3])) << 24;
+        | std::uint32_t(std::uint8_t(bytes[2])) << 16 | std::uint32_t(std::uint8_t(bytes[3])) << 24;
 }
 
 // True for a RIFF WAVE file whose data chunk announces more bytes than the file holds: a cut
@@ -46,7 +46,7 @@ bool wavDataCutShort(const QString& path)
 
 std::unique_ptr<decoders::AudioReader> openMp3(const std::string& path, std::string& error, std::int64_t knownFrames)
 {
-    decoders::Mpg123Reader::Options options;
+    decoders::Mpg123Options options;
     options.knownFrames = knownFrames;
     options.strict = true;
     options.layer3Only = true;
@@ -67,11 +67,10 @@ std::unique_ptr<decoders::AudioReader> openPcm(const QString& path)
 } // namespace
 
 PcmInput::PcmInput(std::unique_ptr<decoders::AudioReader> reader)
-    : m_reader(std::move(reader)),
-      m_title(QString::fromStdString(m_reader->tag("title")).trimmed()),
-      m_performer(QString::fromStdString(m_reader->tag("artist")).trimmed())
-{
-}
+    : m_reader(std::move(reader))
+    , m_title(QString::fromStdString(m_reader->tag("title")).trimmed())
+    , m_performer(QString::fromStdString(m_reader->tag("artist")).trimmed())
+{}
 
 bool PcmInput::nativeInt16() const
 {

@@ -38,10 +38,10 @@ enum class ReaderKind { Pcm, Mpeg, Vorbis, Ffmpeg };
 
 // What the file holds, as stored.
 struct StoredFormat {
-    int bitsPerSample = 0;        // 8, 16, 24, 32 or 64 for PCM; 0 for compressed formats
-    bool floatSamples = false;    // stored as floating point
+    int bitsPerSample = 0; // 8, 16, 24, 32 or 64 for PCM; 0 for compressed formats
+    bool floatSamples = false; // stored as floating point
     bool littleEndianPcm16 = false; // 16-bit little-endian integers: CD audio as it is
-    int mpegLayer = 0;            // 1, 2 or 3 for MPEG audio
+    int mpegLayer = 0; // 1, 2 or 3 for MPEG audio
     std::int64_t declaredFrames = -1; // the length the header announces, -1 when it announces none
 };
 

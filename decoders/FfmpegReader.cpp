@@ -21,14 +21,15 @@ namespace {
 bool isWma(AVCodecID id)
 {
     return id == AV_CODEC_ID_WMAV1 || id == AV_CODEC_ID_WMAV2 || id == AV_CODEC_ID_WMAPRO
-           || id == AV_CODEC_ID_WMALOSSLESS || id == AV_CODEC_ID_WMAVOICE;
+        || id == AV_CODEC_ID_WMALOSSLESS || id == AV_CODEC_ID_WMAVOICE;
 }
 
 } // namespace
 
 FfmpegReader::FfmpegReader() : AudioReader(ReaderKind::Ffmpeg) {}
 
-std::unique_ptr<FfmpegReader> FfmpegReader::open(const std::string& path, std::string& error, const Options& options)
+std::unique_ptr<FfmpegReader> FfmpegReader::open(const std::string& path, std::string& error,
+                                                 const FfmpegOptions& options)
 {
     // Broken files are reported through the texts, not on the console.
     av_log_set_level(AV_LOG_QUIET);
@@ -213,9 +214,15 @@ template <typename Sample> std::int64_t FfmpegReader::readAs(Sample* out, std::i
     return done;
 }
 
-std::int64_t FfmpegReader::read(std::int16_t* interleaved, std::int64_t frames) { return readAs(interleaved, frames); }
+std::int64_t FfmpegReader::read(std::int16_t* interleaved, std::int64_t frames)
+{
+    return readAs(interleaved, frames);
+}
 
-std::int64_t FfmpegReader::read(float* interleaved, std::int64_t frames) { return readAs(interleaved, frames); }
+std::int64_t FfmpegReader::read(float* interleaved, std::int64_t frames)
+{
+    return readAs(interleaved, frames);
+}
 
 bool FfmpegReader::seek(std::int64_t frame)
 {

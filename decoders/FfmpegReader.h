@@ -13,7 +13,7 @@
 // - Samples are decoded to floats; 16-bit reads round them (SampleConversion.h), as FFmpeg's
 //   own conversion would.
 // - tags() are the container's tags under FFmpeg's names.
-// - Options::container names the only container probed ("asf"), Options::wmaOnly refuses
+// - FfmpegOptions::container names the only container probed ("asf"), wmaOnly refuses
 //   every codec but the WMA family; empty and false take whatever FFmpeg opens.
 // - A broken packet is skipped, and so is a decoded frame whose format differs from the
 //   stream's first (the conversion is set up for that one); a broken file ends early.
@@ -31,17 +31,15 @@ struct SwrContext;
 
 namespace decoders {
 
+struct FfmpegOptions {
+    std::string container;
+    bool wmaOnly = false;
+};
+
 class FfmpegReader final : public AudioReader {
 public:
-    struct Options {
-        std::string container;
-        bool wmaOnly = false;
-    };
-    static std::unique_ptr<FfmpegReader> open(const std::string& path, std::string& error, const Options& options);
-    static std::unique_ptr<FfmpegReader> open(const std::string& path, std::string& error)
-    {
-        return open(path, error, Options());
-    }
+    static std::unique_ptr<FfmpegReader> open(const std::string& path, std::string& error,
+                                              const FfmpegOptions& options = {});
     ~FfmpegReader() override;
 
     std::int64_t read(std::int16_t* interleaved, std::int64_t frames) override;
@@ -51,7 +49,7 @@ public:
 private:
     FfmpegReader();
     template <typename Sample> std::int64_t readAs(Sample* out, std::int64_t frames);
-    bool decodeMore();  // appends to m_pending; false at the end
+    bool decodeMore(); // appends to m_pending; false at the end
     void appendFrame(); // m_frame into m_pending, dropping what lies before m_target
 
     AVFormatContext* m_format = nullptr;
@@ -60,17 +58,17 @@ private:
     AVFrame* m_frame = nullptr;
     SwrContext* m_swr = nullptr;
     int m_stream = -1;
-    int m_inputFormat = -1;          // the sample format m_swr converts from
-    bool m_manualSkip = false;       // WMA: the first frame is the codec's delay, dropped here
-    std::int64_t m_origin = -1;      // other codecs: time stamp of the first frame, in frames
-    bool m_restamp = false;          // other codecs: place the next frame by its time stamp
-    std::int64_t m_placed = 0;       // where the first frame after a seek was placed
-    std::int64_t m_delay = -1;       // that delay in frames, known after the first frame
-    std::int64_t m_nextFrame = 0;    // source frame index of the next decoded frame
-    std::int64_t m_target = 0;       // frames before this are dropped (after a seek)
+    int m_inputFormat = -1; // the sample format m_swr converts from
+    bool m_manualSkip = false; // WMA: the first frame is the codec's delay, dropped here
+    std::int64_t m_origin = -1; // other codecs: time stamp of the first frame, in frames
+    bool m_restamp = false; // other codecs: place the next frame by its time stamp
+    std::int64_t m_placed = 0; // where the first frame after a seek was placed
+    std::int64_t m_delay = -1; // that delay in frames, known after the first frame
+    std::int64_t m_nextFrame = 0; // source frame index of the next decoded frame
+    std::int64_t m_target = 0; // frames before this are dropped (after a seek)
     std::vector<float> m_pending;
-    std::size_t m_pendingRead = 0;   // frames of m_pending already handed out
-    std::int64_t m_appended = 0;     // frames ever added to m_pending
+    std::size_t m_pendingRead = 0; // frames of m_pending already handed out
+    std::int64_t m_appended = 0; // frames ever added to m_pending
     std::vector<float> m_decoded;
     bool m_draining = false;
     bool m_ended = false;

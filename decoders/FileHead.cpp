@@ -32,16 +32,25 @@ bool FileHead::startsWith(const char* magic, std::size_t size) const
     return m_size >= size && std::memcmp(m_bytes.data(), magic, size) == 0;
 }
 
-bool FileHead::startsWithId3() const { return startsWith("ID3", 3); }
+bool FileHead::startsWithId3() const
+{
+    return startsWith("ID3", 3);
+}
 
 bool FileHead::startsLikeMpeg() const
 {
     return startsWithId3() || (m_size >= 2 && m_bytes[0] == 0xff && (m_bytes[1] & 0xe0) == 0xe0);
 }
 
-bool FileHead::isOgg() const { return startsWith("OggS", 4); }
+bool FileHead::isOgg() const
+{
+    return startsWith("OggS", 4);
+}
 
-bool FileHead::isAsf() const { return startsWith("\x30\x26\xB2\x75\x8E\x66\xCF\x11", 8); }
+bool FileHead::isAsf() const
+{
+    return startsWith("\x30\x26\xB2\x75\x8E\x66\xCF\x11", 8);
+}
 
 bool FileHead::isOtherContainer() const
 {

@@ -8,8 +8,10 @@ namespace decoders {
 
 FormatConverter::FormatConverter(unsigned inRate, unsigned inChannels, unsigned outRate, unsigned outChannels,
                                  std::int64_t outputFrames)
-    : m_inChannels(inChannels), m_outChannels(outChannels), m_remaining(std::max<std::int64_t>(outputFrames, 0)),
-      m_growth((outRate + inRate - 1) / std::max(inRate, 1u))
+    : m_inChannels(inChannels)
+    , m_outChannels(outChannels)
+    , m_remaining(std::max<std::int64_t>(outputFrames, 0))
+    , m_growth((outRate + inRate - 1) / std::max(inRate, 1u))
 {
     if (inRate != outRate) {
         const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);

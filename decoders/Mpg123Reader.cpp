@@ -45,7 +45,8 @@ bool blank(const std::string& text)
 
 } // namespace
 
-std::unique_ptr<Mpg123Reader> Mpg123Reader::open(const std::string& path, std::string& error, const Options& options)
+std::unique_ptr<Mpg123Reader> Mpg123Reader::open(const std::string& path, std::string& error,
+                                                 const Mpg123Options& options)
 {
     static std::once_flag initOnce;
     std::call_once(initOnce, [] { mpg123_init(); });
@@ -112,9 +113,10 @@ std::unique_ptr<Mpg123Reader> Mpg123Reader::open(const std::string& path, std::s
 }
 
 Mpg123Reader::Mpg123Reader(mpg123_handle* handle, bool strict)
-    : AudioReader(ReaderKind::Mpeg), m_handle(handle), m_strict(strict)
-{
-}
+    : AudioReader(ReaderKind::Mpeg)
+    , m_handle(handle)
+    , m_strict(strict)
+{}
 
 Mpg123Reader::~Mpg123Reader()
 {

@@ -117,11 +117,15 @@ std::unique_ptr<SndfileReader> SndfileReader::open(const std::string& path, std:
 }
 
 SndfileReader::SndfileReader(SNDFILE* file, std::string path)
-    : AudioReader(ReaderKind::Pcm), m_file(file), m_path(std::move(path))
-{
-}
+    : AudioReader(ReaderKind::Pcm)
+    , m_file(file)
+    , m_path(std::move(path))
+{}
 
-SndfileReader::~SndfileReader() { sf_close(m_file); }
+SndfileReader::~SndfileReader()
+{
+    sf_close(m_file);
+}
 
 std::int64_t SndfileReader::finishRead(std::int64_t got, std::int64_t asked)
 {

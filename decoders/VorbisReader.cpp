@@ -18,10 +18,12 @@ namespace {
 
 // The most a piece of decoding may hold, in frames; also bounds the scratch buffers.
 constexpr std::int64_t kPieceFrames = 4096;
+constexpr unsigned kMaxChannels = 8;
 
 bool usableFormat(const vorbis_info* info)
 {
-    return info && info->channels >= 1 && info->channels <= 8 && info->rate >= 1000 && info->rate <= 384000;
+    return info && info->channels >= 1 && info->channels <= int(kMaxChannels) && info->rate >= 1000
+        && info->rate <= 384000;
 }
 
 } // namespace
@@ -95,7 +97,8 @@ std::unique_ptr<VorbisReader> VorbisReader::open(const std::string& path, std::s
             if (equals == std::string::npos)
                 continue;
             std::string name = entry.substr(0, equals);
-            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char c) { return char(std::tolower(c)); });
             reader->m_tags.emplace_back(name, entry.substr(equals + 1));
         }
     }
@@ -123,68 +126,30 @@ void VorbisReader::enterLink(int link, std::int64_t firstFrame)
     m_converter = std::make_unique<FormatConverter>(l.rate, l.channels, m_rate, m_channels, l.frames - firstFrame);
 }
 
-template <typename Sample> std::int64_t VorbisReader::decodeNext(Sample* direct, std::int64_t room)
+int VorbisReader::startPiece(long got, int section)
 {
-    int section = -1;
-    const unsigned maxChannels = 8;
-    std::int64_t frames = 0;
-    const float* const* planes = nullptr;
-    float** pcm = nullptr;
-    if constexpr (std::is_same_v<Sample, std::int16_t>) {
-        // Straight into the caller's buffer when the piece can stay there.
-        const bool mayBeDirect = m_pending.size() == m_pendingRead;
-        m_shorts.resize(std::size_t(kPieceFrames) * maxChannels);
-        char* target = mayBeDirect ? reinterpret_cast<char*>(direct) : reinterpret_cast<char*>(m_shorts.data());
-        const std::int64_t limit = mayBeDirect ? std::min(room, kPieceFrames) : kPieceFrames;
-        const long bytes = ov_read(&m_file->vf, target, int(limit * m_channels * 2), 0, 2, 1, &section);
-        if (bytes == OV_HOLE)
-            return 0;
-        if (bytes < 0)
-            return -1;
-        if (bytes == 0) {
-            m_ended = true;
-            return 0;
-        }
-        const unsigned channels = m_links[std::size_t(section)].channels;
-        frames = bytes / long(2 * channels);
-        if (section != m_link) {
-            finishLink();
-            enterLink(section, 0);
-        }
-        if (!m_converter && target == reinterpret_cast<char*>(direct) && m_pending.size() == m_pendingRead)
-            return frames;
-        if (target != reinterpret_cast<char*>(m_shorts.data()))
-            std::memcpy(m_shorts.data(), target, std::size_t(bytes));
-        m_floats.resize(std::size_t(frames) * channels);
-        toFloat(m_shorts.data(), m_floats.data(), m_floats.size());
-    } else {
-        const long got = ov_read_float(&m_file->vf, &pcm, int(std::min(room, kPieceFrames)), &section);
-        if (got == OV_HOLE)
-            return 0;
-        if (got < 0)
-            return -1;
-        if (got == 0) {
-            m_ended = true;
-            return 0;
-        }
-        frames = got;
-        planes = pcm;
-        const unsigned channels = m_links[std::size_t(section)].channels;
-        if (section != m_link) {
-            finishLink();
-            enterLink(section, 0);
-        }
-        Sample* target = !m_converter && m_pending.size() == m_pendingRead ? direct : nullptr;
-        if (!target) {
-            m_floats.resize(std::size_t(frames) * channels);
-            target = m_floats.data();
-        }
-        for (std::int64_t i = 0; i < frames; ++i)
-            for (unsigned c = 0; c < channels; ++c)
-                target[i * channels + c] = planes[c][i];
-        if (target == direct)
-            return frames;
+    if (got == OV_HOLE)
+        return 0;
+    if (got < 0)
+        return -1;
+    if (got == 0) {
+        m_ended = true;
+        return 0;
     }
+    if (section != m_link) {
+        finishLink();
+        enterLink(section, 0);
+    }
+    return 1;
+}
+
+bool VorbisReader::mayGoDirect() const
+{
+    return !m_converter && m_pending.size() == m_pendingRead;
+}
+
+void VorbisReader::queue(std::int64_t frames)
+{
     if (m_pendingRead > 0 && m_pendingRead == m_pending.size()) {
         m_pending.clear();
         m_pendingRead = 0;
@@ -193,6 +158,50 @@ template <typename Sample> std::int64_t VorbisReader::decodeNext(Sample* direct,
         m_converter->push(m_floats.data(), frames, m_pending);
     else
         m_pending.insert(m_pending.end(), m_floats.begin(), m_floats.begin() + std::ptrdiff_t(frames * m_channels));
+}
+
+std::int64_t VorbisReader::decodeNext(std::int16_t* direct, std::int64_t room)
+{
+    // Straight into the caller's buffer when the piece can stay there; a piece of another
+    // link is moved out of it before anything is written there.
+    const bool mayBeDirect = m_pending.size() == m_pendingRead;
+    m_shorts.resize(std::size_t(kPieceFrames) * kMaxChannels);
+    char* target = mayBeDirect ? reinterpret_cast<char*>(direct) : reinterpret_cast<char*>(m_shorts.data());
+    const std::int64_t limit = mayBeDirect ? std::min(room, kPieceFrames) : kPieceFrames;
+    int section = -1;
+    const long bytes = ov_read(&m_file->vf, target, int(limit * m_channels * 2), 0, 2, 1, &section);
+    if (const int started = startPiece(bytes, section); started <= 0)
+        return started;
+    const unsigned channels = m_links[std::size_t(section)].channels;
+    const std::int64_t frames = bytes / long(2 * channels);
+    if (mayBeDirect && mayGoDirect())
+        return frames;
+    if (mayBeDirect)
+        std::memcpy(m_shorts.data(), target, std::size_t(bytes));
+    m_floats.resize(std::size_t(frames) * channels);
+    toFloat(m_shorts.data(), m_floats.data(), m_floats.size());
+    queue(frames);
+    return 0;
+}
+
+std::int64_t VorbisReader::decodeNext(float* direct, std::int64_t room)
+{
+    float** planes = nullptr;
+    int section = -1;
+    const long got = ov_read_float(&m_file->vf, &planes, int(std::min(room, kPieceFrames)), &section);
+    if (const int started = startPiece(got, section); started <= 0)
+        return started;
+    const unsigned channels = m_links[std::size_t(section)].channels;
+    const bool toCaller = mayGoDirect();
+    if (!toCaller)
+        m_floats.resize(std::size_t(got) * channels);
+    float* target = toCaller ? direct : m_floats.data();
+    for (long i = 0; i < got; ++i)
+        for (unsigned c = 0; c < channels; ++c)
+            target[std::size_t(i) * channels + c] = planes[c][i];
+    if (toCaller)
+        return got;
+    queue(got);
     return 0;
 }
 
@@ -231,9 +240,15 @@ template <typename Sample> std::int64_t VorbisReader::readAs(Sample* out, std::i
     return done;
 }
 
-std::int64_t VorbisReader::read(std::int16_t* interleaved, std::int64_t frames) { return readAs(interleaved, frames); }
+std::int64_t VorbisReader::read(std::int16_t* interleaved, std::int64_t frames)
+{
+    return readAs(interleaved, frames);
+}
 
-std::int64_t VorbisReader::read(float* interleaved, std::int64_t frames) { return readAs(interleaved, frames); }
+std::int64_t VorbisReader::read(float* interleaved, std::int64_t frames)
+{
+    return readAs(interleaved, frames);
+}
 
 bool VorbisReader::seek(std::int64_t frame)
 {

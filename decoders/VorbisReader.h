@@ -37,8 +37,8 @@ private:
     struct Link {
         std::int64_t sourceStart = 0; // first frame in the file's own count
         std::int64_t sourceFrames = 0;
-        std::int64_t start = 0;       // first frame as read
-        std::int64_t frames = 0;      // frames as read
+        std::int64_t start = 0; // first frame as read
+        std::int64_t frames = 0; // frames as read
         unsigned rate = 0;
         unsigned channels = 0;
     };
@@ -46,18 +46,25 @@ private:
     VorbisReader();
     template <typename Sample> std::int64_t readAs(Sample* out, std::int64_t frames);
     // Decodes the next piece into `direct` when it is in the first format and nothing waits
-    // before it, else into m_pending; frames put into `direct`, 0 at the end, -1 on a failure.
-    template <typename Sample> std::int64_t decodeNext(Sample* direct, std::int64_t room);
+    // before it, else into m_pending; frames put into `direct` (0 when none, or at the end),
+    // -1 on a failure.
+    std::int64_t decodeNext(std::int16_t* direct, std::int64_t room);
+    std::int64_t decodeNext(float* direct, std::int64_t room);
+    // What ov_read gave: -1 a failure, 0 nothing to use (a hole, or the end), 1 a piece of
+    // `section`, whose link is now the current one.
+    int startPiece(long got, int section);
+    bool mayGoDirect() const;
+    void queue(std::int64_t frames); // m_floats, in the current link's format, to m_pending
     void enterLink(int link, std::int64_t firstFrame);
     void finishLink();
     bool sameAsFirst(int link) const;
 
     std::unique_ptr<File> m_file;
     std::vector<Link> m_links;
-    int m_link = -1;                       // the link the last piece came from
+    int m_link = -1; // the link the last piece came from
     std::unique_ptr<FormatConverter> m_converter; // for m_link when it is not in the first format
-    std::vector<float> m_pending;          // converted frames not yet handed out
-    std::size_t m_pendingRead = 0;         // samples of m_pending already handed out
+    std::vector<float> m_pending; // converted frames not yet handed out
+    std::size_t m_pendingRead = 0; // samples of m_pending already handed out
     std::vector<std::int16_t> m_shorts;
     std::vector<float> m_floats;
     bool m_ended = false;

@@ -57,7 +57,10 @@ void exercise(std::unique_ptr<decoders::AudioReader> in, const std::string& why)
 // libvorbisfile 1.3.7 loses a few bytes of its serial number list when an open fails on a
 // broken chain (a bare ov_fopen() and nothing else shows it); that is the library's, not a
 // fault of the readers, and would stop every run at the first broken Ogg page.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\n"; }
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libvorbisfile.so\n";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -73,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     why.clear();
     exercise(decoders::Mpg123Reader::open(path, why), why);
     why.clear();
-    decoders::Mpg123Reader::Options strict;
+    decoders::Mpg123Options strict;
     strict.strict = strict.layer3Only = true;
     exercise(decoders::Mpg123Reader::open(path, why, strict), why);
     why.clear();

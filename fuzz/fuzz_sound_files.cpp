@@ -27,6 +27,10 @@ template <class D> void play(D& decoder)
 
 } // namespace
 
+// libvorbisfile 1.3.7 loses a few bytes when an open fails on a broken chain (see
+// fuzz_audio_readers.cpp): the library's leak, not the sound library's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     // The decoders read files by name, as the library does.

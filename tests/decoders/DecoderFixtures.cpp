@@ -15,7 +15,12 @@ bool makeTone(const QString& path, int rate, int channels, double hz, double sec
     QString expression = QStringLiteral("0.5*sin(2*PI*%1*t)").arg(hz);
     for (int c = 1; c < channels; ++c)
         expression += QStringLiteral("|0.5*sin(2*PI*%1*t)").arg(hz);
-    QStringList arguments{"-v", "error", "-y", "-f", "lavfi", "-i",
+    QStringList arguments{"-v",
+                          "error",
+                          "-y",
+                          "-f",
+                          "lavfi",
+                          "-i",
                           QStringLiteral("aevalsrc=%1:s=%2:d=%3").arg(expression).arg(rate).arg(seconds)};
     arguments << codec << path;
     return testsupport::runTool(QStringLiteral("ffmpeg"), arguments).exitCode == 0;
@@ -45,7 +50,10 @@ bool writePcm(const QString& path, int rate, int channels, int format, const std
     return sf_close(file) == 0 && written;
 }
 
-std::string native(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string native(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
 
 double toneLevel(const std::vector<float>& samples, unsigned channels, unsigned channel, std::size_t first,
                  std::size_t frames, double hz, double rate)

@@ -27,7 +27,10 @@ struct Format {
     bool exactSeek = true;
 };
 
-void PrintTo(const Format& f, std::ostream* os) { *os << f.name; }
+void PrintTo(const Format& f, std::ostream* os)
+{
+    *os << f.name;
+}
 
 // Reads the whole file in pieces of odd sizes, checking that no read writes past its count.
 template <typename Sample> std::vector<Sample> readAll(decoders::AudioReader& in)
@@ -85,7 +88,8 @@ TEST_P(EveryReader, ReadsWholeInBothTypesAndSeeksToTheFrame)
 
     if (!f.exactSeek)
         return;
-    for (const std::int64_t target : {std::int64_t(30000), std::int64_t(1), in->lengthFrames() - 100, std::int64_t(4567)}) {
+    for (const std::int64_t target :
+         {std::int64_t(30000), std::int64_t(1), in->lengthFrames() - 100, std::int64_t(4567)}) {
         SCOPED_TRACE(target);
         ASSERT_TRUE(in->seek(target));
         std::vector<std::int16_t> piece(200);
@@ -141,7 +145,8 @@ TEST(OpenAudioReader, PicksTheReaderByContentsAndSaysWhyItRefuses)
     }
     // Leaving a reader out leaves its files unopened.
     std::string why;
-    EXPECT_FALSE(decoders::openAudioReader(native(path("asf.ogg")), why, decoders::kAllReaders & ~decoders::kFfmpegReader));
+    EXPECT_FALSE(
+        decoders::openAudioReader(native(path("asf.ogg")), why, decoders::kAllReaders & ~decoders::kFfmpegReader));
 }
 
 } // namespace

@@ -14,7 +14,7 @@ TEST(SampleConversion, FloatsRoundToNearestAndClip)
         {0.0f, 0},
         {1.0f / 32768, 1},
         {-1.0f / 32768, -1},
-        {0.5f / 32768, 0},     // halves go to the even neighbour
+        {0.5f / 32768, 0}, // halves go to the even neighbour
         {1.5f / 32768, 2},
         {-1.5f / 32768, -2},
         {2.5f / 32768, 2},

@@ -22,9 +22,23 @@ QByteArray cdWav(const std::vector<std::int16_t>& samples, std::uint32_t claimed
 {
     const std::uint32_t dataBytes = claimedDataBytes ? claimedDataBytes : std::uint32_t(samples.size() * 2);
     QByteArray wav("RIFF____WAVEfmt ", 16);
-    auto put32 = [&wav](std::uint32_t v) { char b[4]; qToLittleEndian(v, b); wav.append(b, 4); };
-    auto put16 = [&wav](std::uint16_t v) { char b[2]; qToLittleEndian(v, b); wav.append(b, 2); };
-    put32(16); put16(1); put16(2); put32(44100); put32(176400); put16(4); put16(16);
+    auto put32 = [&wav](std::uint32_t v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        wav.append(b, 4);
+    };
+    auto put16 = [&wav](std::uint16_t v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        wav.append(b, 2);
+    };
+    put32(16);
+    put16(1);
+    put16(2);
+    put32(44100);
+    put32(176400);
+    put16(4);
+    put16(16);
     wav.append("data", 4);
     put32(dataBytes);
     for (auto s : samples)
@@ -81,8 +95,8 @@ TEST(SndfileReader, OtherLayoutsReportTheirFormatAndTexts)
     QTemporaryDir dir;
     const QString path = dir.filePath("tone.wav");
     // 48 kHz mono 24-bit, with a LIST chunk (sox writes a comment there).
-    auto run = testsupport::runTool("sox", {"-n", "-r", "48000", "-c", "1", "-b", "24", "--comment", "hello",
-                                            path, "synth", "0.5", "sine", "440"});
+    auto run = testsupport::runTool(
+        "sox", {"-n", "-r", "48000", "-c", "1", "-b", "24", "--comment", "hello", path, "synth", "0.5", "sine", "440"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     auto in = open(path);
     ASSERT_TRUE(in);
@@ -126,8 +140,8 @@ TEST(SndfileReader, WideSamplesAreRoundedNotTruncated)
     const struct {
         std::int32_t in24;
         std::int16_t out;
-    } cases[] = {{0x80, 0},    {0x180, 2},   {0x17f, 1},         {0xff, 1},          {-0x81, -1},
-                 {-0xff, -1},  {-0x180, -2}, {0x7fffff, 32767},  {-0x800000, -32768}, {0x123456, 0x1234}};
+    } cases[] = {{0x80, 0},   {0x180, 2},   {0x17f, 1},        {0xff, 1},           {-0x81, -1},
+                 {-0xff, -1}, {-0x180, -2}, {0x7fffff, 32767}, {-0x800000, -32768}, {0x123456, 0x1234}};
     std::vector<std::int32_t> samples;
     for (const auto& c : cases)
         samples.push_back(c.in24 * 256);

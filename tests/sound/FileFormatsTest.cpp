@@ -65,7 +65,7 @@ TEST(FileFormats, FloatAndWideSamplesReachTheSpeakerRoundedAtTheirLevel)
     // 16-bit noise, stored wider with an offset of a fraction of a 16-bit step: the speaker must
     // get the nearest 16-bit value (an offset of half a step and less stays, more goes up).
     const Samples noiseSamples = noise(30000, 2, 12000, 21);
-    const int offsets[] = {0, 0x7f, 0x80, 0x81, 0xff};  // in 24-bit steps
+    const int offsets[] = {0, 0x7f, 0x80, 0x81, 0xff}; // in 24-bit steps
     std::vector<std::int32_t> wide;
     Samples expected;
     for (std::size_t i = 0; i < noiseSamples.size(); ++i) {
@@ -90,12 +90,14 @@ TEST(FileFormats, FloatAndWideSamplesReachTheSpeakerRoundedAtTheirLevel)
 TEST(FileFormats, EveryLinkOfAChainedOggPlaysAtItsOwnRateAndChannels)
 {
     DiskDevice device;
-    const QString first = device.dir() + "/1.ogg", second = device.dir() + "/2.ogg", chain = device.dir() + "/chain.ogg";
-    ASSERT_TRUE(makeWith("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
-                                    "aevalsrc=0.5*sin(2*PI*440*t)|0.5*sin(2*PI*440*t):s=44100:d=1", "-c:a",
-                                    "libvorbis", first}));
-    ASSERT_TRUE(makeWith("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "aevalsrc=0.5*sin(2*PI*660*t):s=22050:d=1",
-                                    "-c:a", "libvorbis", second}));
+    const QString first = device.dir() + "/1.ogg", second = device.dir() + "/2.ogg",
+                  chain = device.dir() + "/chain.ogg";
+    ASSERT_TRUE(makeWith("ffmpeg",
+                         {"-v", "error", "-y", "-f", "lavfi", "-i",
+                          "aevalsrc=0.5*sin(2*PI*440*t)|0.5*sin(2*PI*440*t):s=44100:d=1", "-c:a", "libvorbis", first}));
+    ASSERT_TRUE(makeWith("ffmpeg",
+                         {"-v", "error", "-y", "-f", "lavfi", "-i", "aevalsrc=0.5*sin(2*PI*660*t):s=22050:d=1", "-c:a",
+                          "libvorbis", second}));
     QFile out(chain);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     for (const QString& link : {first, second}) {
