@@ -9,14 +9,14 @@
 // - A reader that exists is open: the readers' open() functions return null, with a text for
 //   the user, for anything they cannot decode. No call throws.
 // - read() fills at most `frames` frames of the caller's buffer and returns how many it wrote:
-//   0 at the end, -1 on a failure (errorText() says which; frames decoded before the failure
-//   are returned by the call that met it, the next call answers -1).
+//   0 at the end, -1 on a failure (errorText() says which). Frames decoded before a failure may
+//   come first, from the call that met it; the next call then answers -1.
 // - Both sample types can be read from any reader. 16-bit samples are what the library gives
 //   for formats it decodes to 16 bits (CD audio passes through bit for bit); anything wider
 //   is rounded and clipped by the one conversion of SampleConversion.h. Floats are full scale
 //   at +-1.0 (a 16-bit sample s reads as s / 32768).
-// - seek() lands on the exact frame (a later read starts there), or answers false and leaves
-//   the position where it was.
+// - seek() lands on the exact frame (a later read starts there; FFmpeg's codecs with priming,
+//   such as AAC, land close, see FfmpegReader.h), or answers false.
 // - lengthFrames() is exact once known (-1 when the file does not tell).
 // - A reader is used by one thread at a time; it may move between threads between calls.
 // - Nothing here uses Qt: the sound library links it into libbass.so.
