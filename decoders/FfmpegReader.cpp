@@ -1,7 +1,6 @@
 #include "decoders/FfmpegReader.h"
 
 #include "decoders/FileHead.h"
-#include "decoders/SampleConversion.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -12,7 +11,6 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 
 namespace decoders {
 
@@ -76,6 +74,7 @@ std::unique_ptr<FfmpegReader> FfmpegReader::open(const std::string& path, std::s
     d->m_rate = unsigned(d->m_codec->sample_rate);
     d->m_inputFormat = d->m_codec->sample_fmt;
     d->m_channels = unsigned(channels);
+    d->m_pending.setChannels(d->m_channels);
     if (swr_alloc_set_opts2(&d->m_swr, &d->m_codec->ch_layout, AV_SAMPLE_FMT_FLT, d->m_codec->sample_rate,
                             &d->m_codec->ch_layout, d->m_codec->sample_fmt, d->m_codec->sample_rate, 0, nullptr)
             < 0
@@ -150,11 +149,7 @@ void FfmpegReader::appendFrame()
         end = std::min<std::int64_t>(end, m_length - first);
     if (end <= begin)
         return;
-    if (m_pendingRead > 0) {
-        m_pending.erase(m_pending.begin(), m_pending.begin() + std::ptrdiff_t(m_pendingRead * m_channels));
-        m_pendingRead = 0;
-    }
-    m_pending.insert(m_pending.end(), m_decoded.begin() + begin * m_channels, m_decoded.begin() + end * m_channels);
+    m_pending.append(m_decoded.data() + begin * m_channels, std::size_t(end - begin));
     m_appended += end - begin;
 }
 
@@ -196,20 +191,12 @@ template <typename Sample> std::int64_t FfmpegReader::readAs(Sample* out, std::i
 {
     std::int64_t done = 0;
     while (done < frames) {
-        const std::size_t available = m_pending.size() / m_channels - m_pendingRead;
-        if (available == 0) {
+        if (m_pending.empty()) {
             if (!decodeMore())
                 break;
             continue;
         }
-        const std::size_t n = std::min<std::size_t>(available, std::size_t(frames - done));
-        const float* from = m_pending.data() + m_pendingRead * m_channels;
-        if constexpr (std::is_same_v<Sample, std::int16_t>)
-            toInt16(from, out + done * m_channels, n * m_channels);
-        else
-            std::copy_n(from, n * m_channels, out + done * m_channels);
-        m_pendingRead += n;
-        done += std::int64_t(n);
+        done += std::int64_t(m_pending.take(out + done * m_channels, std::size_t(frames - done)));
     }
     return done;
 }
@@ -238,7 +225,6 @@ bool FfmpegReader::seek(std::int64_t frame)
         return false;
     avcodec_flush_buffers(m_codec);
     m_pending.clear();
-    m_pendingRead = 0;
     m_draining = false;
     m_ended = false;
     m_target = frame;

@@ -19,6 +19,7 @@
 //   stream's first (the conversion is set up for that one); a broken file ends early.
 
 #include "decoders/AudioReader.h"
+#include "decoders/PendingFrames.h"
 
 #include <memory>
 #include <vector>
@@ -66,8 +67,7 @@ private:
     std::int64_t m_delay = -1; // that delay in frames, known after the first frame
     std::int64_t m_nextFrame = 0; // source frame index of the next decoded frame
     std::int64_t m_target = 0; // frames before this are dropped (after a seek)
-    std::vector<float> m_pending;
-    std::size_t m_pendingRead = 0; // frames of m_pending already handed out
+    PendingFrames m_pending;
     std::int64_t m_appended = 0; // frames ever added to m_pending
     std::vector<float> m_decoded;
     bool m_draining = false;

@@ -10,7 +10,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <type_traits>
 
 namespace decoders {
 
@@ -89,6 +88,7 @@ std::unique_ptr<VorbisReader> VorbisReader::open(const std::string& path, std::s
     }
     reader->m_rate = reader->m_links[0].rate;
     reader->m_channels = reader->m_links[0].channels;
+    reader->m_pending.setChannels(reader->m_channels);
     reader->m_length = start;
     if (const vorbis_comment* comments = ov_comment(vf, 0)) {
         for (int i = 0; i < comments->comments; ++i) {
@@ -113,7 +113,7 @@ bool VorbisReader::sameAsFirst(int link) const
 void VorbisReader::finishLink()
 {
     if (m_converter)
-        m_converter->finish(m_pending);
+        m_converter->finish(m_pending.tail());
     m_converter.reset();
 }
 
@@ -145,26 +145,22 @@ int VorbisReader::startPiece(long got, int section)
 
 bool VorbisReader::mayGoDirect() const
 {
-    return !m_converter && m_pending.size() == m_pendingRead;
+    return !m_converter && m_pending.empty();
 }
 
 void VorbisReader::queue(std::int64_t frames)
 {
-    if (m_pendingRead > 0 && m_pendingRead == m_pending.size()) {
-        m_pending.clear();
-        m_pendingRead = 0;
-    }
     if (m_converter)
-        m_converter->push(m_floats.data(), frames, m_pending);
+        m_converter->push(m_floats.data(), frames, m_pending.tail());
     else
-        m_pending.insert(m_pending.end(), m_floats.begin(), m_floats.begin() + std::ptrdiff_t(frames * m_channels));
+        m_pending.append(m_floats.data(), std::size_t(frames));
 }
 
 std::int64_t VorbisReader::decodeNext(std::int16_t* direct, std::int64_t room)
 {
     // Straight into the caller's buffer when the piece can stay there; a piece of another
     // link is moved out of it before anything is written there.
-    const bool mayBeDirect = m_pending.size() == m_pendingRead;
+    const bool mayBeDirect = m_pending.empty();
     m_shorts.resize(std::size_t(kPieceFrames) * kMaxChannels);
     char* target = mayBeDirect ? reinterpret_cast<char*>(direct) : reinterpret_cast<char*>(m_shorts.data());
     const std::int64_t limit = mayBeDirect ? std::min(room, kPieceFrames) : kPieceFrames;
@@ -211,21 +207,13 @@ template <typename Sample> std::int64_t VorbisReader::readAs(Sample* out, std::i
         return -1;
     std::int64_t done = 0;
     while (done < frames) {
-        const std::size_t waiting = (m_pending.size() - m_pendingRead) / m_channels;
-        if (waiting > 0) {
-            const std::size_t n = std::min<std::size_t>(waiting, std::size_t(frames - done));
-            const float* from = m_pending.data() + m_pendingRead;
-            if constexpr (std::is_same_v<Sample, std::int16_t>)
-                toInt16(from, out + done * m_channels, n * m_channels);
-            else
-                std::copy_n(from, n * m_channels, out + done * m_channels);
-            m_pendingRead += n * m_channels;
-            done += std::int64_t(n);
+        if (!m_pending.empty()) {
+            done += std::int64_t(m_pending.take(out + done * m_channels, std::size_t(frames - done)));
             continue;
         }
         if (m_ended) {
             finishLink();
-            if (m_pending.size() == m_pendingRead)
+            if (m_pending.empty())
                 break;
             continue;
         }
@@ -264,7 +252,6 @@ bool VorbisReader::seek(std::int64_t frame)
         return false;
     m_converter.reset();
     m_pending.clear();
-    m_pendingRead = 0;
     m_ended = false;
     m_failed = false;
     // The next piece comes from this link; a converted one starts its count at the offset.

@@ -15,6 +15,7 @@
 // case) come from the first link's comments.
 
 #include "decoders/AudioReader.h"
+#include "decoders/PendingFrames.h"
 
 #include <memory>
 #include <vector>
@@ -63,8 +64,7 @@ private:
     std::vector<Link> m_links;
     int m_link = -1; // the link the last piece came from
     std::unique_ptr<FormatConverter> m_converter; // for m_link when it is not in the first format
-    std::vector<float> m_pending; // converted frames not yet handed out
-    std::size_t m_pendingRead = 0; // samples of m_pending already handed out
+    PendingFrames m_pending; // converted frames not yet handed out
     std::vector<std::int16_t> m_shorts;
     std::vector<float> m_floats;
     bool m_ended = false;
