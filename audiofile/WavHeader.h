@@ -2,8 +2,8 @@
 
 // The canonical 44-byte header of a PCM WAV file: "RIFF", a 16-byte "fmt " chunk, then
 // "data". It is what the suite writes in front of raw CD audio (the ripper's WAV files and
-// temporary files, the burner's images); reading goes through AudioFileReader, which takes
-// any layout.
+// temporary files, the burner's images); reading goes through decoders::SndfileReader,
+// which takes any layout.
 //
 // - wavHeader() is pure; writeWavHeader() writes the 44 bytes in one piece at the device's
 //   current position and says whether all of them were written.

@@ -1,5 +1,7 @@
 #include "cdwriter/CdAudioStream.h"
 
+#include "decoders/SampleConversion.h"
+
 #include <soxr.h>
 
 #include <algorithm>
@@ -11,12 +13,6 @@ namespace cdwriter {
 namespace {
 
 constexpr std::int64_t kInputChunkFrames = 4096;
-
-std::int16_t toInt16(float sample)
-{
-    const long value = std::lrint(double(sample) * 32768.0);
-    return std::int16_t(std::clamp(value, -32768L, 32767L));
-}
 
 soxr_t resampler(void* handle) { return static_cast<soxr_t>(handle); }
 
@@ -72,7 +68,7 @@ void CdAudioStream::appendStereo(const float* stereo, std::int64_t frames)
         m_pendingStart = 0;
     }
     for (std::int64_t i = 0; i < frames * 2; ++i)
-        m_pending.push_back(toInt16(stereo[i]));
+        m_pending.push_back(decoders::toInt16(stereo[i]));
 }
 
 bool CdAudioStream::convertMore()

@@ -1,7 +1,6 @@
 #include "cdwriter/Compilation.h"
 
 #include "cdwriter/CdAudioStream.h"
-#include "cdwriter/Mp3Input.h"
 #include "cdwriter/WriteCodes.h"
 
 #include <QFileInfo>
@@ -22,7 +21,7 @@ bool measureAudioTrack(const QString& path, AudioTrackEntry* entry, QString* err
     entry->path = path;
     entry->fileSize = info.size();
     entry->modified = info.lastModified();
-    entry->format = dynamic_cast<Mp3Input*>(input.get()) ? TrackFormatMp3 : TrackFormatWav;
+    entry->format = input->isMp3() ? TrackFormatMp3 : TrackFormatWav;
     entry->frames = CdAudioStream::convertedFrames(*input);
     entry->inputFrames = input->frames();
     entry->blocks = int((entry->frames + kCdFramesPerBlock - 1) / kCdFramesPerBlock);

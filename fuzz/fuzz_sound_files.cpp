@@ -1,9 +1,9 @@
-// Sound files a user opens in the player: every stream opener of the sound library (WAV and
-// the other PCM files, Ogg Vorbis, MP3, tracker music, WMA) on the same bytes, decoded a while,
-// seeked to the middle and decoded again, as playback would.
+// Sound files a user opens in the player: the stream and music openers of the sound library
+// (WAV and the other PCM files, Ogg Vorbis, MP3, tracker music) on the same bytes, decoded a
+// while, seeked to the middle and decoded again, as playback would. WMA is read by the FFmpeg
+// reader, which fuzz_audio_readers covers.
 
 #include "sound/FileDecoders.h"
-#include "sound/wma/WmaDecoder.h"
 
 #include <unistd.h>
 
@@ -27,6 +27,10 @@ template <class D> void play(D& decoder)
 
 } // namespace
 
+// libvorbisfile 1.3.7 loses a few bytes when an open fails on a broken chain (see
+// fuzz_audio_readers.cpp): the library's leak, not the sound library's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     // The decoders read files by name, as the library does.
@@ -41,7 +45,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         play(*d);
     if (auto m = sound::openMusicDecoder(path, 44100, error))
         play(*m);
-    if (auto w = WmaDecoder::open(path))
-        play(*w);
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "mp3enc/WavToMp3.h"
 
-#include "audiofile/AudioFileReader.h"
+#include "decoders/SndfileReader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,7 +22,7 @@ public:
     {
         if (m_streamOpen)
             beCloseStream(m_stream);
-        m_wav.close();
+        m_wav.reset();
         m_mp3.close();
         // Only a file this encoding created is removed, never a device named as the output.
         if (!m_keepOutput && m_created && QFileInfo(m_mp3.fileName()).isFile())
@@ -38,7 +38,7 @@ private:
     }
 
     QString m_wavPath;
-    audiofile::AudioFileReader m_wav;
+    std::unique_ptr<decoders::SndfileReader> m_wav;
     QFile m_mp3;
     HBE_STREAM m_stream = 0;
     bool m_streamOpen = false;
@@ -67,17 +67,19 @@ EncodeResult Encoding::run(const BE_CONFIG& requested, const EncodeCallbacks& ca
     if (fileSize < shortestWav)
         return failure(EncodeOutcome::Failed, QStringLiteral("Read Error"));
     // Any PCM layout libsndfile reads is taken; the samples reach the encoder as 16-bit.
-    if (!m_wav.open(m_wavPath) || m_wav.bitsPerSample() == 0)
+    std::string why;
+    m_wav = decoders::SndfileReader::open(QFile::encodeName(m_wavPath).toStdString(), why);
+    if (!m_wav || m_wav->storedFormat().bitsPerSample == 0)
         return failure(EncodeOutcome::Failed, QStringLiteral("%1 is not a PCM WAV file.").arg(m_wavPath));
-    if (m_wav.channels() > 2)
+    if (int(m_wav->channels()) > 2)
         return failure(EncodeOutcome::Failed,
                        QStringLiteral("%1 has %2 channels; only mono and stereo can be encoded to MP3.")
                            .arg(m_wavPath)
-                           .arg(m_wav.channels()));
+                           .arg(int(m_wav->channels())));
 
     BE_CONFIG config = requested;
-    config.format.mp3.dwInputSampleRate = DWORD(m_wav.sampleRate());
-    config.format.mp3.byInputChannels = BYTE(m_wav.channels());
+    config.format.mp3.dwInputSampleRate = DWORD(m_wav->sampleRate());
+    config.format.mp3.byInputChannels = BYTE(int(m_wav->channels()));
     DWORD samplesPerChunk = 0;
     DWORD outputSize = 0;
     const BE_ERR opened = beInitStream(&config, &samplesPerChunk, &outputSize, &m_stream);
@@ -86,18 +88,18 @@ EncodeResult Encoding::run(const BE_CONFIG& requested, const EncodeCallbacks& ca
                        QStringLiteral("Error opening encoding stream ") + QString::number(opened));
     m_streamOpen = true;
 
-    const int channels = m_wav.channels();
+    const int channels = int(m_wav->channels());
     const std::int64_t framesPerChunk = samplesPerChunk / DWORD(channels);
-    const std::int64_t total = m_wav.frames();
+    const std::int64_t total = m_wav->lengthFrames();
     std::vector<short> input(samplesPerChunk);
     std::vector<BYTE> output(outputSize);
     // Progress counts bytes of the file, the header included, as a reader of the file would.
-    const qint64 storedFrameBytes = qint64(channels) * ((m_wav.bitsPerSample() + 7) / 8);
+    const qint64 storedFrameBytes = qint64(channels) * ((m_wav->storedFormat().bitsPerSample + 7) / 8);
     std::int64_t position = 0;
     while (position != total && !(callbacks.stopRequested && callbacks.stopRequested())) {
         const std::int64_t wanted = std::min(framesPerChunk, total - position);
         // A file that ends before its header says (cut while it was read) is a read error too.
-        if (m_wav.readInt16(input.data(), wanted) != wanted)
+        if (m_wav->read(input.data(), wanted) != wanted)
             return failure(EncodeOutcome::Failed, QStringLiteral("Read Error"));
         DWORD produced = 0;
         const BE_ERR encoded =

@@ -1,7 +1,7 @@
 #pragma once
 
 // TWaveIn: the PCM of an audio file for the Ogg Vorbis writer. Open() reads the file's format
-// through audiofile::AudioFileReader, so any PCM WAV (any sample size, float, extensible,
+// through decoders::SndfileReader, so any PCM WAV (any sample size, float, extensible,
 // extra chunks) and the other layouts libsndfile knows are taken; Read() then delivers the
 // sound once, from start to end, as interleaved 16-bit little-endian samples in whole frames.
 //
@@ -16,10 +16,11 @@
 //   while ((n = in.Read(buffer, sizeof buffer)) > 0) ...   // 0 at the end, -1 on a read error
 //   in.Close();
 
-#include "audiofile/AudioFileReader.h"
+#include "decoders/SndfileReader.h"
 
 #include <QString>
 
+#include <memory>
 #include <mutex>
 
 class TWaveIn {
@@ -34,10 +35,10 @@ public:
     // False with a message for the user when the file cannot be read or holds no PCM sound.
     bool Open(QString* error);
     void Close();
-    bool isOpen() const { return m_reader.isOpen(); }
+    bool isOpen() const { return m_reader != nullptr; }
 
-    int channels() const { return m_reader.channels(); }
-    int sampleRate() const { return m_reader.sampleRate(); }
+    int channels() const { return m_reader ? int(m_reader->channels()) : 0; }
+    int sampleRate() const { return m_reader ? int(m_reader->sampleRate()) : 0; }
     // Of the samples Read() delivers: always 16.
     int bitsPerSample() const { return 16; }
     int frameBytes() const { return channels() * 2; }
@@ -49,7 +50,7 @@ public:
 
 private:
     QString m_fileName;
-    audiofile::AudioFileReader m_reader;
+    std::unique_ptr<decoders::SndfileReader> m_reader;
     qint64 m_size = 0;
     qint64 m_position = 0;
     std::mutex m_reading;

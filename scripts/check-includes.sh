@@ -2,7 +2,8 @@
 # Checks the include arrows of shared/DESIGN.md on every source folder: an #include never runs
 # upward (a layer includes no program, common/ includes no layer) nor across programs.
 #   base:            common/ (includes only itself), desktop/ (may include common/)
-#   shared blocks:   audiofile/ playlists/
+#   shared blocks:   audiofile/ playlists/ decoders/ (decoders/ includes only itself: it is
+#                    Qt-free and goes inside libbass.so)
 #   layers:          cdaudio/ mp3enc/ oggenc/ cdwriter/ sound/ media/ audioeditor/ winamp/
 #                    (may use one another, as media/ uses sound/ and cdaudio/)
 #   tags/            above the layers
@@ -15,7 +16,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 rank() {
     case $1 in
     common | desktop) echo 0 ;;
-    audiofile | playlists) echo 1 ;;
+    audiofile | playlists | decoders) echo 1 ;;
     cdaudio | mp3enc | oggenc | cdwriter | sound | media | audioeditor | winamp) echo 2 ;;
     tags) echo 3 ;;
     ripper | burner | player | editor | tools | plugins) echo 4 ;;
@@ -31,13 +32,14 @@ allowed() {
     rt=$(rank "$to")
     [ -z "$rt" ] && return 0 # not one of the suite's folders (a system or library header)
     [ "$from" = common ] && return 1
+    [ "$from" = decoders ] && return 1
     [ "$from" = desktop ] && { [ "$to" = common ]; return; }
     [ "$rf" = 2 ] && [ "$rt" = 2 ] && return 0
     [ "$rt" -lt "$rf" ]
 }
 
 bad=0
-for folder in common desktop audiofile playlists cdaudio mp3enc oggenc cdwriter sound media audioeditor winamp \
+for folder in common desktop audiofile playlists decoders cdaudio mp3enc oggenc cdwriter sound media audioeditor winamp \
     tags ripper burner player editor tools plugins; do
     [ -d "$root/$folder" ] || continue
     while IFS= read -r hit; do

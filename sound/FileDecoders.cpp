@@ -1,10 +1,9 @@
 #include "sound/FileDecoders.h"
 
+#include "decoders/OpenAudioReader.h"
 #include "sound/Bass.h"
 #include "sound/MusicDecoder.h"
-#include "sound/Mpg123Decoder.h"
-#include "sound/SndfileDecoder.h"
-#include "sound/VorbisDecoder.h"
+#include "sound/ReaderDecoder.h"
 
 #include <cstdio>
 
@@ -29,15 +28,17 @@ std::unique_ptr<Decoder> openStreamDecoder(const std::string& path, int& error)
         error = BASS_ERROR_FILEOPEN;
         return nullptr;
     }
-    // Containers with a clear signature first; MPEG audio has none and goes last.
-    if (auto d = SndfileDecoder::open(path))
-        return d;
-    if (auto d = VorbisDecoder::open(path))
-        return d;
-    if (auto d = Mpg123Decoder::open(path))
-        return d;
-    error = BASS_ERROR_FILEFORM;
-    return nullptr;
+    // WMA has a library of its own (libbasswma.so); FFmpeg is not asked here.
+    std::string why;
+    auto reader = decoders::openAudioReader(
+        path, why, decoders::kPcmReader | decoders::kVorbisReader | decoders::kMpegReader);
+    // Formats the mixer can take: up to 8 channels at a rate it resamples from.
+    if (!reader || reader->channels() < 1 || reader->channels() > 8 || reader->sampleRate() < 1000
+        || reader->sampleRate() > 384000) {
+        error = BASS_ERROR_FILEFORM;
+        return nullptr;
+    }
+    return std::make_unique<ReaderDecoder>(std::move(reader));
 }
 
 std::unique_ptr<Decoder> openMusicDecoder(const std::string& path, unsigned outputRate, int& error)

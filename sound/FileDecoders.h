@@ -1,8 +1,8 @@
 #pragma once
 
-// Opens a sound file with the decoder that reads it: libsndfile for WAV and the other PCM
-// formats it knows, libvorbisfile for Ogg Vorbis, libmpg123 for MPEG audio (gapless, exact
-// length, seeking by sample), and libopenmpt for tracker music.
+// Opens a sound file with the decoder that reads it: a reader of decoders/ for WAV and the other
+// PCM formats, Ogg Vorbis and MPEG audio (see decoders/OpenAudioReader.h), and libopenmpt for
+// tracker music.
 //
 //   int error = 0;
 //   auto stream = sound::openStreamDecoder("/music/a.mp3", error);  // WAV, Ogg, MP3

@@ -1,5 +1,7 @@
 #include "plugins/in_flac/FlacDecoder.h"
 
+#include "decoders/SampleConversion.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -141,8 +143,12 @@ FLAC__StreamDecoderWriteStatus FlacDecoder::onWrite(const FLAC__StreamDecoder*, 
     if (channels != decoder->m_sourceChannels || bits == 0 || bits > 32)
         return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
     const unsigned blocksize = frame->header.blocksize;
+    // Wider samples are rounded to 16 bits by the suite's one conversion (exact for 24 bits);
+    // narrower ones are scaled up. The mix below works on the unrounded level.
+    const auto level = [bits](FLAC__int32 sample) { return std::ldexp(double(sample), 16 - int(bits)); };
     const auto to16 = [bits](FLAC__int32 sample) {
-        return bits >= 16 ? sample >> (bits - 16) : sample * (1 << (16 - bits));
+        return bits > 16 ? decoders::toInt16(std::ldexp(float(sample), 1 - int(bits)))
+                         : std::int16_t(sample * (1 << (16 - bits)));
     };
     // A seek delivers the frame that holds the target from the target on, so this block may
     // be appended to what the seek already left.
@@ -160,7 +166,7 @@ FLAC__StreamDecoderWriteStatus FlacDecoder::onWrite(const FLAC__StreamDecoder*, 
     for (unsigned i = 0; i < blocksize; ++i) {
         double left = 0, right = 0;
         for (unsigned c = 0; c < channels; ++c) {
-            const double sample = to16(buffer[c][i]);
+            const double sample = level(buffer[c][i]);
             left += sample * mix.left[c];
             right += sample * mix.right[c];
         }

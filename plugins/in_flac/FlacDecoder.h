@@ -1,7 +1,7 @@
 #pragma once
 
-// FlacDecoder: a FLAC file decoded by libFLAC to 16-bit PCM (wider samples lose their low
-// bits, narrower ones are scaled up), mono or stereo; files of three to eight channels are
+// FlacDecoder: a FLAC file decoded by libFLAC to 16-bit PCM (wider samples are rounded,
+// narrower ones are scaled up), mono or stereo; files of three to eight channels are
 // mixed down to stereo. The title comes from its Vorbis comments. One thread at a time.
 
 #include "plugins/shared/PluginDecoder.h"

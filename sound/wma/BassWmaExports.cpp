@@ -1,8 +1,10 @@
-// libbasswma.so: WMA streams decoded here and played by libbass.so's mixer.
+// libbasswma.so: WMA streams decoded here (FFmpeg, through decoders/) and played by libbass.so's
+// mixer.
 
+#include "decoders/FfmpegReader.h"
 #include "sound/BassWma.h"
 #include "sound/DecoderBridge.h"
-#include "sound/wma/WmaDecoder.h"
+#include "sound/ReaderDecoder.h"
 
 #include <map>
 #include <mutex>
@@ -46,12 +48,25 @@ bool known(HSTREAM handle)
 
 size_t readFrames(void* context, int16_t* out, size_t frames)
 {
-    return static_cast<WmaDecoder*>(context)->read(out, frames);
+    return static_cast<sound::ReaderDecoder*>(context)->read(out, frames);
 }
 
-int seekFrame(void* context, int64_t frame) { return static_cast<WmaDecoder*>(context)->seek(frame) ? 1 : 0; }
+int seekFrame(void* context, int64_t frame) { return static_cast<sound::ReaderDecoder*>(context)->seek(frame) ? 1 : 0; }
 
-void closeDecoder(void* context) { delete static_cast<WmaDecoder*>(context); }
+void closeDecoder(void* context) { delete static_cast<sound::ReaderDecoder*>(context); }
+
+// "name=value" texts of the file's tags, each ended by a NUL, the list by another NUL.
+std::string tagList(const decoders::AudioReader& reader)
+{
+    std::string list;
+    for (const auto& [name, value] : reader.tags()) {
+        list += name;
+        list += '=';
+        list += value;
+        list += '\0';
+    }
+    return list;
+}
 
 } // namespace
 
@@ -64,10 +79,13 @@ BASSWMAAPI HSTREAM BASS_WMA_StreamCreateFile(BASSBOOL mem, void* file, uint32_t 
         return fail<HSTREAM>(BASS_ERROR_NOTAVAIL, 0);
     if (!file)
         return fail<HSTREAM>(BASS_ERROR_FILEOPEN, 0);
-    auto decoder = WmaDecoder::open(static_cast<const char*>(file));
-    if (!decoder)
+    // Only the ASF container is probed: other formats belong to other decoders.
+    std::string why;
+    auto reader = decoders::FfmpegReader::open(static_cast<const char*>(file), why, {"asf", true});
+    if (!reader)
         return fail<HSTREAM>(BASS_ERROR_FILEFORM, 0);
-    const std::string tags = decoder->tags();
+    const std::string tags = tagList(*reader);
+    auto decoder = std::make_unique<sound::ReaderDecoder>(std::move(reader));
     OrvaneSoundDecoder bridge{decoder.get(), decoder->sampleRate(), decoder->channels(), decoder->lengthFrames(),
                               &readFrames, &seekFrame, &closeDecoder};
     decoder.release(); // libbass owns it now, on success and failure alike

@@ -1,6 +1,6 @@
 // The canonical WAV header: its bytes for CD audio, and other layouts read back by libsndfile.
 #include "audiofile/WavHeader.h"
-#include "audiofile/AudioFileReader.h"
+#include "decoders/SndfileReader.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -65,11 +65,12 @@ TEST(WavHeader, OtherLayoutsReadBackWithTheirFormat)
         file.write(QByteArray(qsizetype(bytes), '\0'));
         file.close();
 
-        audiofile::AudioFileReader in;
-        ASSERT_TRUE(in.open(path)) << in.errorString().toStdString();
-        EXPECT_EQ(in.channels(), c.layout.channels);
-        EXPECT_EQ(in.sampleRate(), int(c.layout.sampleRate));
-        EXPECT_EQ(in.bitsPerSample(), c.layout.bitsPerSample);
-        EXPECT_EQ(in.frames(), c.frames);
+        std::string why;
+        auto in = decoders::SndfileReader::open(QFile::encodeName(path).toStdString(), why);
+        ASSERT_TRUE(in) << why;
+        EXPECT_EQ(int(in->channels()), c.layout.channels);
+        EXPECT_EQ(in->sampleRate(), c.layout.sampleRate);
+        EXPECT_EQ(in->storedFormat().bitsPerSample, c.layout.bitsPerSample);
+        EXPECT_EQ(in->lengthFrames(), c.frames);
     }
 }

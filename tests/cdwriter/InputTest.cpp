@@ -4,6 +4,7 @@
 
 #include "cdwriter/CdAudioStream.h"
 #include "cdwriter/Compilation.h"
+#include "decoders/SndfileReader.h"
 #include "support/TempSettings.h"
 
 #include <QFile>
@@ -186,4 +187,28 @@ TEST(Input, LengthsAtOtherRatesAndOfMp3FilesAreExact)
     const std::vector<std::int16_t> reference = mpg123Decode(mp3);
     ASSERT_EQ(reference.size(), 12345u * 2);
     EXPECT_TRUE(std::equal(reference.begin(), reference.end(), got.begin()));
+}
+
+// The recorder rounds wide samples exactly as the player does: both read them through the same
+// reader and its one conversion.
+TEST(Input, WideSamplesAreRoundedAsThePlayerRoundsThem)
+{
+    QTemporaryDir dir;
+    std::vector<std::int32_t> samples;
+    for (std::int32_t i = 0; i < 2 * 5000; ++i)
+        samples.push_back((i * 7919 % 0xffffff - 0x800000) * 256);
+    const QString path = dir.filePath(QStringLiteral("wide.wav"));
+    writeWav(path, 44100, 2, SF_FORMAT_PCM_24, samples);
+    const std::vector<std::int16_t> burned = convert(path);
+    std::string why;
+    auto played = decoders::SndfileReader::open(QFile::encodeName(path).toStdString(), why);
+    ASSERT_TRUE(played) << why;
+    std::vector<std::int16_t> heard(samples.size());
+    ASSERT_EQ(played->read(heard.data(), 5000), 5000);
+    ASSERT_GE(burned.size(), heard.size());
+    EXPECT_TRUE(std::equal(heard.begin(), heard.end(), burned.begin()));
+    std::int64_t roundedUp = 0;
+    for (std::size_t i = 0; i < heard.size(); ++i)
+        roundedUp += heard[i] != std::int16_t(samples[i] >> 16);
+    EXPECT_GT(roundedUp, 1000) << "truncation would give the same samples";
 }
