@@ -4,12 +4,14 @@ namespace tags::id3v2 {
 
 namespace {
 
-constexpr qint64 kReadAhead = 64 * 1024;
+// Small enough that the usual tag of a few hundred bytes costs one short read, large enough
+// that a tag of many frames is not read in crumbs; large bodies are skipped by seeking.
+constexpr qint64 kReadAhead = 8 * 1024;
 
 } // namespace
 
-ID3v2Body::ID3v2Body(QFile& file, qint64 start, qint64 end, bool unsynchronised)
-    : m_file(file), m_position(start), m_end(end), m_unsynchronised(unsynchronised)
+ID3v2Body::ID3v2Body(QIODevice& device, qint64 start, qint64 end, bool unsynchronised)
+    : m_device(device), m_position(start), m_end(end), m_unsynchronised(unsynchronised)
 {
 }
 
@@ -17,9 +19,9 @@ bool ID3v2Body::fill()
 {
     if (m_next < m_buffer.size())
         return true;
-    if (m_position >= m_end || !m_file.seek(m_position))
+    if (m_position >= m_end || !m_device.seek(m_position))
         return false;
-    m_buffer = m_file.read(qMin(kReadAhead, m_end - m_position));
+    m_buffer = m_device.read(qMin(kReadAhead, m_end - m_position));
     m_next = 0;
     if (m_buffer.isEmpty())
         return false;
