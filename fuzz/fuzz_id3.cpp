@@ -44,14 +44,15 @@ qint64 audioStart(const QByteArray& file)
     return size > file.size() ? 0 : size;
 }
 
-// The walk and the layout on the bytes themselves, without a file.
-void walkBytes(const QByteArray& input)
+// The walk and the layout on the bytes themselves, without a file. True when the frames of the
+// tag can be reached (its extended header fits the tag).
+bool walkBytes(const QByteArray& input)
 {
     using namespace tags::id3v2;
     QByteArray bytes = input;
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly))
-        return;
+        abort();
     const Header header = parseHeader(bytes.left(HeaderSize), bytes.size());
     const FrameWalk whole = walkFrames(buffer, header, {}, WholeBodies);
     for (const StoredFrame& frame : whole.frames) {
@@ -69,6 +70,7 @@ void walkBytes(const QByteArray& input)
     for (size_t i = 0; i < limited.frames.size(); ++i)
         if (limited.frames[i].id != whole.frames[i].id || limited.frames[i].body.size() > 16)
             abort();
+    return whole.stop != FrameWalk::Stop::ExtendedHeader;
 }
 
 } // namespace
@@ -95,11 +97,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (readAll(path) != input)
         abort();
 
-    walkBytes(input);
+    const bool framesReachable = walkBytes(input);
 
     // Saving the loaded tag back replaces only the old tag, and saving what that gives again
     // changes nothing: every frame is kept, byte for byte once it is in the version 2.3 layout.
+    // A tag whose frames cannot be reached is not saved over at all.
     if (size >= 10) {
+        if (!framesReachable) {
+            if (v2.SaveToFile(path) || readAll(path) != input)
+                abort();
+            return 0;
+        }
         if (!v2.SaveToFile(path))
             abort();
         const QByteArray saved = readAll(path);

@@ -153,6 +153,9 @@ bool TID3v2::SaveToFile(const QString& path) const
     FrameWalk existing;
     if (!tags::clearReadOnly(path) || !readTag(path, header, existing))
         return false;
+    // A tag whose frames cannot be reached would lose all of them: it is left as it is.
+    if (existing.stop == FrameWalk::Stop::ExtendedHeader)
+        return false;
     const QByteArray tag = tagBytesOver(existing, header);
     return !tag.isEmpty() && tags::replaceFileHead(path, header.present ? header.tagSize : 0, tag);
 }

@@ -42,7 +42,8 @@ FrameWalk walkFrames(QIODevice& device, const Header& header, const WantedBody& 
     // stored bytes; before, the whole frame area is stored unsynchronised.
     const bool streamUnsynchronised = version < 4 && (header.flags & FlagUnsynchronised);
     ID3v2Body body(device, HeaderSize, end, streamUnsynchronised);
-    const auto stop = [&](const char* reason) {
+    const auto stop = [&](FrameWalk::Stop why, const char* reason) {
+        walk.stop = why;
         walk.stoppedAt = body.storedOffset();
         walk.stopReason = QString::fromLatin1(reason);
     };
@@ -51,14 +52,14 @@ FrameWalk walkFrames(QIODevice& device, const Header& header, const WantedBody& 
     if (version >= 3 && (header.flags & FlagExtendedHeader)) {
         const QByteArray sizeBytes = body.read(4);
         if (sizeBytes.size() != 4) {
-            stop("the extended header is cut short");
+            stop(FrameWalk::Stop::ExtendedHeader, "the extended header is cut short");
             return walk;
         }
         // Version 2.3 counts the bytes after the size, 2.4 the whole extended header.
         const qint64 rest = version == 3 ? qint64(qFromBigEndian<quint32>(sizeBytes.constData()))
                                          : qint64(synchsafe(sizeBytes.constData())) - 4;
         if (rest < 0 || !body.skip(rest)) {
-            stop("the extended header runs past the tag");
+            stop(FrameWalk::Stop::ExtendedHeader, "the extended header runs past the tag");
             return walk;
         }
     }
@@ -70,7 +71,7 @@ FrameWalk walkFrames(QIODevice& device, const Header& header, const WantedBody& 
         if (frameHeader.isEmpty() || !isFrameIdStart(frameHeader.at(0)))
             break;  // padding
         if (frameHeader.size() != headerSize) {
-            stop("a frame header is cut short by the end of the tag");
+            stop(FrameWalk::Stop::FrameHeaderCut, "a frame header is cut short by the end of the tag");
             break;
         }
         StoredFrame frame;
@@ -103,7 +104,7 @@ FrameWalk walkFrames(QIODevice& device, const Header& header, const WantedBody& 
         const bool cut = frame.cut;
         walk.frames.push_back(std::move(frame));
         if (cut) {
-            stop("a frame runs past the end of the tag");
+            stop(FrameWalk::Stop::FrameRunsPastTag, "a frame runs past the end of the tag");
             break;
         }
     }

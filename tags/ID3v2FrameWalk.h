@@ -46,9 +46,16 @@ struct StoredFrame {
 };
 
 struct FrameWalk {
+    // Why the walk ended before the end of the frame area.
+    enum class Stop {
+        None,                // it used up the frame area or reached padding
+        ExtendedHeader,      // the extended header runs past the tag: no frame could be read
+        FrameHeaderCut,      // a few bytes at the end of the tag are too short for a frame header
+        FrameRunsPastTag,    // the last frame's size runs past the tag (that frame is `cut`)
+    };
     std::vector<StoredFrame> frames;
-    // Where the walk stopped before the end of the frame area, as an offset from the start of
-    // the tag, and why; -1 and empty when it used up the frame area or reached padding.
+    Stop stop = Stop::None;
+    // Where it stopped, as an offset from the start of the tag (-1 with Stop::None), and why in words.
     qint64 stoppedAt = -1;
     QString stopReason;
 };
