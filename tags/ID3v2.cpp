@@ -115,7 +115,7 @@ QByteArray TID3v2::tagBytesOver(const FrameWalk& existing, const Header& header)
         switch (field) {
         case FieldTrack:
             return parseTrackPart(shown.values[field], 0) == m_track
-                && parseTrackPart(shown.values[field], 1) == (m_track != 0 ? m_trackTotal : 0);
+                && parseTrackPart(shown.values[field], 1) == m_trackTotal;
         case FieldGenre:
             return parseGenre(shown.values[field]) == m_genre;
         default:

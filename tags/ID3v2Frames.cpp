@@ -160,7 +160,9 @@ QString readTextValue(const QByteArray& data, quint8 version)
     if (data.isEmpty())
         return {};
     const int encoding = quint8(data.at(0));
-    if (version >= 4 && encoding <= kUtf8) {
+    // Version 2.4 separates several values by terminators; its own encodings (UTF-16BE, UTF-8)
+    // read the same way in an older tag, where a saved version 2.4 frame keeps them.
+    if ((version >= 4 && encoding <= kUtf8) || encoding == kUtf16BigEndian || encoding == kUtf8) {
         QStringList values;
         for (qsizetype at = 1; at < data.size();) {
             const QString value = trimmedBoth(decodeString(data, encoding, at, &at));

@@ -14,7 +14,7 @@ namespace tags::id3v2 {
 
 constexpr int HeaderSize = 10;
 constexpr int FrameHeaderSize = 10;
-constexpr int FrameValueLimit = 250;       // bytes of a frame body that are read
+constexpr int FrameValueLimit = 250;       // bytes of a frame's data the fields are read from
 constexpr quint32 MaxTagBodySize = 0x0FFFFFFF;  // largest size four synchsafe bytes hold
 
 // The header bytes as read from the file.
@@ -54,7 +54,8 @@ QString decodeString(const QByteArray& bytes, int encoding, qsizetype from, qsiz
 // The value of a text frame from the first bytes of its data (encoding byte included), with
 // blanks and control characters removed at both ends. A version 2.3 (or 2.2) ISO-8859-1 value
 // is the whole data, zeros included; a version 2.4 frame holding several values (separated by
-// terminators) reads as the values joined by "/", the separator of the earlier versions.
+// terminators) reads as the values joined by "/", the separator of the earlier versions, and so
+// does a UTF-16BE or UTF-8 value (the version 2.4 encodings) in any version.
 QString readTextValue(const QByteArray& data, quint8 version = 3);
 
 // A COMM frame taken apart: encoding, three-letter language, description and the text.

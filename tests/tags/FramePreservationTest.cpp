@@ -186,7 +186,7 @@ std::vector<Case> cases()
     }
     {
         const QByteArray extended = synchsafe(6) + QByteArray("\x01\x00", 2);
-        const QByteArray frames = frame24("TIT2", utf8(u"夜明けの歌"_qs)) + frame24("TPE1", utf8(u"Künstler"_qs))
+        const QByteArray frames = frame24("TIT2", utf8(u"夜明けの歌"_qs)) + frame24("TPE1", utf8(u"Künstler"_qs) + '\0' + u"Zweite"_qs.toUtf8())
             + frame24("TALB", '\2' + utf16be(u"Альбом"_qs)) + frame24("TRCK", latin1("4"))
             + frame24("TDRC", latin1("2004-05-06")) + frame24("TCON", latin1("Pop"))
             + frame24("COMM", QByteArray("\3eng\0", 5) + u"Kommentar ✓"_qs.toUtf8())
@@ -194,7 +194,7 @@ std::vector<Case> cases()
             + frame24("APIC", QByteArray("\0image/png\0\x03\0", 13) + kPicture, 0x03)
             + frame24("TSOP", utf8(u"Kuenstler"_qs));
         all.push_back({"version 2.4 in UTF-8 with extended header, footer, frame-level unsynchronisation",
-                       tag(4, 0x40, extended + frames, true), u"夜明けの歌"_qs, u"Künstler"_qs, u"Альбом"_qs,
+                       tag(4, 0x40, extended + frames, true), u"夜明けの歌"_qs, u"Künstler/Zweite"_qs, u"Альбом"_qs,
                        u"2004"_qs, u"Pop"_qs, u"Kommentar ✓"_qs, 4, {}});
     }
     {
