@@ -16,10 +16,11 @@
 // each as ID3v2FrameLayout.h's frameAsVersion23() says: a version 2.3 frame byte for byte,
 // version 2.2 and 2.4 frames converted to the 2.3 frame layout with the bytes of their fields
 // kept. Only the frames of a field whose value changed (or was cleared) are replaced, by the
-// new value's frame written as version 2.3 text. A tag whose extended header runs past the tag
-// (so none of its frames can be read) is not saved over: false, the file as it was. The size of
-// a version 4 tag counts its footer,
-// so saving over such a tag leaves none of it in front of the audio.
+// new value's frame written as version 2.3 text. What is not a frame goes: padding, the
+// extended header, a footer, and stray bytes after the last frame too few for a frame header.
+// A tag whose extended header runs past the tag (so none of its frames can be read) is not
+// saved over: false, the file as it was. The size of a version 4 tag counts its footer, so
+// saving over such a tag leaves none of it in front of the audio.
 //
 //   TID3v2 tag;
 //   tag.setTitle(u"Track-01"_s);            // trims trailing blanks and control characters
