@@ -5,6 +5,8 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace tags::id3v2 {
 
 namespace {
@@ -20,12 +22,39 @@ quint32 synchsafe(const char* four)
     return b(0) << 21 | b(1) << 14 | b(2) << 7 | b(3);
 }
 
-// Version 2.4 frame sizes are synchsafe like the tag's own; some writers put plain sizes there,
-// which can be told apart only when a byte has its top bit set.
-qint64 version24FrameSize(const char* four)
+bool isFrameIdChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// True when a frame that ends at `offset` is followed by what can follow a frame: the end of the
+// frame area, padding, or another frame's id.
+bool frameCanEndAt(QIODevice& device, qint64 offset, qint64 end)
+{
+    if (offset == end)
+        return true;
+    if (offset > end || !device.seek(offset))
+        return false;
+    const QByteArray next = device.read(qMin<qint64>(4, end - offset));
+    if (next.isEmpty())
+        return false;
+    if (next.at(0) == '\0')
+        return true;
+    return next.size() == 4 && std::all_of(next.begin(), next.end(), isFrameIdChar);
+}
+
+// Version 2.4 frame sizes are synchsafe like the tag's own; some writers put plain sizes there.
+// A byte with its top bit set tells them apart at once; otherwise the size after which the next
+// frame (or padding, or the end) follows is the right one, the synchsafe one when both fit.
+qint64 version24FrameSize(const char* four, QIODevice& device, qint64 bodyStart, qint64 end)
 {
     const quint32 plain = qFromBigEndian<quint32>(four);
-    return (plain & 0x80808080u) == 0 ? synchsafe(four) : plain;
+    if (plain & 0x80808080u)
+        return plain;
+    const qint64 safe = synchsafe(four);
+    if (safe == plain || frameCanEndAt(device, bodyStart + safe, end) || !frameCanEndAt(device, bodyStart + plain, end))
+        return safe;
+    return plain;
 }
 
 } // namespace
@@ -82,7 +111,8 @@ FrameWalk walkFrames(QIODevice& device, const Header& header, const WantedBody& 
             const auto b = [&](int i) { return qint64(quint8(frameHeader.at(i))); };
             stated = b(3) << 16 | b(4) << 8 | b(5);
         } else {
-            stated = version == 4 ? version24FrameSize(frameHeader.constData() + 4)
+            // Version 2.4 has no tag-level unsynchronisation, so stored offsets are the device's.
+            stated = version == 4 ? version24FrameSize(frameHeader.constData() + 4, device, body.storedOffset(), end)
                                   : qint64(qFromBigEndian<quint32>(frameHeader.constData() + 4));
             frame.statusFlags = quint8(frameHeader.at(8));
             frame.formatFlags = quint8(frameHeader.at(9));

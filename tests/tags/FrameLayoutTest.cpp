@@ -138,3 +138,21 @@ TEST(FrameLayout, SizesThatRunPastTheTag)
     EXPECT_FALSE(id3.SaveToFile(path));
     EXPECT_EQ(testsupport::readFile(path), whole);
 }
+
+// Some writers put plain sizes in version 2.4 frame headers: the size after which the next frame
+// follows is taken.
+TEST(FrameLayout, PlainVersion24FrameSizesAreRecognised)
+{
+    const QByteArray text = '\0' + QByteArray(299, 'x');  // 300: plain 00 00 01 2C, synchsafe 172
+    const QByteArray frames = QByteArray("TXXX") + be32(300) + QByteArray(2, '\0') + text + QByteArray("TPE1")
+        + synchsafe(5) + QByteArray(2, '\0') + QByteArray("\0Band", 5);
+    Header header;
+    const FrameWalk plain = walk(tagOf(4, 0, frames + QByteArray(20, '\0')), header);
+    ASSERT_EQ(plain.frames.size(), 2u);
+    EXPECT_EQ(plain.frames[0].bodySize, 300);
+    EXPECT_EQ(plain.frames[1].id, "TPE1");
+
+    const QByteArray safe = QByteArray("TXXX") + synchsafe(300) + QByteArray(2, '\0') + text + QByteArray("TPE1")
+        + synchsafe(5) + QByteArray(2, '\0') + QByteArray("\0Band", 5);
+    EXPECT_EQ(walk(tagOf(4, 0, safe), header).frames.size(), 2u);
+}
