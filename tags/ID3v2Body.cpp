@@ -19,14 +19,43 @@ bool ID3v2Body::fill()
 {
     if (m_next < m_buffer.size())
         return true;
-    if (m_position >= m_end || !m_device.seek(m_position))
+    if (m_position >= m_end)
         return false;
-    m_buffer = m_device.read(qMin(kReadAhead, m_end - m_position));
+    if (m_peekedAt == m_position && !m_peeked.isEmpty()) {
+        m_buffer = std::move(m_peeked);
+    } else {
+        if (!m_device.seek(m_position))
+            return false;
+        m_buffer = m_device.read(qMin(kReadAhead, m_end - m_position));
+    }
+    m_peeked.clear();
+    m_peekedAt = -1;
     m_next = 0;
     if (m_buffer.isEmpty())
         return false;
     m_position += m_buffer.size();
     return true;
+}
+
+QByteArray ID3v2Body::peek(qint64 ahead, qint64 count)
+{
+    const qint64 at = storedOffset() + ahead;
+    if (ahead < 0 || count <= 0 || at >= m_end)
+        return {};
+    const qint64 bufferStart = m_position - m_buffer.size();
+    if (at + count <= m_position)
+        return m_buffer.mid(qsizetype(at - bufferStart), qsizetype(count));
+    if (m_peekedAt != at || m_peeked.size() < qMin(count, m_end - at)) {
+        m_peeked.clear();
+        m_peekedAt = -1;
+        if (!m_device.seek(at))
+            return {};
+        // Only what was asked for: the reads that follow then go on in order from there, which
+        // a buffered file serves from what it has read already.
+        m_peeked = m_device.read(qMin(count, m_end - at));
+        m_peekedAt = at;
+    }
+    return m_peeked.left(qsizetype(count));
 }
 
 bool ID3v2Body::atEnd() const

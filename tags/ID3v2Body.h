@@ -30,6 +30,10 @@ public:
     bool atEnd() const;
     // The offset of the next stored byte, counted from the start of the device.
     qint64 storedOffset() const { return m_position - (m_buffer.size() - m_next); }
+    // Up to `count` stored bytes that start `ahead` bytes past the next one, without moving;
+    // fewer at the end of the tag. For a frame area stored as it is (not unsynchronised). What
+    // is read there is kept for the read that most likely follows (after a skip to it).
+    QByteArray peek(qint64 ahead, qint64 count);
 
 private:
     bool fill();
@@ -41,6 +45,8 @@ private:
     bool m_afterFF = false;
     QByteArray m_buffer;  // stored bytes read ahead
     qsizetype m_next = 0;
+    QByteArray m_peeked;  // stored bytes from m_peekedAt on, read by peek()
+    qint64 m_peekedAt = -1;
 };
 
 } // namespace tags::id3v2

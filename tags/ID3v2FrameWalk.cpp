@@ -27,15 +27,17 @@ bool isFrameIdChar(char c)
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// True when a frame that ends at `offset` is followed by what can follow a frame: the end of the
-// frame area, padding, or another frame's id.
-bool frameCanEndAt(QIODevice& device, qint64 offset, qint64 end)
+// True when a frame whose body (starting at the body's next byte) is `size` bytes long is
+// followed by what can follow a frame: the end of the frame area, padding, or another frame's id.
+bool frameCanEnd(ID3v2Body& body, qint64 size, qint64 end)
 {
-    if (offset == end)
+    const qint64 at = body.storedOffset() + size;
+    if (at == end)
         return true;
-    if (offset > end || !device.seek(offset))
+    if (at > end)
         return false;
-    const QByteArray next = device.read(qMin<qint64>(4, end - offset));
+    // A whole frame header: the walk reads it next when this size is the right one.
+    const QByteArray next = body.peek(size, FrameHeaderSize).left(4);
     if (next.isEmpty())
         return false;
     if (next.at(0) == '\0')
@@ -46,13 +48,13 @@ bool frameCanEndAt(QIODevice& device, qint64 offset, qint64 end)
 // Version 2.4 frame sizes are synchsafe like the tag's own; some writers put plain sizes there.
 // A byte with its top bit set tells them apart at once; otherwise the size after which the next
 // frame (or padding, or the end) follows is the right one, the synchsafe one when both fit.
-qint64 version24FrameSize(const char* four, QIODevice& device, qint64 bodyStart, qint64 end)
+qint64 version24FrameSize(const char* four, ID3v2Body& body, qint64 end)
 {
     const quint32 plain = qFromBigEndian<quint32>(four);
     if (plain & 0x80808080u)
         return plain;
     const qint64 safe = synchsafe(four);
-    if (safe == plain || frameCanEndAt(device, bodyStart + safe, end) || !frameCanEndAt(device, bodyStart + plain, end))
+    if (safe == plain || frameCanEnd(body, safe, end) || !frameCanEnd(body, plain, end))
         return safe;
     return plain;
 }
@@ -111,8 +113,7 @@ FrameWalk walkFrames(QIODevice& device, const Header& header, const WantedBody& 
             const auto b = [&](int i) { return qint64(quint8(frameHeader.at(i))); };
             stated = b(3) << 16 | b(4) << 8 | b(5);
         } else {
-            // Version 2.4 has no tag-level unsynchronisation, so stored offsets are the device's.
-            stated = version == 4 ? version24FrameSize(frameHeader.constData() + 4, device, body.storedOffset(), end)
+            stated = version == 4 ? version24FrameSize(frameHeader.constData() + 4, body, end)
                                   : qint64(qFromBigEndian<quint32>(frameHeader.constData() + 4));
             frame.statusFlags = quint8(frameHeader.at(8));
             frame.formatFlags = quint8(frameHeader.at(9));
