@@ -30,6 +30,9 @@ public:
     QByteArray readAt(qint64 offset, qint64 count);
     // How many bytes of the last readAt() came from the file (the rest of it is 0).
     qint64 bytesRead() const { return m_bytesRead; }
+    // The open file itself, for a reader that walks it in order (the ID3v2 frame walk); it seeks
+    // before every read, and so does readAt().
+    QIODevice& device() { return m_file; }
 
 private:
     QFile m_file;

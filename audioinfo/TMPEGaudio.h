@@ -20,7 +20,7 @@
 // read starts from a clean object, and nothing a file says makes it read outside the bytes it
 // read. One object per thread.
 
-#include "audioinfo/ID3v2Walk.h"
+#include "audioinfo/ID3v2Info.h"
 #include "audioinfo/MpegFrame.h"
 #include "tags/ID3v1.h"
 

@@ -1,7 +1,7 @@
 #include "audioinfo/TOggVorbis.h"
 
 #include "audioinfo/ByteFields.h"
-#include "audioinfo/ID3v2Walk.h"
+#include "audioinfo/ID3v2Info.h"
 #include "audioinfo/ReadOnlyFile.h"
 #include "audioinfo/TagTexts.h"
 

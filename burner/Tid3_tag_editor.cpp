@@ -3,7 +3,7 @@
 #include "burner/THelpWindow.h"
 #include "burner/Tmain.h"
 #include "desktop/DesktopServices.h"
-#include "tags/Id3TagForm.h"
+#include "tagform/Id3TagForm.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

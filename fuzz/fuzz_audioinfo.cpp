@@ -1,7 +1,7 @@
 // The player's file information readers: the same bytes go to the WAV, MPEG audio, Ogg Vorbis
 // and WMA readers and to the player's ID3v2 pass. Nothing a file says may crash them, hang them
 // or make them read outside the file; what they call valid must be playable in shape.
-#include "audioinfo/ID3v2Walk.h"
+#include "audioinfo/ID3v2Info.h"
 #include "audioinfo/TMPEGaudio.h"
 #include "audioinfo/TOggVorbis.h"
 #include "audioinfo/TWAVfile.h"

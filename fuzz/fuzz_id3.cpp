@@ -1,8 +1,14 @@
 // Tags are outside input: any file must load without harm, and a tag saved over it must keep
-// every byte after the old ID3v2 tag.
+// every byte after the old ID3v2 tag. The frame walk (all versions, unsynchronisation, extended
+// headers, footers, frame flags) is also driven directly over the bytes, whole and with the
+// bodies cut short as the player reads them, and every frame is laid out as version 2.3.
 #include "tags/ID3v1.h"
 #include "tags/ID3v2.h"
+#include "tags/ID3v2Fields.h"
+#include "tags/ID3v2FrameLayout.h"
+#include "tags/ID3v2FrameWalk.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +44,35 @@ qint64 audioStart(const QByteArray& file)
     return size > file.size() ? 0 : size;
 }
 
+// The walk and the layout on the bytes themselves, without a file. True when the frames of the
+// tag can be reached (its extended header fits the tag).
+bool walkBytes(const QByteArray& input)
+{
+    using namespace tags::id3v2;
+    QByteArray bytes = input;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        abort();
+    const Header header = parseHeader(bytes.left(HeaderSize), bytes.size());
+    const FrameWalk whole = walkFrames(buffer, header, {}, WholeBodies);
+    for (const StoredFrame& frame : whole.frames) {
+        if (!frame.wholeBody())
+            abort();
+        (void)frameData(frame, header);
+        if (frameAsVersion23(frame, header).size() < FrameHeaderSize)
+            abort();
+    }
+    (void)shownFields(whole, header, FrameValueLimit);
+    // Bodies read only for the fields, and only their first bytes: the same frames in the same order.
+    const FrameWalk limited = walkFrames(buffer, header, holdsAField, 16);
+    if (limited.frames.size() > whole.frames.size())
+        abort();
+    for (size_t i = 0; i < limited.frames.size(); ++i)
+        if (limited.frames[i].id != whole.frames[i].id || limited.frames[i].body.size() > 16)
+            abort();
+    return whole.stop != FrameWalk::Stop::ExtendedHeader;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -62,11 +97,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (readAll(path) != input)
         abort();
 
-    // Saving the loaded tag back replaces only the old tag.
+    const bool framesReachable = walkBytes(input);
+
+    // Saving the loaded tag back replaces only the old tag, and saving what that gives again
+    // changes nothing: every frame is kept, byte for byte once it is in the version 2.3 layout.
+    // A tag whose frames cannot be reached is not saved over at all.
     if (size >= 10) {
+        if (!framesReachable) {
+            if (v2.SaveToFile(path) || readAll(path) != input)
+                abort();
+            return 0;
+        }
         if (!v2.SaveToFile(path))
             abort();
-        if (readAll(path) != v2.tagBytes() + input.mid(audioStart(input)))
+        const QByteArray saved = readAll(path);
+        if (saved != v2.tagBytes() + input.mid(audioStart(input)))
+            abort();
+        TID3v2 again;
+        if (!again.LoadFromFile(path) || !again.SaveToFile(path) || readAll(path) != saved)
             abort();
     }
     return 0;

@@ -3,7 +3,7 @@
 #include "common/FolderChain.h"
 #include "common/ProgramPaths.h"
 #include "desktop/DesktopServices.h"
-#include "tags/Id3TagForm.h"
+#include "tagform/Id3TagForm.h"
 #include "ripper/LinkLabel.h"
 #include "ripper/TId3Help.h"
 

@@ -7,6 +7,7 @@
 #   layers:          cdaudio/ mp3enc/ oggenc/ cdwriter/ sound/ media/ audioeditor/ winamp/
 #                    (may use one another, as media/ uses sound/ and cdaudio/)
 #   tags/            above the layers
+#   tagform/         the tag form the ripper's and the burner's tag editors embed (above tags/)
 #   programs:        ripper/ burner/ player/ editor/, and tools/ and plugins/: each includes
 #                    anything below, never another of them
 # Prints each offending line as file:line: include, and fails when there is one.
@@ -19,7 +20,8 @@ rank() {
     audiofile | playlists | decoders) echo 1 ;;
     cdaudio | mp3enc | oggenc | cdwriter | sound | media | audioeditor | winamp) echo 2 ;;
     tags) echo 3 ;;
-    ripper | burner | player | editor | tools | plugins) echo 4 ;;
+    tagform) echo 4 ;;
+    ripper | burner | player | editor | tools | plugins) echo 5 ;;
     *) echo "" ;;
     esac
 }
@@ -40,7 +42,7 @@ allowed() {
 
 bad=0
 for folder in common desktop audiofile playlists decoders cdaudio mp3enc oggenc cdwriter sound media audioeditor winamp \
-    tags ripper burner player editor tools plugins; do
+    tags tagform ripper burner player editor tools plugins; do
     [ -d "$root/$folder" ] || continue
     while IFS= read -r hit; do
         file=${hit%%:*}

@@ -1,21 +1,18 @@
 #include "tags/ID3v2.h"
 
-#include "tags/ID3v2Body.h"
-#include "tags/ID3v2Frames.h"
+#include "tags/ID3v2FrameLayout.h"
+#include "tags/ID3v2Fields.h"
 #include "tags/TagFileAccess.h"
 #include "tags/TagText.h"
 
 #include <QFile>
-#include <QtEndian>
 
 using namespace tags::id3v2;
 
 namespace {
 
-bool isFrameIdStart(char c)
-{
-    return c >= 'A' && c <= 'Z';
-}
+// Bytes of a frame's data the fields are read from.
+constexpr qsizetype kValueLimit = FrameValueLimit;
 
 // Part `part` of a TRCK value split at its slash ("5/12": 5, then 12); 0 when that is not a
 // number a byte holds.
@@ -33,6 +30,25 @@ QString parseGenre(const QString& value)
     return close < 0 ? value : value.mid(close + 1);
 }
 
+// The tag at the start of `path`, every frame whole. False when the file cannot be read.
+bool readTag(const QString& path, Header& header, FrameWalk& frames)
+{
+    header = {};
+    frames = {};
+    QByteArray head;
+    qint64 fileSize = 0;
+    if (!tags::readHead(path, HeaderSize, head, fileSize))
+        return false;
+    header = parseHeader(head, fileSize);
+    if (!header.present || header.tagSize <= 0)
+        return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    frames = walkFrames(file, header, {}, WholeBodies);
+    return true;
+}
+
 } // namespace
 
 TID3v2::TID3v2()
@@ -44,7 +60,6 @@ void TID3v2::reset()
 {
     m_exists = false;
     m_version = 0;
-    m_flags = 0;
     m_size = 0;
     m_title.clear();
     m_artist.clear();
@@ -54,94 +69,78 @@ void TID3v2::reset()
     m_year.clear();
     m_genre.clear();
     m_comment.clear();
+    m_header = {};
+    m_frames = {};
 }
 
 bool TID3v2::LoadFromFile(const QString& path)
 {
     reset();
-    QByteArray head;
-    qint64 fileSize = 0;
-    if (!tags::readHead(path, HeaderSize, head, fileSize))
+    Header header;
+    FrameWalk frames;
+    if (!readTag(path, header, frames))
         return false;
-    const Header header = parseHeader(head, fileSize);
     if (!header.present)
         return true;
     m_exists = true;
     m_version = header.version;
-    m_flags = header.flags;
     m_size = int(header.tagSize);
-    if (m_version == 3 && m_size > 0)
-        readFrames(path);
+    const ShownFields shown = shownFields(frames, header, kValueLimit);
+    m_title = shown.values[FieldTitle];
+    m_artist = shown.values[FieldArtist];
+    m_album = shown.values[FieldAlbum];
+    m_track = parseTrackPart(shown.values[FieldTrack], 0);
+    m_trackTotal = parseTrackPart(shown.values[FieldTrack], 1);
+    m_year = shown.values[FieldYear];
+    m_genre = parseGenre(shown.values[FieldGenre]);
+    m_comment = shown.values[FieldComment];
+    m_header = header;
+    m_frames = std::move(frames);
     return true;
-}
-
-void TID3v2::readFrames(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    QByteArray title, artist, album, track, year, genre, comment;
-    struct Wanted {
-        const char* id;
-        QByteArray* body;
-    };
-    const Wanted wanted[] = {{"TIT2", &title}, {"TPE1", &artist}, {"TALB", &album},
-                             {"TRCK", &track}, {"TYER", &year},   {"TCON", &genre},
-                             {"COMM", &comment}};
-
-    // The frames as the tag stores them, or with its unsynchronisation undone; an extended
-    // header before them is passed over. A frame of absurd size only moves the walk past the
-    // end of the tag, which ends it; nothing larger than the value limit is ever read.
-    ID3v2Body body(file, HeaderSize, m_size, m_flags & FlagUnsynchronised);
-    if (m_flags & FlagExtendedHeader) {
-        const QByteArray extendedSize = body.read(4);
-        if (extendedSize.size() != 4 || !body.skip(qFromBigEndian<quint32>(extendedSize.constData())))
-            return;
-    }
-    while (!body.atEnd()) {
-        const QByteArray frameHeader = body.read(FrameHeaderSize);
-        if (frameHeader.size() != FrameHeaderSize || !isFrameIdStart(frameHeader.at(0)))
-            break;
-        const qint64 bodySize = qFromBigEndian<quint32>(frameHeader.constData() + 4);
-        const qint64 wantedBytes = qMin<qint64>(bodySize, FrameValueLimit);
-        const QByteArray value = body.read(wantedBytes);
-        if (value.size() != wantedBytes)
-            break;
-        for (const Wanted& w : wanted)
-            if (frameHeader.startsWith(w.id))
-                *w.body = value;
-        if (!body.skip(bodySize - wantedBytes))
-            break;
-    }
-
-    m_title = readTextValue(title);
-    m_artist = readTextValue(artist);
-    m_album = readTextValue(album);
-    const QString trackValue = readTextValue(track);
-    m_track = parseTrackPart(trackValue, 0);
-    m_trackTotal = parseTrackPart(trackValue, 1);
-    m_year = readTextValue(year);
-    m_genre = parseGenre(readTextValue(genre));
-    m_comment = readCommentValue(comment);
 }
 
 QByteArray TID3v2::tagBytes() const
 {
-    QByteArray frames;
-    const auto addText = [&](const char* id, const QString& value) {
-        if (!value.isEmpty())
-            frames += makeTextFrame(id, value);
+    return tagBytesOver(m_frames, m_header);
+}
+
+QByteArray TID3v2::tagBytesOver(const FrameWalk& existing, const Header& header) const
+{
+    const QString trackText = m_track == 0 ? QString()
+        : m_trackTotal != 0                ? QStringLiteral("%1/%2").arg(m_track).arg(m_trackTotal)
+                                           : QString::number(m_track);
+    const std::array<QString, FieldCount> values = {m_title, m_artist, m_album, trackText, m_year, m_genre, m_comment};
+    const ShownFields shown = shownFields(existing, header, kValueLimit);
+    const auto unchanged = [&](Field field) {
+        switch (field) {
+        case FieldTrack:
+            return parseTrackPart(shown.values[field], 0) == m_track
+                && parseTrackPart(shown.values[field], 1) == m_trackTotal;
+        case FieldGenre:
+            return parseGenre(shown.values[field]) == m_genre;
+        default:
+            return shown.values[field] == values[field];
+        }
     };
-    addText("TIT2", m_title);
-    addText("TPE1", m_artist);
-    addText("TALB", m_album);
-    if (m_track != 0)
-        addText("TRCK", m_trackTotal != 0 ? QStringLiteral("%1/%2").arg(m_track).arg(m_trackTotal)
-                                          : QString::number(m_track));
-    addText("TYER", m_year);
-    addText("TCON", m_genre);
-    if (!m_comment.isEmpty())
-        frames += makeCommentFrame(m_comment);
+
+    std::vector<bool> written(existing.frames.size(), false);
+    QByteArray frames;
+    for (int f = 0; f < FieldCount; ++f) {
+        const Field field = Field(f);
+        const std::vector<size_t>& holders = shown.frames[field];
+        if (!holders.empty() && unchanged(field)) {
+            for (size_t i : holders)
+                frames += frameAsVersion23(existing.frames[i], header);
+        } else if (!values[field].isEmpty()) {
+            frames += field == FieldComment ? makeCommentFrame(m_comment) : makeTextFrame(fieldFrameId(field), values[field]);
+        }
+        for (size_t i : holders)
+            written[i] = true;
+    }
+    for (size_t i = 0; i < existing.frames.size(); ++i)
+        if (!written[i])
+            frames += frameAsVersion23(existing.frames[i], header);
+
     if (quint64(frames.size()) > MaxTagBodySize)
         return {};
     return makeHeader(quint32(frames.size())) + frames;
@@ -149,8 +148,16 @@ QByteArray TID3v2::tagBytes() const
 
 bool TID3v2::SaveToFile(const QString& path) const
 {
-    const QByteArray tag = tagBytes();
-    return !tag.isEmpty() && rebuild(path, &tag);
+    // The frames to keep are those of the tag the file has now, whatever was loaded before.
+    Header header;
+    FrameWalk existing;
+    if (!tags::clearReadOnly(path) || !readTag(path, header, existing))
+        return false;
+    // A tag whose frames cannot be reached would lose all of them: it is left as it is.
+    if (existing.stop == FrameWalk::Stop::ExtendedHeader)
+        return false;
+    const QByteArray tag = tagBytesOver(existing, header);
+    return !tag.isEmpty() && tags::replaceFileHead(path, header.present ? header.tagSize : 0, tag);
 }
 
 bool TID3v2::RemoveFromFile(const QString& path) const

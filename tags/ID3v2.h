@@ -1,10 +1,26 @@
 #pragma once
 
-// TID3v2: the ID3v2 tag at the start of an MP3 file. Writes ID3v2.3 tags with up to seven text
-// frames (TIT2, TPE1, TALB, TRCK, TYER, TCON, COMM, in that order, empty fields left out, no
-// padding) and reads those frames back from version 3 tags, extended header and
-// unsynchronisation included. The size of a version 4 tag counts its footer, so saving over
-// such a tag leaves none of it in front of the audio.
+// TID3v2: the ID3v2 tag at the start of an MP3 file. Reads the seven fields (title, artist,
+// album, track, year, genre, comment; which frames hold them: ID3v2Fields.h) from version 2.2,
+// 2.3 and 2.4 tags, with everything those versions store them with (ID3v2FrameWalk.h,
+// ID3v2FrameLayout.h). Writes ID3v2.3 tags without padding: the fields as text frames TIT2,
+// TPE1, TALB, TRCK, TYER, TCON, COMM in that order (an empty field makes no frame), then every
+// other frame of the tag it replaces.
+//
+// Saving never drops a frame: it reads the tag the file has at that moment and writes back
+//   - every frame that holds none of the fields (pictures, lyrics, comments in other languages
+//     or with a description, TXXX, replay gain, private frames, frames it does not know) in its
+//     original order;
+//   - the frames of a field whose value is what that tag shows already (so a Save without an
+//     edit changes no frame's bytes);
+// each as ID3v2FrameLayout.h's frameAsVersion23() says: a version 2.3 frame byte for byte,
+// version 2.2 and 2.4 frames converted to the 2.3 frame layout with the bytes of their fields
+// kept. Only the frames of a field whose value changed (or was cleared) are replaced, by the
+// new value's frame written as version 2.3 text. What is not a frame goes: padding, the
+// extended header, a footer, and stray bytes after the last frame too few for a frame header.
+// A tag whose extended header runs past the tag (so none of its frames can be read) is not
+// saved over: false, the file as it was. The size of a version 4 tag counts its footer, so
+// saving over such a tag leaves none of it in front of the audio.
 //
 //   TID3v2 tag;
 //   tag.setTitle(u"Track-01"_s);            // trims trailing blanks and control characters
@@ -18,6 +34,9 @@
 // byte-order mark, and both read back. Saving and removing rebuild the file: the new file is
 // written beside the old one and renamed over it in one step, so on any failure (false) the
 // original file is untouched. A read-only file the user owns is made writable first.
+
+#include "tags/ID3v2FrameWalk.h"
+#include "tags/ID3v2Frames.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,7 +52,7 @@ public:
     bool RemoveFromFile(const QString& path) const;
 
     bool exists() const { return m_exists; }
-    quint8 version() const { return m_version; }  // major version, 3 for ID3v2.3
+    quint8 version() const { return m_version; }  // major version: 2, 3 or 4 (3 for ID3v2.3)
     int size() const { return m_size; }  // header (and v4 footer) included; 0 when it overruns the file
     const QString& title() const { return m_title; }
     const QString& artist() const { return m_artist; }
@@ -54,17 +73,18 @@ public:
     void setGenre(const QString& value);
     void setComment(const QString& value);
 
-    // The tag SaveToFile puts in front of the file: header and frames. Empty when the frames
-    // would not fit the 28-bit size of the header.
+    // The tag SaveToFile puts in front of the file the tag was last loaded from (as it was
+    // then): header and frames. Empty when the frames would not fit the 28-bit size of the
+    // header.
     QByteArray tagBytes() const;
 
 private:
-    void readFrames(const QString& path);
+    // The tag of these fields over the frames of an existing tag (none for a file without one).
+    QByteArray tagBytesOver(const tags::id3v2::FrameWalk& frames, const tags::id3v2::Header& header) const;
     static bool rebuild(const QString& path, const QByteArray* newTag);
 
     bool m_exists;
     quint8 m_version;
-    quint8 m_flags;
     int m_size;
     QString m_title;
     QString m_artist;
@@ -74,4 +94,7 @@ private:
     QString m_year;
     QString m_genre;
     QString m_comment;
+    // The tag as loaded, every frame whole: what tagBytes() writes back.
+    tags::id3v2::Header m_header;
+    tags::id3v2::FrameWalk m_frames;
 };

@@ -4,12 +4,14 @@ namespace tags::id3v2 {
 
 namespace {
 
-constexpr qint64 kReadAhead = 64 * 1024;
+// Small enough that the usual tag of a few hundred bytes costs one short read, large enough
+// that a tag of many frames is not read in crumbs; large bodies are skipped by seeking.
+constexpr qint64 kReadAhead = 8 * 1024;
 
 } // namespace
 
-ID3v2Body::ID3v2Body(QFile& file, qint64 start, qint64 end, bool unsynchronised)
-    : m_file(file), m_position(start), m_end(end), m_unsynchronised(unsynchronised)
+ID3v2Body::ID3v2Body(QIODevice& device, qint64 start, qint64 end, bool unsynchronised)
+    : m_device(device), m_position(start), m_end(end), m_unsynchronised(unsynchronised)
 {
 }
 
@@ -17,14 +19,43 @@ bool ID3v2Body::fill()
 {
     if (m_next < m_buffer.size())
         return true;
-    if (m_position >= m_end || !m_file.seek(m_position))
+    if (m_position >= m_end)
         return false;
-    m_buffer = m_file.read(qMin(kReadAhead, m_end - m_position));
+    if (m_peekedAt == m_position && !m_peeked.isEmpty()) {
+        m_buffer = std::move(m_peeked);
+    } else {
+        if (!m_device.seek(m_position))
+            return false;
+        m_buffer = m_device.read(qMin(kReadAhead, m_end - m_position));
+    }
+    m_peeked.clear();
+    m_peekedAt = -1;
     m_next = 0;
     if (m_buffer.isEmpty())
         return false;
     m_position += m_buffer.size();
     return true;
+}
+
+QByteArray ID3v2Body::peek(qint64 ahead, qint64 count)
+{
+    const qint64 at = storedOffset() + ahead;
+    if (ahead < 0 || count <= 0 || at >= m_end)
+        return {};
+    const qint64 bufferStart = m_position - m_buffer.size();
+    if (at + count <= m_position)
+        return m_buffer.mid(qsizetype(at - bufferStart), qsizetype(count));
+    if (m_peekedAt != at || m_peeked.size() < qMin(count, m_end - at)) {
+        m_peeked.clear();
+        m_peekedAt = -1;
+        if (!m_device.seek(at))
+            return {};
+        // Only what was asked for: the reads that follow then go on in order from there, which
+        // a buffered file serves from what it has read already.
+        m_peeked = m_device.read(qMin(count, m_end - at));
+        m_peekedAt = at;
+    }
+    return m_peeked.left(qsizetype(count));
 }
 
 bool ID3v2Body::atEnd() const

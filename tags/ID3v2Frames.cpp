@@ -2,6 +2,7 @@
 
 #include "tags/TagText.h"
 
+#include <QStringList>
 #include <QtEndian>
 
 namespace tags::id3v2 {
@@ -33,12 +34,40 @@ QByteArray frame(const char* id, const QByteArray& body)
     return bytes;
 }
 
-// UTF-16 text starting at `from`: an optional byte-order mark (little-endian without one), up to
-// a 0x0000 unit or the end. `next` receives the offset after the terminator.
-QString readUtf16(const QByteArray& bytes, qsizetype from, qsizetype* next = nullptr)
+constexpr char kUtf16BigEndian = 2;
+constexpr char kUtf8 = 3;
+
+bool isWide(int encoding)
 {
-    bool bigEndian = false;
-    if (from + 1 < bytes.size()) {
+    return encoding == kUtf16 || encoding == kUtf16BigEndian;
+}
+
+// Where the string starting at `from` ends (its terminator, or the end) and where the next one
+// starts.
+qsizetype stringEnd(const QByteArray& bytes, int encoding, qsizetype from, qsizetype* next)
+{
+    if (!isWide(encoding)) {
+        const qsizetype nul = bytes.indexOf('\0', from);
+        if (next)
+            *next = nul < 0 ? bytes.size() : nul + 1;
+        return nul < 0 ? bytes.size() : nul;
+    }
+    qsizetype at = from;
+    for (; at + 1 < bytes.size(); at += 2) {
+        if (bytes.at(at) == 0 && bytes.at(at + 1) == 0) {
+            if (next)
+                *next = at + 2;
+            return at;
+        }
+    }
+    if (next)
+        *next = bytes.size();
+    return at;
+}
+
+QString wideString(const QByteArray& bytes, qsizetype from, qsizetype end, bool bigEndian)
+{
+    if (from + 1 < end) {
         const quint8 b0 = quint8(bytes.at(from)), b1 = quint8(bytes.at(from + 1));
         if ((b0 == 0xFE && b1 == 0xFF) || (b0 == 0xFF && b1 == 0xFE)) {
             bigEndian = b0 == 0xFE;
@@ -46,20 +75,22 @@ QString readUtf16(const QByteArray& bytes, qsizetype from, qsizetype* next = nul
         }
     }
     QString text;
-    qsizetype at = from;
-    for (; at + 1 < bytes.size(); at += 2) {
+    text.reserve((end - from) / 2);
+    for (qsizetype at = from; at + 1 < end; at += 2) {
         const quint8 b0 = quint8(bytes.at(at)), b1 = quint8(bytes.at(at + 1));
-        const char16_t unit = bigEndian ? char16_t(b0 << 8 | b1) : char16_t(b1 << 8 | b0);
-        if (unit == 0) {
-            at += 2;
-            break;
-        }
-        text.append(QChar(unit));
+        text.append(QChar(bigEndian ? char16_t(b0 << 8 | b1) : char16_t(b1 << 8 | b0)));
     }
-    if (next)
-        *next = at;
     // A value cut in the middle of a surrogate pair loses the lone half.
     if (!text.isEmpty() && text.back().isHighSurrogate())
+        text.chop(1);
+    return text;
+}
+
+QString utf8String(const QByteArray& bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    // A value cut inside a sequence ends in one replacement character: the cut is left out.
+    if (!text.isEmpty() && text.back() == QChar::ReplacementCharacter && !bytes.endsWith("\xEF\xBF\xBD"))
         text.chop(1);
     return text;
 }
@@ -108,23 +139,63 @@ QByteArray makeCommentFrame(const QString& comment)
                              + utf16WithBom(comment));
 }
 
-QString readTextValue(const QByteArray& body)
+QString decodeString(const QByteArray& bytes, int encoding, qsizetype from, qsizetype* next)
 {
-    if (body.startsWith(kUtf16))
-        return trimmedBoth(readUtf16(body, 1));
-    // The encoding byte and the zeros after the text are control characters and go with the trim.
-    return trimmedBoth(QString::fromLatin1(body));
+    from = qBound<qsizetype>(0, from, bytes.size());
+    const qsizetype end = stringEnd(bytes, encoding, from, next);
+    switch (encoding) {
+    case kUtf16:
+        return wideString(bytes, from, end, false);
+    case kUtf16BigEndian:
+        return wideString(bytes, from, end, true);
+    case kUtf8:
+        return utf8String(bytes.mid(from, end - from));
+    default:
+        return QString::fromLatin1(bytes.mid(from, end - from));
+    }
 }
 
-QString readCommentValue(const QByteArray& body)
+QString readTextValue(const QByteArray& data, quint8 version)
+{
+    if (data.isEmpty())
+        return {};
+    const int encoding = quint8(data.at(0));
+    // Version 2.4 separates several values by terminators; its own encodings (UTF-16BE, UTF-8)
+    // read the same way in an older tag, where a saved version 2.4 frame keeps them.
+    if ((version >= 4 && encoding <= kUtf8) || encoding == kUtf16BigEndian || encoding == kUtf8) {
+        QStringList values;
+        for (qsizetype at = 1; at < data.size();) {
+            const QString value = trimmedBoth(decodeString(data, encoding, at, &at));
+            if (!value.isEmpty())
+                values.append(value);
+        }
+        return values.join(u'/');
+    }
+    if (encoding == kUtf16 || encoding == kUtf16BigEndian || encoding == kUtf8)
+        return trimmedBoth(decodeString(data, encoding, 1));
+    // The encoding byte and the zeros after the text are control characters and go with the trim.
+    return trimmedBoth(QString::fromLatin1(data));
+}
+
+Comment readComment(const QByteArray& data)
+{
+    Comment comment;
+    if (data.isEmpty())
+        return comment;
+    const int encoding = quint8(data.at(0));
+    comment.language = data.mid(1, 3);
+    qsizetype textAt = data.size();
+    comment.description = decodeString(data, encoding, 4, &textAt);
+    comment.text = decodeString(data, encoding, textAt);
+    return comment;
+}
+
+QString readCommentValue(const QByteArray& data)
 {
     constexpr qsizetype kTextAt = 4;  // encoding byte, three-letter language
-    if (body.startsWith(kUtf16)) {
-        qsizetype textAt = body.size();
-        readUtf16(body, kTextAt, &textAt);  // the description
-        return trimmedBoth(readUtf16(body, textAt));
-    }
-    return trimmedBoth(QString::fromLatin1(body.mid(kTextAt)));
+    if (data.isEmpty() || data.at(0) == kLatin1 || quint8(data.at(0)) > quint8(kUtf8))
+        return trimmedBoth(QString::fromLatin1(data.mid(kTextAt)));
+    return trimmedBoth(readComment(data).text);
 }
 
 } // namespace tags::id3v2

@@ -1,8 +1,10 @@
 #pragma once
 
-// The byte level of ID3v2.3 tags: the header with its synchsafe size, text and comment frames in
-// ISO-8859-1 (encoding 0) or UTF-16 with a byte-order mark (encoding 1), and the reading of a
-// frame value back into text.
+// The byte level of ID3v2 tags: the header with its synchsafe size, the text and comment frames
+// the editors write (version 2.3, ISO-8859-1 as encoding 0 or UTF-16 with a byte-order mark as
+// encoding 1), and the reading of text and comment frames of versions 2.2 to 2.4 back into text
+// in any of the four encodings (0 ISO-8859-1, 1 UTF-16 with a byte-order mark, 2 UTF-16
+// big-endian, 3 UTF-8). Pure functions; any thread.
 
 #include <QByteArray>
 #include <QString>
@@ -12,7 +14,7 @@ namespace tags::id3v2 {
 
 constexpr int HeaderSize = 10;
 constexpr int FrameHeaderSize = 10;
-constexpr int FrameValueLimit = 250;       // bytes of a frame body that are read
+constexpr int FrameValueLimit = 250;       // bytes of a frame's data the fields are read from
 constexpr quint32 MaxTagBodySize = 0x0FFFFFFF;  // largest size four synchsafe bytes hold
 
 // The header bytes as read from the file.
@@ -43,12 +45,30 @@ QByteArray makeTextFrame(const char* id, const QString& value);
 // A COMM frame: language "eng", an empty description, then the comment.
 QByteArray makeCommentFrame(const QString& comment);
 
-// The value of a text frame from the first bytes of its body (encoding byte included), with
-// blanks and control characters removed at both ends.
-QString readTextValue(const QByteArray& body);
+// One string of `bytes` in ID3v2 text encoding `encoding` starting at `from`, up to its
+// terminator (one zero byte, or a zero 16-bit unit) or the end; `next` receives the offset after
+// the terminator. A UTF-16 byte-order mark picks the byte order (little-endian without one, for
+// encoding 1). Characters cut at the end of `bytes` are left out.
+QString decodeString(const QByteArray& bytes, int encoding, qsizetype from, qsizetype* next = nullptr);
 
-// The comment of a COMM frame from the first bytes of its body: what follows the encoding byte
-// and the language, trimmed at both ends.
-QString readCommentValue(const QByteArray& body);
+// The value of a text frame from the first bytes of its data (encoding byte included), with
+// blanks and control characters removed at both ends. A version 2.3 (or 2.2) ISO-8859-1 value
+// is the whole data, zeros included; a version 2.4 frame holding several values (separated by
+// terminators) reads as the values joined by "/", the separator of the earlier versions, and so
+// does a UTF-16BE or UTF-8 value (the version 2.4 encodings) in any version.
+QString readTextValue(const QByteArray& data, quint8 version = 3);
+
+// A COMM frame taken apart: encoding, three-letter language, description and the text.
+struct Comment {
+    QByteArray language;
+    QString description;
+    QString text;
+};
+Comment readComment(const QByteArray& data);
+
+// The comment of a COMM frame from the first bytes of its data, trimmed at both ends. In
+// ISO-8859-1 it is everything after the encoding byte and the language (the empty description's
+// terminator goes with the trim), in the other encodings the text after the description.
+QString readCommentValue(const QByteArray& data);
 
 } // namespace tags::id3v2

@@ -191,7 +191,9 @@ TEST(ID3v2, TrackCountIsWrittenAfterTheSlashAndReadBack)
     }
 }
 
-TEST(ID3v2, OtherVersionsAndOverrunningSizesGiveEmptyFields)
+// Version 2.4 tags are read like 2.3 ones (an editor that showed them empty and saved them back
+// erased them); a tag whose size overruns the file shows nothing.
+TEST(ID3v2, Version4IsReadAndOverrunningSizesGiveEmptyFields)
 {
     const QByteArray frames = id3Frame("TIT2", QByteArray("\0Title", 6));
     const QByteArray audio = tagtest::audio(300);
@@ -203,7 +205,7 @@ TEST(ID3v2, OtherVersionsAndOverrunningSizesGiveEmptyFields)
     EXPECT_TRUE(id3.exists());
     EXPECT_EQ(id3.version(), 4);
     EXPECT_EQ(id3.size(), 10 + frames.size());
-    EXPECT_EQ(id3.title(), "");
+    EXPECT_EQ(id3.title(), "Title");
 
     // Saving over it puts a version 3 tag in place of the old one and keeps the audio after it.
     id3.setTitle("New");

@@ -1,4 +1,4 @@
-#include "tags/Id3TagForm.h"
+#include "tagform/Id3TagForm.h"
 
 #include "tags/Genres.h"
 

@@ -1,19 +1,24 @@
 #pragma once
 
-// audioinfo::TID3v2: the player's own read-only pass over an ID3v2 tag (versions 2, 3 and 4),
-// used for MP3 song names and to find where the audio of an MP3 or Ogg file starts. It keeps
-// the text frames the player shows and nothing else; the tag library's TID3v2 (tags/) is the
-// one that writes tags. It sits in a namespace because both carry the same name.
+// audioinfo::TID3v2: the texts the player shows from an MP3's ID3v2 tag (versions 2.2, 2.3 and
+// 2.4), and the tag's size, which says where the audio of an MP3 or Ogg file starts. The frames
+// come from the tag library's one frame walk (tags/ID3v2FrameWalk.h), read only, so
+// unsynchronisation, extended headers, footers, version 2.4 frame sizes and frame flags are read
+// as the tag editors read them; this class only chooses the player's texts (below). It sits in a
+// namespace because the tag library's writer carries the same name.
 //
 //   audioinfo::TID3v2 tag;
 //   if (!tag.ReadFromFile(path)) ...      // false only when the file cannot be opened
 //   if (tag.exists()) show(tag.title(), tag.artist(), tag.track());
 //   qint64 audioStart = tag.size();       // header included; 0 without a tag or when too large
 //
-// Texts in ISO-8859-1 (encoding 0) and UTF-16 (encoding 1) are read; frames in other encodings
-// and compressed frames are passed over. No frame is read past the first 500 bytes of its body,
-// and the walk stops at the end of the tag, at the end of the file or at the first byte that
-// cannot start a frame id, whatever the sizes in the tag say. One object per thread.
+// The player's texts: title TIT2, else TIT1; artist TPE1, else TOPE; album TALB, else TOAL;
+// year TYER, else the first four characters of TDRC (of TOR in a version 2.2 tag); track the
+// number before the slash of TRCK; genre TCON after its last closing parenthesis; comment the
+// text of the last COMM after its description. A later frame of an id replaces an earlier one.
+// Texts in all four encodings are read (a version 2.4 value list shows its first value);
+// compressed and encrypted frames are passed over. No more than the first 500 bytes of a frame
+// are read. One object per thread.
 
 #include <QByteArray>
 #include <QString>
