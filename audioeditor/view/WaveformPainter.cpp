@@ -196,7 +196,7 @@ void WaveformPainter::paintLines(const ViewContent& content, const ViewGeometry&
     QPolygonF line;
     line.reserve(int(samples.size()));
     for (std::size_t i = 0; i < samples.size(); ++i)
-        line << QPointF(g.xOf(from + std::int64_t(i)) + 0.5, g.rowOf(lane, samples[i]) + 0.5);
+        line << QPointF(g.xOf(from + std::int64_t(i)), g.rowOf(lane, samples[i]));
 
     QPainter p(&image);
     const QRect laneRect(wave.left(), lane.top, wave.width(), lane.height);
@@ -210,7 +210,7 @@ void WaveformPainter::paintLines(const ViewContent& content, const ViewGeometry&
         p.drawPolyline(line);
         if (dots)
             for (const QPointF& pt : line)
-                p.fillRect(QRectF(pt.x() - 1.5, pt.y() - 1.5, 3, 3), QColor::fromRgb(color));
+                p.fillRect(QRectF(pt.x() - 1, pt.y() - 1, 3, 3), QColor::fromRgb(color));
     };
     const QRgb normal = rgbOf(content.style.colors.digitalWaveform);
     if (selFirst <= selLast) {
