@@ -95,6 +95,20 @@ std::vector<ScalePainter::Tick> ScalePainter::verticalTicks(const ViewGeometry& 
     return ticks;
 }
 
+std::vector<ScalePainter::Tick> ScalePainter::frequencyTicks(const ViewGeometry::Lane& lane, int sampleRate)
+{
+    std::vector<Tick> ticks;
+    if (lane.height < 2 * kRowSpacing || sampleRate <= 0)
+        return ticks;
+    const double nyquist = sampleRate / 2.0;
+    const double step = roundStep(nyquist / (lane.height - 1) * kRowSpacing * 1.5);
+    for (double hz = 0; hz <= nyquist + 1e-9; hz += step) {
+        const int row = lane.bottom() - int(std::lround(hz / nyquist * (lane.height - 1)));
+        ticks.push_back({row, hz >= 1000 ? QString::number(hz / 1000) + QStringLiteral("k") : QString::number(hz)});
+    }
+    return ticks;
+}
+
 void ScalePainter::paintGrid(QImage& image, const ViewGeometry& g, const ViewStyle& style, int sampleRate)
 {
     const QRgb grid = ViewStyle::toColor(style.colors.grid).rgb();
@@ -111,7 +125,8 @@ void ScalePainter::paintGrid(QImage& image, const ViewGeometry& g, const ViewSty
             }
 }
 
-void ScalePainter::paintScales(QPainter& p, const ViewGeometry& g, const ViewStyle& style, int sampleRate)
+void ScalePainter::paintScales(QPainter& p, const ViewGeometry& g, const ViewStyle& style, int sampleRate,
+                               bool spectral)
 {
     const QColor back = ViewStyle::toColor(style.colors.scales);
     const QColor ink = back.lightness() > 128 ? Qt::black : Qt::white;
@@ -133,7 +148,7 @@ void ScalePainter::paintScales(QPainter& p, const ViewGeometry& g, const ViewSty
         p.setPen(ink);
         const bool left = style.scaleY.orientation == ScaleSettings::kLeft;
         for (const auto& lane : g.lanes())
-            for (const Tick& t : verticalTicks(g, lane, style.scaleY.type)) {
+            for (const Tick& t : spectral ? frequencyTicks(lane, sampleRate) : verticalTicks(g, lane, style.scaleY.type)) {
                 const int edge = left ? r.right() : r.left();
                 p.drawLine(edge, t.at, left ? edge - 4 : edge + 4, t.at);
                 const int textTop = std::clamp(t.at - 6, lane.top, lane.bottom() - 11);

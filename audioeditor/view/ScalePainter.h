@@ -29,9 +29,14 @@ public:
 
     static std::vector<Tick> horizontalTicks(const ViewGeometry& geometry, int type, int sampleRate);
     static std::vector<Tick> verticalTicks(const ViewGeometry& geometry, const ViewGeometry::Lane& lane, int type);
+    // The spectral view's vertical scale: frequency, 0 Hz at the lane's bottom, half the
+    // sample rate at its top.
+    static std::vector<Tick> frequencyTicks(const ViewGeometry::Lane& lane, int sampleRate);
 
     static void paintGrid(QImage& image, const ViewGeometry& geometry, const ViewStyle& style, int sampleRate);
-    static void paintScales(QPainter& painter, const ViewGeometry& geometry, const ViewStyle& style, int sampleRate);
+    // `spectral`: the vertical scale shows frequency instead of ScaleY's type.
+    static void paintScales(QPainter& painter, const ViewGeometry& geometry, const ViewStyle& style, int sampleRate,
+                            bool spectral = false);
 
     // M:SS.mmm, minutes unpadded (the editor's time text).
     static QString timeText(std::int64_t milliseconds);

@@ -129,11 +129,11 @@ void WaveformPainter::paint(const ViewContent& content, QImage& image, Spectrogr
                 fillColumn(image, x, wave.top(), wave.bottom(), rgbOf(style.colors.playCursor));
         }
     } else if (style.markerBar) {
-        fillRows(image, g.markerBarRect().top(), g.markerBarRect().bottom(), g.markerBarRect().left(),
-                 g.markerBarRect().right(), rgbOf(style.colors.scales));
+        fillRows(image, g.markerBarRect().top(), g.markerBarRect().bottom(), 0, image.width() - 1,
+                 rgbOf(style.colors.scales));
     }
     QPainter painter(&image);
-    ScalePainter::paintScales(painter, g, style, rate);
+    ScalePainter::paintScales(painter, g, style, rate, content.typeView == 1);
 }
 
 void WaveformPainter::paintWaveform(const ViewContent& content, const ViewGeometry& g, QImage& image)
@@ -272,7 +272,7 @@ void WaveformPainter::paintMarkers(const ViewContent& content, const ViewGeometr
     const QColor back = ViewStyle::toColor(content.style.colors.scales);
     const QColor region = ViewStyle::toColor(content.style.colors.boundary);
     const QRgb edge = region.rgb();
-    fillRows(image, bar.top(), bar.bottom(), bar.left(), bar.right(), back.rgb());
+    fillRows(image, bar.top(), bar.bottom(), 0, image.width() - 1, back.rgb()); // the corner over ScaleY too
     QPainter p(&image);
     QFont font = p.font();
     font.setPixelSize(10);
