@@ -48,16 +48,16 @@ void TAudioEditor2::setPlayCursorVisible(bool visible)
     update();
 }
 
-FrameRange TAudioEditor2::currentRange() const
+FrameRange TAudioEditor2::currentRange()
 {
-    const Position& p = m_engine.position();
-    return WaveformPainter::visibleRange(p.ViewStart(), p.ViewEnd(), p.Total(),
-                                         std::max(1, width() - ViewGeometry::kScaleYWidth));
+    return viewContent().range;
 }
 
-std::int64_t TAudioEditor2::leastVisibleFrames() const
+std::int64_t TAudioEditor2::leastVisibleFrames()
 {
-    return std::max<std::int64_t>(1, std::max(1, width()) / WaveformPainter::kMaxPixelsPerFrame);
+    // As the painter widens a short range: at most kMaxPixelsPerFrame pixels a frame.
+    const int wave = viewGeometry().waveRect().width();
+    return (wave + WaveformPainter::kMaxPixelsPerFrame - 1) / WaveformPainter::kMaxPixelsPerFrame;
 }
 
 void TAudioEditor2::showRange(std::int64_t start, std::int64_t length)

@@ -96,9 +96,9 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    FrameRange currentRange() const;
+    FrameRange currentRange();
     void showRange(std::int64_t start, std::int64_t length);
-    std::int64_t leastVisibleFrames() const;
+    std::int64_t leastVisibleFrames();
     std::int64_t frameAt(int x);
     std::uint64_t contentGeneration();
 

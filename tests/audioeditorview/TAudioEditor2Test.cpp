@@ -132,7 +132,9 @@ TEST_F(EditorWidgetTest, ZoomCommandsAndTheWheelMoveTheView)
     // Zooming in as far as it goes stops at 32 pixels a sample.
     for (int i = 0; i < 40; ++i)
         editor.ZoomIn();
-    EXPECT_EQ(p.ViewEnd() - p.ViewStart(), 800 / WaveformPainter::kMaxPixelsPerFrame);
+    const int wave = editor.viewGeometry().waveRect().width();
+    EXPECT_EQ(p.ViewEnd() - p.ViewStart(), (wave + 31) / 32);
+    EXPECT_EQ(editor.viewGeometry().framesPerPixel(), double((wave + 31) / 32) / wave);
     editor.ZoomFull();
 
     // The wheel scrolls by an eighth of the view; back up, and stops at the start.

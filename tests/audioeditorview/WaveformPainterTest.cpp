@@ -156,8 +156,9 @@ TEST_F(PainterTest, EachColourPaintsItsOwnPixels)
         // Nothing but the pixels of that colour changed.
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
-                if (after.pixel(x, y) != before.pixel(x, y))
+                if (after.pixel(x, y) != before.pixel(x, y)) {
                     ASSERT_EQ(after.pixel(x, y), qRgb(255, 0, 0)) << x << "," << y;
+                }
         content.style = saved;
     }
 
@@ -351,6 +352,12 @@ TEST_F(PainterTest, SpectrogramShowsAToneAtItsFrequency)
         EXPECT_NEAR(loudest, expected, 2.0) << lane.channel;
         EXPECT_LT(qGray(image.pixel(500, lane.top + 5)), 40) << "no energy far above the tone";
     }
+    // Its vertical scale is frequency: 0 at the bottom, half the sample rate at the top.
+    const auto ticks = ScalePainter::frequencyTicks(g.lanes()[0], 44100);
+    ASSERT_GE(ticks.size(), 3u);
+    EXPECT_EQ(ticks.front().at, g.lanes()[0].bottom());
+    EXPECT_EQ(ticks.front().label, "0");
+    EXPECT_EQ(ticks[1].label, "5k");
 }
 
 TEST(VisibleRange, IsOrderedWideEnoughAndInside)
