@@ -24,8 +24,9 @@ const QImage* SpectrogramTileCache::tile(const Sequence& channel, const Spectrog
 {
     auto it = m_tiles.find(key);
     if (it != m_tiles.end()) {
-        m_recent.splice(m_recent.begin(), m_recent, it->second.second);
-        return &it->second.first;
+        m_recent.splice(m_recent.begin(), m_recent, it->second.recent);
+        it->second.frame = m_frame;
+        return &it->second.image;
     }
     if (m_asked.insert(key).second) {
         {
@@ -39,6 +40,7 @@ const QImage* SpectrogramTileCache::tile(const Sequence& channel, const Spectrog
 
 void SpectrogramTileCache::beginFrame()
 {
+    ++m_frame;
     std::lock_guard guard(m_lock);
     for (const Request& r : m_queue)
         m_asked.erase(r.key);
@@ -53,6 +55,7 @@ void SpectrogramTileCache::setGeneration(std::uint64_t generation)
     beginFrame();
     m_tiles.clear();
     m_recent.clear();
+    m_bytes = 0;
 }
 
 bool SpectrogramTileCache::busy() const
@@ -95,12 +98,22 @@ void SpectrogramTileCache::arrived(const SpectrogramTileKey& key, const QImage& 
     if (key.generation != m_generation || m_tiles.count(key))
         return; // made from content that is gone
     m_recent.push_front(key);
-    m_tiles[key] = {tile, m_recent.begin()};
-    while (m_tiles.size() > kMaxTiles) {
-        m_tiles.erase(m_recent.back());
+    m_tiles[key] = {tile, m_recent.begin(), m_frame};
+    m_bytes += tile.sizeInBytes();
+    trim();
+    emit tileArrived();
+}
+
+void SpectrogramTileCache::trim()
+{
+    while (m_bytes > kMaxBytes && !m_recent.empty()) {
+        const auto it = m_tiles.find(m_recent.back());
+        if (it->second.frame == m_frame)
+            return; // everything left was drawn by the current frame
+        m_bytes -= it->second.image.sizeInBytes();
+        m_tiles.erase(it);
         m_recent.pop_back();
     }
-    emit tileArrived();
 }
 
 } // namespace audioeditor

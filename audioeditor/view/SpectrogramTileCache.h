@@ -3,7 +3,8 @@
 // SpectrogramTileCache: the widget's spectrogram tiles, computed on one worker thread and drawn
 // as they arrive. tile() answers at once: the tile when it is cached, otherwise null after
 // queueing it; each finished tile raises tileArrived() on the owner thread, and the widget
-// repaints. At most kMaxTiles tiles are kept (the least recently drawn go first).
+// repaints. Tiles beyond kMaxBytes go, the least recently drawn first, but never one the
+// current frame drew (that would ask for it again and again on a very large view).
 //
 //   cache.beginFrame();                       // before each paint: forget what is no longer in sight
 //   WaveformPainter::paint(content, image, &cache);
@@ -37,7 +38,7 @@ namespace audioeditor {
 class SpectrogramTileCache : public QObject, public SpectrogramTiles {
     Q_OBJECT
 public:
-    static constexpr std::size_t kMaxTiles = 160;
+    static constexpr std::int64_t kMaxBytes = 64ll << 20;
 
     explicit SpectrogramTileCache(QObject* parent = nullptr);
     ~SpectrogramTileCache() override;
@@ -63,8 +64,16 @@ private:
 
     // Owner thread.
     std::uint64_t m_generation = 0;
-    std::map<SpectrogramTileKey, std::pair<QImage, std::list<SpectrogramTileKey>::iterator>> m_tiles;
+    struct Cached {
+        QImage image;
+        std::list<SpectrogramTileKey>::iterator recent;
+        std::uint64_t frame = 0; // the last frame that drew it
+    };
+    void trim();
+    std::map<SpectrogramTileKey, Cached> m_tiles;
     std::list<SpectrogramTileKey> m_recent; // most recently drawn first
+    std::int64_t m_bytes = 0;
+    std::uint64_t m_frame = 0;
     std::set<SpectrogramTileKey> m_asked;   // queued or computing, not yet arrived
 
     // Shared with the worker, under m_lock.
