@@ -186,12 +186,19 @@ TEST_F(EditorWidgetTest, SpectrogramTilesArriveFromTheWorkerAndStaleOnesAreDropp
 {
     editor.setTypeView(1);
     // Drawn as the tiles arrive: the pane ends up as the picture computed on the spot.
-    QTRY_COMPARE_WITH_TIMEOUT(painted(), editor.renderView(), 20000);
+    const QImage whole = editor.renderView();
+    EXPECT_TRUE(viewtest::waitFor([&] { return painted() == whole; }));
 
-    // After an edit, the tiles of the old content are not drawn again.
-    editor.position().setSelection(0, 220'000);
-    ASSERT_TRUE(editor.engine().Delete());
-    QTRY_COMPARE_WITH_TIMEOUT(painted(), editor.renderView(), 20000);
+    // An edit that keeps length and zoom: the same tiles by place, but from old content,
+    // which must never be drawn again.
+    const QImage before = painted();
+    editor.position().setSelection(0, 88'200);
+    ASSERT_TRUE(editor.engine().InsertSilence(2000));
+    ASSERT_EQ(editor.position().Total(), 441'000);
+    editor.position().setSelection(441'000, 441'000);
+    const QImage edited = editor.renderView();
+    ASSERT_NE(edited, before);
+    EXPECT_TRUE(viewtest::waitFor([&] { return painted() == edited; }));
 }
 
 TEST_F(EditorWidgetTest, ChannelsCanBeHidden)

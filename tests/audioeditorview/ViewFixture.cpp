@@ -1,5 +1,8 @@
 #include "ViewFixture.h"
 
+#include <QDeadlineTimer>
+#include <QTest>
+
 #include <cmath>
 
 namespace viewtest {
@@ -41,6 +44,17 @@ std::optional<RowSpan> rowsOf(const QImage& image, int x, QRgb color, int top, i
     if (span.first < 0)
         return std::nullopt;
     return span;
+}
+
+bool waitFor(const std::function<bool()>& done, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
 }
 
 } // namespace viewtest

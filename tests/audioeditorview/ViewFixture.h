@@ -10,6 +10,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -29,5 +30,8 @@ struct RowSpan {
     int last = -1;
 };
 std::optional<RowSpan> rowsOf(const QImage& image, int x, QRgb color, int top, int bottom);
+
+// Lets events run until `done` holds (true) or `ms` pass (false).
+bool waitFor(const std::function<bool()>& done, int ms = 30000);
 
 } // namespace viewtest
