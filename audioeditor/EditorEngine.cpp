@@ -180,6 +180,11 @@ void EditorEngine::positionChanged()
     emit OnChangePosition();
 }
 
+void EditorEngine::visibleRangeChanged()
+{
+    emit viewChanged();
+}
+
 template <typename MakeState>
 bool EditorEngine::edit(const QString& description, MakeState&& makeState)
 {

@@ -131,12 +131,16 @@ public:
     bool commit(DocumentState next, const QString& description);
     bool refuseEdit(); // true (and lastError()) when no edit may start now
     void positionChanged();
+    void visibleRangeChanged();
     void setLastError(const QString& message) { m_lastError = message; }
 
 signals:
     void OnBlockOperation(qint16 percent);
     void OnEndOperation();
     void OnChangePosition();
+    // The visible range or the play cursor moved (Position's ViewStart, ViewEnd, PlayPosition
+    // written): what a view of the document must redraw, with no change of the document.
+    void viewChanged();
     void operationFailed(const QString& message);
 
 private:

@@ -32,16 +32,19 @@ void Position::setSelection(std::int64_t start, std::int64_t end)
 void Position::setPlayPosition(std::int64_t frames)
 {
     m_playPosition = std::clamp<std::int64_t>(frames, 0, Total());
+    m_engine.visibleRangeChanged();
 }
 
 void Position::setViewStart(std::int64_t frames)
 {
     m_viewStart = std::clamp<std::int64_t>(frames, 0, Total());
+    m_engine.visibleRangeChanged();
 }
 
 void Position::setViewEnd(std::int64_t frames)
 {
     m_viewEnd = std::clamp<std::int64_t>(frames, 0, Total());
+    m_engine.visibleRangeChanged();
 }
 
 std::int64_t Position::SamplesToMs(std::int64_t samples) const

@@ -9,7 +9,8 @@
 //   and makes no undo step.
 // - PlayPosition: where playback is, set by the transport.
 // - ViewStart, ViewEnd: the visible range, written independently (ViewStart may exceed
-//   ViewEnd), each kept inside [0, Total]; a new document shows all of it.
+//   ViewEnd), each kept inside [0, Total]; a new document shows all of it. Writing them (or
+//   PlayPosition) raises the engine's viewChanged, so a view redraws.
 // - SamplesToMs: frames × 1000 ÷ the sample rate, truncated, in 64 bits.
 // - GoToMarker (1-based): the marker's region becomes the selection and it becomes the current
 //   marker; false for an index that names no marker.
