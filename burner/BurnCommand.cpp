@@ -146,6 +146,8 @@ int burn(const QStringList& given)
             cli::complain(error);
             return exitRefused;
         }
+        for (QString& path : *listed)
+            path = byteNames.openableListed(path);
     }
 
     cdwriter::TCDWriterXP writer;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <sys/stat.h>
@@ -46,6 +47,22 @@ QStringList ByteNamedFiles::openable(const QStringList& arguments, int firstInde
             result[i] = standIn;
     }
     return result;
+}
+
+QString ByteNamedFiles::openableListed(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists() || path.isEmpty())
+        return path;
+    const QString name = info.fileName();
+    for (const QChar c : name)
+        if (c.unicode() > 0xff)
+            return path;
+    const QByteArray bytes = QFile::encodeName(info.absolutePath()) + '/' + name.toLatin1();
+    if (isUtf8(bytes))
+        return path;
+    const QString standIn = standInFor(bytes);
+    return standIn.isEmpty() ? path : standIn;
 }
 
 QString ByteNamedFiles::standInFor(const QByteArray& bytes)

@@ -30,6 +30,11 @@ public:
     // existing file becomes the path of its stand-in; the others stay as they are.
     QStringList openable(const QStringList& arguments, int firstIndex);
 
+    // `path` as a playlist gave it: when no file has that name but one has it with the file
+    // name's characters as Latin-1 bytes (a playlist written on a Latin-1 system, read as
+    // Latin-1 because it is no UTF-8), the path of that file's stand-in; otherwise `path`.
+    QString openableListed(const QString& path);
+
     // The stand-in for the file `bytes` names (a path as the file system has it), or an empty
     // text when none can be made.
     QString standInFor(const QByteArray& bytes);

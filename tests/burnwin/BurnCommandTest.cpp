@@ -277,6 +277,13 @@ TEST(BurnCommand, FilesWhoseNamesAreNoUtf8AreBurnedByTheirBytes)
         EXPECT_TRUE(f.images().contains(name + (mp3cd ? QStringLiteral(".iso") : QStringLiteral(".bin"))))
             << s(f.images().join(", "));
     }
+    // A playlist written on a Latin-1 system names it by the same bytes.
+    testsupport::writeFile(f.path(QStringLiteral("latin1.m3u")), "caf\xe9.wav\r\n");
+    const ProgramRun listed =
+        burner({"--burn", "--playlist", f.path(QStringLiteral("latin1.m3u")), "--image-name", "listed"}, f.imageFolder());
+    EXPECT_EQ(listed.exitCode, 0) << s(listed.err);
+    EXPECT_TRUE(f.images().contains(QStringLiteral("listed.bin"))) << s(f.images().join(", "));
+
     // The audio image holds the WAV's sound.
     QTemporaryDir out;
     const std::vector<QByteArray> ripped = burnwintest::ripBack(QDir(f.imageFolder()).filePath("audio.cue"), out.path());
