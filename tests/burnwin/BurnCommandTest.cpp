@@ -288,8 +288,9 @@ TEST(BurnCommand, FilesWhoseNamesAreNoUtf8AreBurnedByTheirBytes)
     QTemporaryDir out;
     const std::vector<QByteArray> ripped = burnwintest::ripBack(QDir(f.imageFolder()).filePath("audio.cue"), out.path());
     EXPECT_EQ(ripped.size(), 1u);
-    if (!ripped.empty())
+    if (!ripped.empty()) {
         EXPECT_EQ(ripped[0], burnwintest::pcmOf(wav));
+    }
     // Names Qt cannot hold are removed by their bytes.
     ::unlink((folder + "/caf\xe9.wav").constData());
     ::unlink((folder + "/caf\xe9.mp3").constData());
