@@ -1,7 +1,9 @@
 #include "burner/BurnerCommandLine.h"
 #include "burner/BurnerSettings.h"
+#include "burner/ByteNamedFiles.h"
 #include "burner/CompilationFile.h"
 #include "burner/CompilationSession.h"
+#include "burner/CompilationTexts.h"
 #include "burner/DiscChecks.h"
 #include "burner/ImageName.h"
 #include "burner/WriteTexts.h"
@@ -124,8 +126,12 @@ private:
     cdwriter::WriteGauges m_gauges;
 };
 
-int burn(const QStringList& arguments)
+int burn(const QStringList& given)
 {
+    // The arguments follow the program name and "--burn"; names that are no UTF-8 get their
+    // stand-ins, which live as long as the burn.
+    ByteNamedFiles byteNames;
+    const QStringList arguments = byteNames.openable(given, 2);
     QString error;
     const std::optional<BurnOptions> options = parseOptions(arguments, error);
     if (!options) {
@@ -140,6 +146,8 @@ int burn(const QStringList& arguments)
             cli::complain(error);
             return exitRefused;
         }
+        for (QString& path : *listed)
+            path = byteNames.openableListed(path);
     }
 
     cdwriter::TCDWriterXP writer;
@@ -223,7 +231,7 @@ int burn(const QStringList& arguments)
         loop.quit();
     });
     QObject::connect(&writer, &cdwriter::TCDWriterXP::OnWriteError, &loop, [&](int write, int device) {
-        cli::complain(writeErrorMessage(write, device, writer.GetExtendedError()));
+        cli::complain(writeErrorReport(write, device, writer.GetExtendedError()));
         status = exitRefused;
         loop.quit();
     });
@@ -258,8 +266,7 @@ bool cli::buildCompilation(CompilationSession& session, const QStringList& files
     session.setDiscKind(mp3cd ? DiscKind::Mp3Cd : DiscKind::AudioCd);
     const auto named = [](const QString& path, bool accepted) {
         if (!accepted)
-            complain(QStringLiteral("Invalid Audio Format...High quality .wav and .mp3 files only!") + QStringLiteral(" (")
-                     + path + QLatin1Char(')'));
+            complain(refusedFileMessage(path));
     };
     if (!playlist)
         return session.addFiles(files, named).isEmpty();

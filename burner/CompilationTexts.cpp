@@ -3,6 +3,7 @@
 #include "tags/ID3v1.h"
 #include "tags/ID3v2.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -15,6 +16,11 @@ constexpr int maxV1TitleLength = 63;
 QString rowCaption(int index)
 {
     return QStringLiteral("%1").arg(index + 1, 2, 10, QLatin1Char('0'));
+}
+
+QString refusedFileMessage(const QString& path)
+{
+    return QStringLiteral("Invalid Audio Format...High quality .wav and .mp3 files only!\n") + QDir::toNativeSeparators(path);
 }
 
 QString rowTitle(const QString& path)

@@ -25,6 +25,9 @@ QString rowCaption(int index);
 // has a title; else, and for a file that is missing or unreadable, the file name.
 QString rowTitle(const QString& path);
 
+// The refusal of a file that is no audio the burner takes, the file on its second line.
+QString refusedFileMessage(const QString& path);
+
 // Bytes as megabytes with at most two decimals, cut (not rounded) and written as short as
 // they go: 5,000,000 bytes give "4.76MB", 1,048,576 give "1MB".
 QString megabytesText(std::int64_t bytes);

@@ -44,7 +44,7 @@ int erase(const QStringList& arguments)
         loop.quit();
     });
     QObject::connect(&writer, &cdwriter::TCDWriterXP::OnWriteError, &loop, [&](int write, int device) {
-        cli::complain(writeErrorMessage(write, device, writer.GetExtendedError()));
+        cli::complain(writeErrorReport(write, device, writer.GetExtendedError()));
         loop.quit();
     });
     // An erase cannot be stopped half-way: a half-blanked disc is worse than waiting. The

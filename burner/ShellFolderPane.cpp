@@ -2,6 +2,7 @@
 
 #include "common/FolderChain.h"
 #include "common/ProgramPaths.h"
+#include "desktop/DesktopServices.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -89,7 +90,6 @@ ShellFolderPane::ShellFolderPane(QWidget* parent)
     PTShellList1->setFlow(QListView::TopToBottom);
     PTShellList1->setWrapping(true);
     PTShellList1->setResizeMode(QListView::Adjust);
-    PTShellList1->setUniformItemSizes(true);
     PTShellList1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     PTShellList1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     PTShellList1->setDragEnabled(true);
@@ -99,6 +99,12 @@ ShellFolderPane::ShellFolderPane(QWidget* parent)
 
     connect(UpOneLevelBtn, &QToolButton::clicked, this, &ShellFolderPane::UpOneLevelBtnClick);
     connect(PTShellCombo1, &QComboBox::activated, this, &ShellFolderPane::PTShellCombo1Change);
+    // The box inserts nothing, so a typed path that is no entry gives no activated(): Enter
+    // goes there itself.
+    connect(PTShellCombo1->lineEdit(), &QLineEdit::returnPressed, this, &ShellFolderPane::PTShellCombo1Change);
+    // The model fills the list a little at a time from its own thread; once a folder is read,
+    // the columns are laid out again for its longest names.
+    connect(shellModel, &QFileSystemModel::directoryLoaded, PTShellList1, [this] { PTShellList1->doItemsLayout(); });
     connect(PTShellList1, &QListView::activated, this, &ShellFolderPane::itemActivated);
 
     const QString music = common::musicFolder();
@@ -145,8 +151,23 @@ void ShellFolderPane::PTShellCombo1Change()
     const int i = PTShellCombo1->currentIndex();
     const QString typed = PTShellCombo1->lineEdit() ? PTShellCombo1->lineEdit()->text() : QString();
     QString chosen = i >= 0 && PTShellCombo1->itemText(i) == typed ? PTShellCombo1->itemData(i).toString() : typed;
-    if (!setFolder(QDir::fromNativeSeparators(chosen)))
-        fillFolderBox();  // back to the folder shown
+    chosen = QDir::fromNativeSeparators(chosen.trimmed());
+    if (chosen.isEmpty() || chosen == m_folder)
+        return;
+    if (setFolder(chosen))
+        return;
+    fillFolderBox();  // back to the folder shown
+    const QString absolute = QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath());
+    desktop::showMessage(QFileInfo::exists(chosen) ? QStringLiteral("Not a folder: %1").arg(absolute)
+                                                   : QStringLiteral("The folder does not exist: %1").arg(absolute),
+                         QStringLiteral("Error"), desktop::MessageIcon::Warning);
+}
+
+void ShellFolderPane::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Names measured before the pane had its size (or its font) are laid out again.
+    PTShellList1->doItemsLayout();
 }
 
 void ShellFolderPane::itemActivated(const QModelIndex& index)

@@ -51,7 +51,9 @@ public:
     QStringList shownFiles() const;
 
     void UpOneLevelBtnClick();
-    void PTShellCombo1Change();  // a folder chosen from the box or a path typed in
+    // A folder chosen from the box or a path typed in (Enter); one that is no folder is named
+    // in a message and the box goes back to the folder shown.
+    void PTShellCombo1Change();
 
     QComboBox* PTShellCombo1 = nullptr;
     QToolButton* UpOneLevelBtn = nullptr;
@@ -61,6 +63,9 @@ public:
 signals:
     // A file double-clicked in the list.
     void fileActivated(const QString& path);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void fillFolderBox();

@@ -110,7 +110,7 @@ void Terase::mobjCDRWriteError(int writeError, int deviceError)
 {
     if (!m_erasing)
         return;
-    desktop::showMessage(writeErrorMessage(writeError, deviceError, mobjCDR.GetExtendedError()),
+    desktop::showMessage(writeErrorReport(writeError, deviceError, mobjCDR.GetExtendedError()),
                          QStringLiteral("Error"), desktop::MessageIcon::Error);
     setButtonsEnabled(true);
     m_erasing = false;

@@ -34,6 +34,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -354,6 +355,12 @@ void Tmain::FormShow()
 void Tmain::Timer1Timer()
 {
     Timer1->stop();
+    if (!m_startPlaylist.isEmpty()) {
+        const QString asked = std::exchange(m_startPlaylist, QString());
+        if (openfile(asked))
+            playlistFileName = asked;
+        return;
+    }
     if (!settings.openPlaylistAtStart || settings.playlist.isEmpty())
         return;
     playlistFileName = settings.playlist;
@@ -523,10 +530,10 @@ void Tmain::addFiles(const QStringList& paths)
     rebuild_list();
 }
 
-void Tmain::fileAdded(const QString&, bool accepted)
+void Tmain::fileAdded(const QString& path, bool accepted)
 {
     if (!accepted)
-        desktop::showMessage(QStringLiteral("Invalid Audio Format...High quality .wav and .mp3 files only!"),
+        desktop::showMessage(burner::refusedFileMessage(path),
                              QStringLiteral("Error"), desktop::MessageIcon::Warning);
     refresh_usage();
 }

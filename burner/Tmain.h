@@ -94,6 +94,9 @@ public:
     void FormCreate();
     void FormShow();
     void Timer1Timer();           // the deferred opening of the latest playlist
+    // A playlist named when the program is started (a file manager's "Open with"): opened at
+    // start in place of the latest one, with the usual messages when it cannot be.
+    void setStartPlaylist(const QString& path) { m_startPlaylist = path; }
     bool FormCloseQuery();        // false: the window stays open
     void FormClose();
     void audiocd_radioClick();
@@ -208,5 +211,6 @@ private:
 
     std::unique_ptr<cdwriter::TCDWriterXP> m_ownWriter;
     bool m_shown = false;
+    QString m_startPlaylist;
     std::vector<burner::CompilationRow> m_rows;  // what each row of the list stands for
 };

@@ -361,7 +361,7 @@ void Twrite::CDWriterXP1WriteError(int writeError, int deviceError)
     if (eraseWindow && eraseWindow->isErasing())
         return;
     endTestMode();
-    desktop::showMessage(burner::writeErrorMessage(writeError, deviceError, CDWriterXP1.GetExtendedError()),
+    desktop::showMessage(burner::writeErrorReport(writeError, deviceError, CDWriterXP1.GetExtendedError()),
                          QStringLiteral("Error"), desktop::MessageIcon::Warning);
     enableform(true);
     showGauges(m_gauges.writeError());

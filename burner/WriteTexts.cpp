@@ -140,6 +140,13 @@ QString writeErrorMessage(int writeError, int deviceError, const QString& extend
     }
 }
 
+QString writeErrorReport(int writeError, int deviceError, const QString& extended)
+{
+    const QString message = writeErrorMessage(writeError, deviceError, extended);
+    const bool shown = writeError == 3 && deviceError == extendedDeviceError;
+    return shown || extended.isEmpty() ? message : message + QLatin1Char('\n') + extended;
+}
+
 QString fileErrorMessage(int fileError, const QString& fileName)
 {
     switch (fileError) {

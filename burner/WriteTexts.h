@@ -29,6 +29,10 @@ QString discTypeText(int discType);
 // The message of OnWriteError; `extended` is the control's GetExtendedError, used with
 // device error 1051 only.
 QString writeErrorMessage(int writeError, int deviceError, const QString& extended);
+// The message a user reads for OnWriteError: writeErrorMessage and, where the run gave a
+// reason beyond its code (the folder and the system's words, the drive's sense), that reason
+// on a second line.
+QString writeErrorReport(int writeError, int deviceError, const QString& extended);
 // The text of a device error code alone; empty for a code outside the table.
 QString deviceErrorText(int deviceError);
 // The status line of OnTrackFileError.

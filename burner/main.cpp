@@ -4,6 +4,7 @@
 #include "desktop/ProgramStart.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <memory>
 
 int main(int argc, char** argv)
@@ -19,8 +20,15 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     std::unique_ptr<burner::BurnerWindows> windows;
+    // "OrvaneCDBurner FILE.m3u": the desktop's way to open a playlist with the program.
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    const QString startPlaylist = arguments.size() == 1 && !arguments[0].startsWith(QLatin1Char('-'))
+                                      ? QFileInfo(arguments[0]).absoluteFilePath()
+                                      : QString();
     return desktop::runWithSplash(info, [&] {
         windows = std::make_unique<burner::BurnerWindows>();
+        if (!startPlaylist.isEmpty())
+            windows->mainWindow().setStartPlaylist(startPlaylist);
         return &windows->mainWindow();
     });
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 using namespace burn;
@@ -31,7 +32,13 @@ QString takeBurnMessages()
     int code = 0;
     int osErrno = 0;
     while (burn_msgs_obtain(const_cast<char*>("SORRY"), &code, text, &osErrno, severity) > 0)
-        texts << QString::fromLocal8Bit(text).trimmed();
+    {
+        QString line = QString::fromLocal8Bit(text).trimmed();
+        // libburn names the system's error by number only.
+        if (osErrno != 0)
+            line += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(osErrno)));
+        texts << line;
+    }
     return texts.join(QLatin1Char(' '));
 }
 

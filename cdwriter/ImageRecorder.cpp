@@ -13,12 +13,15 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -49,16 +52,80 @@ mode_t creationMask()
     return 022;
 }
 
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Makes `folder` and its missing parents; empty when it is there, otherwise why not.
+QString makeFolder(const QString& folder)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QString path;
+    for (const QString& part : absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        path += QLatin1Char('/') + part;
+        if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0 || errno == EEXIST)
+            continue;
+        return systemReason(errno);
+    }
+    struct stat status {};
+    if (::stat(QFile::encodeName(absolute).constData(), &status) != 0)
+        return systemReason(errno);
+    if (!S_ISDIR(status.st_mode))
+        return systemReason(ENOTDIR);
+    return {};
+}
+
+// Whether a new file can be made in `folder`, found by making one (permissions, a read-only
+// file system, a full inode table: whatever the system says); empty when it can.
+QString newFileProblem(const QString& folder)
+{
+    const QByteArray probe = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".orvane-probe-%1").arg(::getpid())));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno == EEXIST ? QString() : systemReason(errno);
+    ::close(fd);
+    ::unlink(probe.constData());
+    return {};
+}
+
 // A file of the run's own, made under a fresh temporary name in the image folder (created
 // exclusively, never through a link), removed when the run does not place it. It gets the
 // permissions any new file would, not a temporary file's owner-only ones: it becomes the image.
-std::unique_ptr<QTemporaryFile> temporaryIn(const QDir& folder, const char* extension)
+// On failure `reason` says why.
+std::unique_ptr<QTemporaryFile> temporaryIn(const QDir& folder, const char* extension, QString* reason = nullptr)
 {
     auto file = std::make_unique<QTemporaryFile>(folder.filePath(QStringLiteral(".orvane-XXXXXX") + QLatin1String(extension)));
-    if (!file->open())
+    if (!file->open()) {
+        if (reason)
+            *reason = file->errorString();
         return nullptr;
+    }
     ::fchmod(file->handle(), 0666 & ~creationMask());
+    // Held while the run lives: removeStaleTemporaries() knows a live run's file by it.
+    ::flock(file->handle(), LOCK_EX | LOCK_NB);
     return file;
+}
+
+// Removes the temporaries runs of this recorder left in `folder` when they were killed: files
+// named as temporaryIn() names them, last changed before `runStart`, that no live run holds
+// (the system drops a dead run's lock). Links and other files are left alone.
+void removeStaleTemporaries(const QString& folder, std::time_t runStart)
+{
+    const QDir dir(folder);
+    const QStringList names =
+        dir.entryList({QStringLiteral(".orvane-*.part")}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat status {};
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_mtime < runStart
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
 }
 
 // Gives `from` the name `to` unless a file of that name exists: never replaces anything, so
@@ -120,9 +187,14 @@ QByteArray cueSheetText(const QString& binName, const std::vector<AudioTrackFeed
 QString imageRecorderFolder()
 {
     QString folder = qEnvironmentVariable("ORVANE_IMAGE_RECORDER_DIR");
-    if (folder.isEmpty())
+    if (folder.isEmpty()) {
         folder = common::IniFile(common::settingsFilePath()).readString(QStringLiteral("write"),
                                                                          QStringLiteral("image_folder"));
+        // A relative folder in the settings means one beside them, wherever the program starts.
+        const bool off = folder.trimmed().compare(QLatin1String("none"), Qt::CaseInsensitive) == 0;
+        if (!folder.isEmpty() && !off && QDir::isRelativePath(folder))
+            folder = QDir(common::settingsFolder()).filePath(folder);
+    }
     if (folder.isEmpty())
         folder = common::joinPath(common::musicFolder(), QStringLiteral("CD Images"));
     if (folder.trimmed().compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
@@ -191,7 +263,7 @@ DiscInfo ImageRecorder::disc()
     return info;
 }
 
-RunOutcome ImageRecorder::checkWritable(std::int64_t blocks) const
+RunOutcome ImageRecorder::checkWritable(std::int64_t blocks, bool test) const
 {
     const DiscState state = discState();
     if (state == DiscState::Absent)
@@ -203,9 +275,23 @@ RunOutcome ImageRecorder::checkWritable(std::int64_t blocks) const
                                          QStringLiteral("%1 blocks do not fit on a disc of %2 blocks")
                                              .arg(blocks)
                                              .arg(kCapacityBlocks));
-    if (!QDir().mkpath(m_folder))
+    return test ? RunOutcome::complete() : folderReady();
+}
+
+RunOutcome ImageRecorder::checkReady(const WriteSettings& settings)
+{
+    // A test write puts nothing into the folder.
+    return settings.test ? RunOutcome::complete() : folderReady();
+}
+
+RunOutcome ImageRecorder::folderReady() const
+{
+    if (const QString reason = makeFolder(m_folder); !reason.isEmpty())
         return RunOutcome::deviceFailure(DeviceErrorNotReady,
-                                         QStringLiteral("The image folder %1 cannot be created").arg(m_folder));
+                                         QStringLiteral("The image folder %1 cannot be made: %2").arg(m_folder, reason));
+    if (const QString reason = newFileProblem(m_folder); !reason.isEmpty())
+        return RunOutcome::deviceFailure(DeviceErrorNotReady,
+                                         QStringLiteral("The image folder %1 cannot be written: %2").arg(m_folder, reason));
     return RunOutcome::complete();
 }
 
@@ -215,14 +301,17 @@ RunOutcome ImageRecorder::writeAudio(std::vector<AudioTrackFeed>& tracks, const 
     std::int64_t total = 0;
     for (const AudioTrackFeed& track : tracks)
         total += track.blocks;
-    if (RunOutcome check = checkWritable(total); check.kind != RunOutcome::Complete)
+    const std::time_t runStart = std::time(nullptr);
+    if (RunOutcome check = checkWritable(total, settings.test); check.kind != RunOutcome::Complete)
         return check;
+    removeStaleTemporaries(m_folder, runStart);
 
     const QDir folder(m_folder);
     std::unique_ptr<QTemporaryFile> bin;
-    if (!settings.test && !(bin = temporaryIn(folder, ".bin.part")))
+    QString reason;
+    if (!settings.test && !(bin = temporaryIn(folder, ".bin.part", &reason)))
         return RunOutcome::deviceFailure(DeviceErrorWriting,
-                                         QStringLiteral("Cannot make a file in the image folder %1").arg(m_folder));
+                                         QStringLiteral("Cannot make a file in the image folder %1: %2").arg(m_folder, reason));
 
     std::vector<std::uint8_t> buffer(std::size_t(kChunkBlocks) * kAudioBlockBytes);
     // A real recorder's pace, when asked for: the time the blocks so far take at the write speed.
@@ -279,7 +368,8 @@ RunOutcome ImageRecorder::writeAudio(std::vector<AudioTrackFeed>& tracks, const 
         if (!placeWithoutReplacing(bin->fileName(), binPath)) {
             if (errno == EEXIST)
                 continue;
-            return RunOutcome::deviceFailure(DeviceErrorWriting, QStringLiteral("Cannot name the image %1").arg(binPath));
+            return RunOutcome::deviceFailure(DeviceErrorWriting,
+                                             QStringLiteral("Cannot name the image %1: %2").arg(binPath, systemReason(errno)));
         }
         const std::unique_ptr<QTemporaryFile> cue = temporaryIn(folder, ".cue.part");
         const QByteArray sheet = cueSheetText(baseName + QStringLiteral(".bin"), tracks);
@@ -325,18 +415,22 @@ std::vector<QString> ImageRecorder::candidateNames(const WriteSettings& settings
 
 RunOutcome ImageRecorder::writeData(DataTrackFeed& track, const WriteSettings& settings, WriteProgress& progress)
 {
-    if (RunOutcome check = checkWritable(track.blocks); check.kind != RunOutcome::Complete)
+    const std::time_t runStart = std::time(nullptr);
+    if (RunOutcome check = checkWritable(track.blocks, settings.test); check.kind != RunOutcome::Complete)
         return check;
+    removeStaleTemporaries(m_folder, runStart);
     initBurnLibraries();
     // libburn writes into a file of this run's own; only a complete image gets a real name. A
     // test run goes through the same drive code into /dev/null.
     const QDir folder(m_folder);
     std::unique_ptr<QTemporaryFile> part;
     if (!settings.test) {
-        if (!(part = temporaryIn(folder, ".iso.part")))
+        QString reason;
+        if (!(part = temporaryIn(folder, ".iso.part", &reason)))
             return RunOutcome::deviceFailure(DeviceErrorWriting,
-                                             QStringLiteral("Cannot make a file in the image folder %1").arg(m_folder));
-        part->close();
+                                             QStringLiteral("Cannot make a file in the image folder %1: %2").arg(m_folder, reason));
+        // Left open: libburn writes through a descriptor of its own, and this one keeps the lock
+        // that marks the file as a live run's.
     }
     const QString target = settings.test ? QStringLiteral("/dev/null") : part->fileName();
     const QByteArray address = QByteArrayLiteral("stdio:") + QFile::encodeName(target);
@@ -355,7 +449,8 @@ RunOutcome ImageRecorder::writeData(DataTrackFeed& track, const WriteSettings& s
             return RunOutcome::complete();
         }
         if (errno != EEXIST)
-            return RunOutcome::deviceFailure(DeviceErrorWriting, QStringLiteral("Cannot name the image %1").arg(image));
+            return RunOutcome::deviceFailure(DeviceErrorWriting,
+                                             QStringLiteral("Cannot name the image %1: %2").arg(image, systemReason(errno)));
     }
     return RunOutcome::deviceFailure(DeviceErrorWriting,
                                      QStringLiteral("An image named %1 is already in %2").arg(settings.baseName, m_folder));

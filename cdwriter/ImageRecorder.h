@@ -14,10 +14,13 @@
 // temporary files exclusively under fresh names, and an image takes its name through a rename
 // that never replaces a file, so no run deletes, replaces or shares another's image. The name
 // is the time of the write, with " (2)", " (3)", ... when taken; a name the user gave
-// (WriteSettings::exactName) is that name or the run fails.
+// (WriteSettings::exactName) is that name or the run fails. A run killed midway (SIGKILL, a
+// power cut) leaves its temporary file; the next write to the folder removes such files when
+// they are older than that write and no live run holds them.
 //
-// The folder: the setting [write] image_folder of settings.ini, overridden by the environment
-// variable ORVANE_IMAGE_RECORDER_DIR; by default "CD Images" in the user's music folder. The
+// The folder: the setting [write] image_folder of settings.ini (a relative one lies in the
+// settings folder), overridden by the environment variable ORVANE_IMAGE_RECORDER_DIR; by
+// default "CD Images" in the user's music folder. The
 // value "none" turns the image recorder off (imageRecorderFolder() answers an empty text).
 //
 // It writes as fast as the disk takes it. With ORVANE_IMAGE_RECORDER_PACE=1 in the environment
@@ -66,6 +69,9 @@ public:
     bool eject() override;
     bool load() override;
     DiscInfo disc() override;
+    // The folder exists (made when missing) and takes new files; the failure names the folder
+    // and the system's reason.
+    RunOutcome checkReady(const WriteSettings& settings) override;
 
     RunOutcome writeAudio(std::vector<AudioTrackFeed>& tracks, const WriteSettings& settings,
                           WriteProgress& progress) override;
@@ -73,8 +79,11 @@ public:
     RunOutcome erase(bool quick) override;
 
 private:
-    // Checks the disc for a write of `blocks` blocks; Complete when it may go on.
-    RunOutcome checkWritable(std::int64_t blocks) const;
+    // Checks the disc (and, unless it is a test write, the folder) for a write of `blocks`
+    // blocks; Complete when it may go on.
+    RunOutcome checkWritable(std::int64_t blocks, bool test) const;
+    // The folder is there (made when missing) and takes new files.
+    RunOutcome folderReady() const;
     // The names an image of this run may take, in order: the settings' base name and, unless
     // it must be that name exactly, "base (2)", "base (3)", ...; only those no image has yet.
     std::vector<QString> candidateNames(const WriteSettings& settings) const;

@@ -98,6 +98,11 @@ public:
     virtual bool load() = 0;
     virtual DiscInfo disc() = 0;
 
+    // Whether a write with these settings can go where the recorder puts it, checked before
+    // the run decodes or caches anything; Complete when it can, otherwise the failure with
+    // its reason. A drive has nothing to check beyond its disc.
+    virtual RunOutcome checkReady(const WriteSettings&) { return RunOutcome::complete(); }
+
     virtual RunOutcome writeAudio(std::vector<AudioTrackFeed>& tracks, const WriteSettings& settings,
                                   WriteProgress& progress) = 0;
     virtual RunOutcome writeData(DataTrackFeed& track, const WriteSettings& settings,

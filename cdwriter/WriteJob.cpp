@@ -85,25 +85,23 @@ RunOutcome WriteJob::writeAudio()
                                          QStringLiteral("The compilation needs %1 blocks; the disc holds %2")
                                              .arg(total)
                                              .arg(disc.capacityBlocks));
+    if (RunOutcome ready = m_recorder->checkReady(m_setup.settings); ready.kind != RunOutcome::Complete)
+        return ready;
 
     // Every source is opened and measured again before the first block goes out, so a file
     // that vanished or changed since it was listed fails the run before the disc is touched.
     std::vector<std::unique_ptr<CdAudioStream>> streams;
-    for (const AudioTrackEntry& track : tracks) {
-        QString error;
-        const QFileInfo now(track.path);
-        const bool unchanged = now.size() == track.fileSize && now.lastModified() == track.modified;
-        std::unique_ptr<PcmInput> input = openPcmInput(track.path, &error, unchanged ? track.inputFrames : -1);
-        if (!input) {
-            fileError(FileErrorOpen, track.path);
-            return RunOutcome::failure(WriteErrorFile, error);
-        }
-        auto stream = std::make_unique<CdAudioStream>(std::move(input));
-        if (stream->frames() != track.frames || !stream->errorString().isEmpty()) {
-            fileError(FileErrorRead, track.path);
-            return RunOutcome::failure(WriteErrorFile, QStringLiteral("%1 changed since it was added").arg(track.path));
-        }
-        streams.push_back(std::move(stream));
+    if (RunOutcome opened = openStreams(streams); opened.kind != RunOutcome::Complete)
+        return opened;
+    // Without a cache the recorder takes the blocks as they are decoded: a file damaged midway
+    // would stop the write in the middle of the disc. Each is decoded once beforehand (the
+    // cache's own decoding does the same check when it is on).
+    if (!m_setup.cacheTracks) {
+        if (RunOutcome checked = decodeEveryTrack(streams); checked.kind != RunOutcome::Complete)
+            return checked;
+        streams.clear();
+        if (RunOutcome opened = openStreams(streams); opened.kind != RunOutcome::Complete)
+            return opened;
     }
 
     std::vector<AudioTrackFeed> feeds(tracks.size());
@@ -169,6 +167,47 @@ RunOutcome WriteJob::writeAudio()
     return m_recorder->writeAudio(feeds, m_setup.settings, *this);
 }
 
+RunOutcome WriteJob::openStreams(std::vector<std::unique_ptr<CdAudioStream>>& streams)
+{
+    for (const AudioTrackEntry& track : m_setup.tracks) {
+        QString error;
+        const QFileInfo now(track.path);
+        const bool unchanged = now.size() == track.fileSize && now.lastModified() == track.modified;
+        std::unique_ptr<PcmInput> input = openPcmInput(track.path, &error, unchanged ? track.inputFrames : -1);
+        if (!input) {
+            fileError(FileErrorOpen, track.path);
+            return RunOutcome::failure(WriteErrorFile, error);
+        }
+        auto stream = std::make_unique<CdAudioStream>(std::move(input));
+        if (stream->frames() != track.frames || !stream->errorString().isEmpty()) {
+            fileError(FileErrorRead, track.path);
+            return RunOutcome::failure(WriteErrorFile, QStringLiteral("%1 changed since it was added").arg(track.path));
+        }
+        streams.push_back(std::move(stream));
+    }
+    return RunOutcome::complete();
+}
+
+RunOutcome WriteJob::decodeEveryTrack(std::vector<std::unique_ptr<CdAudioStream>>& streams)
+{
+    std::vector<std::uint8_t> buffer(std::size_t(kCacheChunkBlocks) * kCdBlockBytes);
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+        const int blocks = m_setup.tracks[i].blocks;
+        for (int done = 0; done < blocks;) {
+            if (isCancelled())
+                return RunOutcome::cancelled();
+            const int count = std::min(kCacheChunkBlocks, blocks - done);
+            if (!streams[i]->readBlocks(buffer.data(), count)) {
+                fileError(FileErrorRead, m_setup.tracks[i].path);
+                return RunOutcome::failure(WriteErrorFile, QStringLiteral("%1 is damaged: %2")
+                                                               .arg(m_setup.tracks[i].path, streams[i]->errorString()));
+            }
+            done += count;
+        }
+    }
+    return RunOutcome::complete();
+}
+
 RunOutcome WriteJob::writeData()
 {
     if (m_setup.files.empty())
@@ -181,6 +220,8 @@ RunOutcome WriteJob::writeData()
             return RunOutcome::failure(WriteErrorFile, source.errorString());
         }
     }
+    if (RunOutcome ready = m_recorder->checkReady(m_setup.settings); ready.kind != RunOutcome::Complete)
+        return ready;
     QString error;
     std::unique_ptr<DataDiscImage> image = DataDiscImage::create(m_setup.files, false, &error);
     if (!image)

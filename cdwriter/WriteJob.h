@@ -13,8 +13,12 @@
 // - Cancelling sets the job's flag; the decoder loops and the recorder look at it between
 //   chunks. Destroying the control destroys the job, which waits for the worker and drops the
 //   notices not yet delivered, so none reaches a control that is gone.
+// - Nothing reaches the recorder before its checkReady() passed and every source decoded
+//   once: into the cache when it is on, otherwise in a pass that keeps nothing (a damaged file
+//   fails the run with its name before the disc is touched).
 // - No locks of its own: the job works on copies of the lists taken when the run starts.
 
+#include "cdwriter/CdAudioStream.h"
 #include "cdwriter/Compilation.h"
 #include "cdwriter/Recorder.h"
 #include "cdwriter/WriteEvent.h"
@@ -46,6 +50,10 @@ protected:
 private:
     RunOutcome writeAudio();
     RunOutcome writeData();
+    // Opens every track's source as CD audio, checked against its listed length.
+    RunOutcome openStreams(std::vector<std::unique_ptr<CdAudioStream>>& streams);
+    // Decodes every stream to its end without keeping the sound; the first damaged file fails.
+    RunOutcome decodeEveryTrack(std::vector<std::unique_ptr<CdAudioStream>>& streams);
     RunOutcome eraseDisc();
     void report(WriteEvent event);
     void fileError(int code, const QString& path);

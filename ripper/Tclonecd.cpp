@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -214,6 +215,12 @@ void Tclonecd::btnCloneClick()
     if (m_read && m_read->isBusy())
         m_read->wait();
     m_main.drive.setSelectedDrive(spCDROMlist->currentIndex());
+    {
+        // The main window's drive box names the drive whose tracks its list is about to show;
+        // its own change handler (a read and a lookup) is not wanted here.
+        const QSignalBlocker quiet(m_main.spCDROMlist);
+        m_main.spCDROMlist->setCurrentIndex(spCDROMlist->currentIndex());
+    }
     if (!m_main.readDiscForClone()) {
         desktop::showMessage(QStringLiteral("Please load a CD for cloning!"), QString(), desktop::MessageIcon::Error);
         return;

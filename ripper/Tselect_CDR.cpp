@@ -37,7 +37,9 @@ Tselect_CDR::Tselect_CDR(Tclonecd& wizard, QWidget* parent)
     layout->addLayout(grid);
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnStop = new QPushButton(QStringLiteral("Stop"), this);
+    btnLoadDisc = new QPushButton(QStringLiteral("Load Disc"), this);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnLoadDisc);
     buttons->addStretch();
     buttons->addWidget(btnOK);
     buttons->addWidget(btnStop);
@@ -47,6 +49,7 @@ Tselect_CDR::Tselect_CDR(Tclonecd& wizard, QWidget* parent)
     m_recorders = std::make_unique<TclonecdRecorderBox>(m_wizard.CDWriterXP1, cboDevices, cboWriteSpeed, chkBurnProof);
     connect(btnOK, &QPushButton::clicked, this, &Tselect_CDR::btnOKClick);
     connect(btnStop, &QPushButton::clicked, this, &Tselect_CDR::btnStopClick);
+    connect(btnLoadDisc, &QPushButton::clicked, this, &Tselect_CDR::btnLoadDiscClick);
 }
 
 Tselect_CDR::~Tselect_CDR() = default;
@@ -76,6 +79,13 @@ void Tselect_CDR::btnOKClick()
     }
     QDialog::accept();
     m_wizard.startWrite(chkBurnProof->isChecked());
+}
+
+void Tselect_CDR::btnLoadDiscClick()
+{
+    if (m_recorders->selected() != -1)
+        m_wizard.CDWriterXP1.LoadDisc();
+    btnOKClick();
 }
 
 void Tselect_CDR::btnStopClick()

@@ -8,16 +8,20 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
+#include <QComboBox>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <QKeyEvent>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -135,8 +139,10 @@ TEST(CompilationList, RefusedFilesAreReportedOneByOneAndTheOthersAdded)
     main.addFiles({f.wav("a.wav", 75), notAudio, f.path("missing.wav"), f.mp3("b.mp3")});
     EXPECT_EQ(shownNames(main), (QStringList{"a.wav", "b.mp3"}));
     ASSERT_EQ(f.desktop.boxes.size(), 2u);
+    // Each refusal names its file on a second line.
+    EXPECT_EQ(f.desktop.boxes[0].text, refusal + "\n" + notAudio);
+    EXPECT_EQ(f.desktop.boxes[1].text, refusal + "\n" + f.path("missing.wav"));
     for (const auto& box : f.desktop.boxes) {
-        EXPECT_EQ(box.text, refusal);
         EXPECT_EQ(box.caption, "Error");
         EXPECT_EQ(box.buttons, desktop::MessageButtons::Ok);
     }
@@ -271,4 +277,71 @@ TEST(CompilationList, FilesDroppedFromTheFolderPaneAndTheDesktopAreAddedInOrder)
     // Up one level shows the parent folder.
     pane.UpOneLevelBtnClick();
     EXPECT_EQ(pane.folder(), QFileInfo(folder.path()).absolutePath());
+}
+
+namespace {
+
+void pressEnter(QWidget* widget)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+} // namespace
+
+TEST(CompilationList, TheFolderBoxGoesToATypedPathOnEnterAndSaysWhenThereIsNone)
+{
+    BurnerFixture f;
+    QTemporaryDir folder;
+    burner::ShellFolderPane& pane = *f.main().folderPane;
+    QLineEdit* box = pane.PTShellCombo1->lineEdit();
+    ASSERT_NE(box, nullptr);
+
+    box->setText(folder.path());
+    pressEnter(box);
+    EXPECT_EQ(pane.folder(), QDir::cleanPath(folder.path()));
+    EXPECT_TRUE(f.desktop.boxes.empty());
+
+    const QString missing = QDir(folder.path()).filePath(QStringLiteral("not here"));
+    box->setText(missing);
+    pressEnter(box);
+    EXPECT_EQ(pane.folder(), QDir::cleanPath(folder.path()));
+    EXPECT_EQ(box->text(), pane.folder()) << "the box shows the folder it stays in";
+    ASSERT_EQ(f.desktop.boxes.size(), 1u);
+    EXPECT_EQ(f.desktop.boxes[0].text, QStringLiteral("The folder does not exist: ") + missing);
+}
+
+TEST(CompilationList, TheFolderPaneShowsWholeNamesFromItsFirstShow)
+{
+    BurnerFixture f;
+    QTemporaryDir folder;
+    // Short and long names, a folder among them: every one is laid out at its own width.
+    for (const char* name : {"m.wav", "03 veter.mp3", "07 a rather long name of a song.wav"})
+        testsupport::writeFile(folder.filePath(name), testsupport::readFile(f.wav(name, 1)));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("m")));
+    Tmain& main = f.main();
+    burner::ShellFolderPane& pane = *main.folderPane;
+    ASSERT_TRUE(pane.setFolder(folder.path()));
+    main.resize(900, 600);
+    main.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (pane.shownFiles().size() < 3 && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(pane.shownFiles().size(), 3);
+    QCoreApplication::processEvents();
+
+    QListView* list = pane.PTShellList1;
+    const QModelIndex root = list->rootIndex();
+    const QFontMetrics metrics(list->font());
+    for (int row = 0; row < pane.shellModel->rowCount(root); ++row) {
+        const QModelIndex index = pane.shellModel->index(row, 0, root);
+        const QString name = index.data().toString();
+        EXPECT_GE(list->visualRect(index).width(), metrics.horizontalAdvance(name) + std::max(0, list->iconSize().width()))
+            << name.toStdString();
+    }
+    if (const QString shots = qEnvironmentVariable("ORVANE_SCREENSHOT_DIR"); !shots.isEmpty())
+        main.grab().save(QDir(shots).filePath(QStringLiteral("burner-folder-pane.png")));
 }

@@ -153,7 +153,8 @@ TEST(PlaylistFiles, ARippersPlaylistLoadsAndMissingFilesAreRefusedOneByOne)
     main.cmd_openClick();
     EXPECT_EQ(shownPaths(main), (QStringList{t1, t3}));
     ASSERT_EQ(f.desktop.boxes.size(), 1u);
-    EXPECT_EQ(f.desktop.boxes[0].text, "Invalid Audio Format...High quality .wav and .mp3 files only!");
+    EXPECT_EQ(f.desktop.boxes[0].text,
+              "Invalid Audio Format...High quality .wav and .mp3 files only!\n" + f.path("Track-02.mp3"));
 
     // Relative names of other programs' playlists resolve against the playlist's folder.
     testsupport::writeFile(f.path("relative.m3u8"), "#EXTM3U\nTrack-03.mp3\n./Track-01.mp3\n");

@@ -133,6 +133,34 @@ TEST(BurnerStart, TheLatestPlaylistOpensAtStartAndIsRememberedAtExit)
     }
 }
 
+TEST(BurnerStart, APlaylistNamedOnTheCommandLineOpensInPlaceOfTheLatest)
+{
+    BurnerFixture f;
+    const QString a = f.wav("a.wav", 75);
+    const QString b = f.wav("b.wav", 75);
+    const QString c = f.mp3("c.mp3");
+    testsupport::writeFile(f.path("latest.m3u"), a.toUtf8() + "\n");
+    testsupport::writeFile(f.path("given.pls"), "[playlist]\nFile1=" + b.toUtf8() + "\nFile2=" + c.toUtf8()
+                                                    + "\nNumberOfEntries=2\nVersion=2\n");
+    f.settings.writeIni("[file]\nplaylist=" + f.path("latest.m3u").toUtf8() + "\n");
+    Tmain& main = f.main();
+    main.setStartPlaylist(f.path("given.pls"));
+    main.Timer1Timer();
+    EXPECT_EQ(main.rowCount(), 2);
+    EXPECT_EQ(main.playlistFileName, f.path("given.pls"));
+    EXPECT_FALSE(main.isModified());
+    EXPECT_TRUE(f.desktop.boxes.empty());
+
+    // One that cannot be read says so, and the program starts with an empty compilation.
+    f.closeWindows();
+    f.main().setStartPlaylist(f.path("gone.m3u"));
+    f.main().Timer1Timer();
+    EXPECT_EQ(f.main().rowCount(), 0);
+    EXPECT_TRUE(f.main().playlistFileName.isEmpty());
+    ASSERT_EQ(f.desktop.boxes.size(), 1u);
+    EXPECT_TRUE(f.desktop.boxes[0].text.contains(f.path("gone.m3u"))) << f.desktop.boxes[0].text.toStdString();
+}
+
 TEST(BurnerStart, SaveQuestionsOfNewOpenAndClosing)
 {
     const struct {

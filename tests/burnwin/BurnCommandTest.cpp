@@ -4,13 +4,18 @@
 #include "support/ProgramRun.h"
 #include "support/TempSettings.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using burnwintest::BurnWindowFixture;
 
@@ -212,6 +217,21 @@ TEST(BurnCommand, BurnsIntoOneFolderAtOnceNeitherShareNorReplaceAnImage)
     EXPECT_FALSE(folder.exists("mine.iso"));
 }
 
+TEST(BurnCommand, AnImageFolderThatCannotBeMadeIsNamedWithTheReasonBeforeAnythingIsCached)
+{
+    BurnWindowFixture f;
+    const QString wav = f.wav(QStringLiteral("a.wav"), 30);
+    const QString blocker = f.path(QStringLiteral("blocker"));
+    testsupport::writeFile(blocker, "a file, not a folder");
+    const QString folder = QDir(blocker).filePath(QStringLiteral("images"));
+    const ProgramRun run = burner({"--burn", wav}, folder);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("The drive is not ready (1002).\nThe image folder ") + folder
+                                 + QStringLiteral(" cannot be made: Not a directory")))
+        << s(run.err);
+    EXPECT_FALSE(run.out.contains(QStringLiteral("Caching"))) << s(run.out);
+}
+
 TEST(BurnCommand, InterruptCancelsTheRunAndLeavesNoImage)
 {
     for (const int signal : {SIGINT, SIGTERM}) {
@@ -230,6 +250,80 @@ TEST(BurnCommand, InterruptCancelsTheRunAndLeavesNoImage)
         EXPECT_TRUE(run.err.contains(QStringLiteral("Writing Cancelled......"))) << s(run.err);
         EXPECT_TRUE(f.images().isEmpty()) << s(f.images().join(", "));
     }
+}
+
+TEST(BurnCommand, FilesWhoseNamesAreNoUtf8AreBurnedByTheirBytes)
+{
+    // "café.wav" and "café.mp3" as a Latin-1 system named them, given through a shell so the
+    // bytes reach the program unchanged.
+    BurnWindowFixture f;
+    const QString wav = f.wav(QStringLiteral("a.wav"), 75);
+    const QString mp3 = f.mp3(QStringLiteral("b.mp3"), 1);
+    const QByteArray folder = QFile::encodeName(f.path(QString()));
+    ASSERT_EQ(::link(QFile::encodeName(wav).constData(), (folder + "/caf\xe9.wav").constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(mp3).constData(), (folder + "/caf\xe9.mp3").constData()), 0);
+    for (const bool mp3cd : {false, true}) {
+        const QString name = mp3cd ? QStringLiteral("data") : QStringLiteral("audio");
+        QProcess process;
+        process.setWorkingDirectory(QFile::decodeName(folder));
+        QProcessEnvironment env = testsupport::headlessEnvironment();
+        env.insert(QStringLiteral("ORVANE_IMAGE_RECORDER_DIR"), f.imageFolder());
+        process.setProcessEnvironment(env);
+        const QString script = mp3cd ? QStringLiteral("exec \"$0\" --burn --mp3cd --image-name data \"$(printf 'caf\\351.mp3')\"")
+                                     : QStringLiteral("exec \"$0\" --burn --image-name audio \"$(printf 'caf\\351.wav')\"");
+        process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, QStringLiteral(ORVANE_PROGRAM_DIR "/OrvaneCDBurner")});
+        const ProgramRun run = testsupport::finishProgram(process);
+        EXPECT_EQ(run.exitCode, 0) << s(run.err);
+        EXPECT_TRUE(f.images().contains(name + (mp3cd ? QStringLiteral(".iso") : QStringLiteral(".bin"))))
+            << s(f.images().join(", "));
+    }
+    // A playlist written on a Latin-1 system names it by the same bytes.
+    testsupport::writeFile(f.path(QStringLiteral("latin1.m3u")), "caf\xe9.wav\r\n");
+    const ProgramRun listed =
+        burner({"--burn", "--playlist", f.path(QStringLiteral("latin1.m3u")), "--image-name", "listed"}, f.imageFolder());
+    EXPECT_EQ(listed.exitCode, 0) << s(listed.err);
+    EXPECT_TRUE(f.images().contains(QStringLiteral("listed.bin"))) << s(f.images().join(", "));
+
+    // The audio image holds the WAV's sound.
+    QTemporaryDir out;
+    const std::vector<QByteArray> ripped = burnwintest::ripBack(QDir(f.imageFolder()).filePath("audio.cue"), out.path());
+    EXPECT_EQ(ripped.size(), 1u);
+    if (!ripped.empty()) {
+        EXPECT_EQ(ripped[0], burnwintest::pcmOf(wav));
+    }
+    // Names Qt cannot hold are removed by their bytes.
+    ::unlink((folder + "/caf\xe9.wav").constData());
+    ::unlink((folder + "/caf\xe9.mp3").constData());
+}
+
+TEST(BurnCommand, TerminatedWhileWaitingOnAnInputEndsAtOnceAsTerminated)
+{
+    // A playlist that is a pipe nobody writes: the burner either refuses it at once or waits
+    // on it; SIGTERM then ends it as terminated (a shell's 143), with nothing written.
+    BurnWindowFixture f;
+    const QString fifo = f.path(QStringLiteral("list.m3u"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess process;
+    start(process, {"--burn", "--playlist", fifo}, f.imageFolder());
+    ASSERT_TRUE(process.waitForStarted());
+    int writer = -1;
+    QDeadlineTimer guard(60000);
+    while (writer < 0 && process.state() == QProcess::Running && !guard.hasExpired()) {
+        writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer < 0)
+            process.waitForFinished(20);
+    }
+    if (writer < 0) {
+        const ProgramRun run = testsupport::finishProgram(process);
+        EXPECT_EQ(run.exitCode, 1) << "a pipe refused as a playlist: " << s(run.err);
+    } else {
+        ::kill(pid_t(process.processId()), SIGTERM);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        ::close(writer);
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(process.exitCode(), SIGTERM);
+    }
+    EXPECT_TRUE(f.images().isEmpty());
 }
 
 TEST(BurnCommand, ListsRecordersErasesAndExplainsItself)

@@ -77,6 +77,19 @@ TEST(WriteTexts, WriteAndDeviceErrorMessages)
         EXPECT_FALSE(burner::deviceErrorText(code).isEmpty()) << code;
 }
 
+TEST(WriteTexts, ReportsAddTheRunsReasonOnASecondLine)
+{
+    const QString reason = QStringLiteral("The image folder /x cannot be written: Read-only file system");
+    EXPECT_EQ(s(burner::writeErrorReport(3, 1002, reason)),
+              "The drive is not ready (1002).\nThe image folder /x cannot be written: Read-only file system");
+    EXPECT_EQ(s(burner::writeErrorReport(2, 0, QStringLiteral("/m/a.mp3 is damaged: bad frame"))),
+              "A file error was encountered while writing the disc.\n/m/a.mp3 is damaged: bad frame");
+    // 1051 already carries it; without a reason the message is the code's alone.
+    EXPECT_EQ(s(burner::writeErrorReport(3, 1051, QStringLiteral("sense"))),
+              "An unknown device error has occurred (1051).Extended Error Data -sense");
+    EXPECT_EQ(s(burner::writeErrorReport(3, 1005, {})), "Writing error of unknown origin (1005).");
+}
+
 TEST(WriteTexts, FileErrorsNameTheFileExceptForUnknownCodes)
 {
     const struct {

@@ -5,6 +5,7 @@
 #include "cdwriter/ImageRecorder.h"
 #include "support/TempSettings.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace cdwritertest;
@@ -59,6 +60,10 @@ TEST(Control, ImageRecorderFolderComesFromEnvironmentThenSettings)
         EXPECT_EQ(writer.GetDeviceCount(), c.folder.isEmpty() ? 0 : 1);
         EXPECT_EQ(writer.imageRecorder() != nullptr, !c.folder.isEmpty());
     }
+    // A relative folder lies in the settings folder, not in the working directory.
+    qunsetenv("ORVANE_IMAGE_RECORDER_DIR");
+    settings.writeIni("[write]\nimage_folder=images/burned\n");
+    EXPECT_EQ(cdwriter::imageRecorderFolder(), QDir(settings.folder()).filePath(QStringLiteral("images/burned")));
     settings.writeIni("[write]\nimage_folder=none\n");
     EXPECT_TRUE(cdwriter::imageRecorderFolder().isEmpty());
 }

@@ -7,12 +7,19 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QThread>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
+
+#include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 using namespace cdwritertest;
 using cdwriter::ImageRecorder;
@@ -124,8 +131,9 @@ TEST_F(RunEvents, CancelledRunLeavesNoImageAndABlankDisc)
         QStringList events;  // status notices left out: how many come depends on the pace
     };
     const std::vector<Case> cases = {
-        {"stopped at once", false,
-         {QStringLiteral("PreparingToWrite"), QStringLiteral("TrackWriteStart 1 300000"), QStringLiteral("WritingCancelled")}},
+        // Without a cache every file is decoded once before the first block: a Stop at once ends
+        // the run there, before any track is started.
+        {"stopped at once", false, {QStringLiteral("PreparingToWrite"), QStringLiteral("WritingCancelled")}},
         {"stopped while caching", true,
          {QStringLiteral("PreparingToWrite"), QStringLiteral("CachingTrack 1 300000"), QStringLiteral("WritingCancelled")}},
     };
@@ -176,6 +184,39 @@ TEST_F(RunEvents, SourceThatVanishesOrChangesFailsTheRunWithAFileError)
     }
 }
 
+TEST_F(RunEvents, WithoutACacheADamagedFileFailsWithItsNameBeforeTheFirstBlock)
+{
+    // An MP3 whose second half is at another rate: it opens and measures like any other, and
+    // its decoding fails midway.
+    const QString at44 = sources.filePath(QStringLiteral("a44.wav"));
+    const QString at48 = sources.filePath(QStringLiteral("a48.wav"));
+    writeWav(at44, 44100, 2, SF_FORMAT_PCM_16, widen(patternStereo(44100, 4)));
+    writeWav(at48, 48000, 2, SF_FORMAT_PCM_16, widen(patternStereo(48000, 5)));
+    encodeMp3(at44, at44 + QStringLiteral(".mp3"));
+    encodeMp3(at48, at48 + QStringLiteral(".mp3"));
+    const QString damaged = sources.filePath(QStringLiteral("damaged.mp3"));
+    {
+        QFile out(damaged);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        for (const QString& part : {at44 + QStringLiteral(".mp3"), at48 + QStringLiteral(".mp3")}) {
+            QFile in(part);
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+            out.write(in.readAll());
+        }
+    }
+    ASSERT_TRUE(writer.InsertAudioTrack(damaged, 3));
+    const QStringList failed = {QStringLiteral("PreparingToWrite"), QStringLiteral("TrackFileError 1 damaged.mp3"),
+                                QStringLiteral("WriteError 2 0")};
+    for (const bool test : {false, true}) {
+        writer.SetTestWrite(test);
+        EXPECT_EQ(run(), failed) << "test write " << test;
+        EXPECT_TRUE(writer.GetExtendedError().startsWith(damaged + QStringLiteral(" is damaged: ")))
+            << writer.GetExtendedError().toStdString();
+        EXPECT_TRUE(images.files().isEmpty());
+        EXPECT_EQ(writer.GetDiscStatus(), cdwriter::DiscStatusEmpty);
+    }
+}
+
 TEST_F(RunEvents, CompilationLargerThanTheDiscFailsLikeARealDisc)
 {
     // Exactly the capacity fits (a test run, so nothing lands on disk); one block more does not.
@@ -215,6 +256,54 @@ TEST_F(RunEvents, AnAudioCdOfMoreThan99TracksFailsBeforeAnythingIsWritten)
     ASSERT_TRUE(writer.InsertAudioTrack(second, 100));
     EXPECT_EQ(run(), (QStringList{QStringLiteral("PreparingToWrite"), QStringLiteral("WriteError 5 0")}));
     EXPECT_TRUE(images.files().isEmpty());
+}
+
+TEST_F(RunEvents, AnImageFolderThatCannotTakeFilesFailsBeforeAnythingIsCachedAndSaysWhy)
+{
+    // A file where the folder should be: no caching, no file, the folder and the system's words.
+    {
+        QFile blocker(images.path());
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    writer.SetCacheAudioTracks(true);
+    EXPECT_EQ(run(), (QStringList{QStringLiteral("PreparingToWrite"), QStringLiteral("WriteError 3 1002")}));
+    EXPECT_EQ(writer.GetExtendedError().toStdString(),
+              "The image folder " + images.path().toStdString() + " cannot be made: Not a directory");
+    // A test write puts nothing there and goes ahead.
+    writer.SetTestWrite(true);
+    EXPECT_EQ(run().last(), QStringLiteral("WritingComplete"));
+}
+
+TEST_F(RunEvents, TemporariesOfKilledRunsAreRemovedAndThoseOfLiveRunsKept)
+{
+    ASSERT_TRUE(QDir().mkpath(images.path()));
+    const QDir folder(images.path());
+    const auto make = [&](const char* name) {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("partial image");
+        file.close();
+        // An hour ago: older than the run.
+        const struct timeval times[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+        ::utimes(QFile::encodeName(path).constData(), times);
+        return path;
+    };
+    const QString killedBin = make(".orvane-Ab12Cd.bin.part");
+    const QString killedIso = make(".orvane-Ef34Gh.iso.part");
+    const QString live = make(".orvane-Ij56Kl.bin.part");
+    const QString foreign = make("someone else's.part");
+    // A live run holds a lock on its file.
+    const int liveFd = ::open(QFile::encodeName(live).constData(), O_RDONLY);
+    ASSERT_GE(liveFd, 0);
+    ASSERT_EQ(::flock(liveFd, LOCK_EX | LOCK_NB), 0);
+
+    EXPECT_EQ(run().last(), QStringLiteral("WritingComplete"));
+    EXPECT_FALSE(QFileInfo::exists(killedBin));
+    EXPECT_FALSE(QFileInfo::exists(killedIso));
+    EXPECT_TRUE(QFileInfo::exists(live));
+    EXPECT_TRUE(QFileInfo::exists(foreign));
+    ::close(liveFd);
 }
 
 TEST_F(RunEvents, DiscStatesFollowTheTrayAndTheRuns)

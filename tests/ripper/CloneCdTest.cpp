@@ -74,13 +74,17 @@ std::vector<QByteArray> tracksOf(const QString& cue)
 // them, the image recorder writing into a folder of the test's own, and a temporary folder.
 class CloneWindows {
 public:
-    explicit CloneWindows(const rippertest::TestDisc& disc)
+    // One drive holding `disc`, or two when `second` is given.
+    explicit CloneWindows(const rippertest::TestDisc& disc, const rippertest::TestDisc* second = nullptr)
         : m_previousImageDir(qgetenv("ORVANE_IMAGE_RECORDER_DIR"))
     {
         qputenv("ORVANE_IMAGE_RECORDER_DIR", QFile::encodeName(images.path()));
         settings.writeIni("[general]\ncddb_automatically=0\n[folder]\ntemp_folder=" + QFile::encodeName(temp.path())
                           + "/\n");
-        drives = std::make_unique<rippertest::DriveImages>(QStringList{disc.cuePath()});
+        QStringList cues{disc.cuePath()};
+        if (second)
+            cues << second->cuePath();
+        drives = std::make_unique<rippertest::DriveImages>(cues);
         form = std::make_unique<TMainForm>();
         form->Timer1->stop();
         wizard = std::make_unique<Tclonecd>(*form, form.get());
@@ -104,14 +108,16 @@ public:
 
     ImageRecorder& recorder() { return *wizard->CDWriterXP1.imageRecorder(); }
 
-    // Pages 0 and 1 with the image recorder and the one drive; then "Clone >".
-    void clone()
+    // Pages 0 and 1 with the image recorder and drive `drive` (the first by default); then
+    // "Clone >".
+    void clone(int drive = 0)
     {
         wizard->FormShow();
         wizard->cboDevices->setCurrentIndex(wizard->cboDevices->count() - 1);
         ASSERT_NE(wizard->selectedRecorder(), -1);
         wizard->btnNextClick();
         ASSERT_EQ(wizard->PageControl1->currentIndex(), 1);
+        wizard->spCDROMlist->setCurrentIndex(drive);
         wizard->btnCloneClick();
     }
     bool waitForEnd()
@@ -253,6 +259,47 @@ TEST(CloneCd, NoDiscInTheRecorderAsksForOneAndWritesOnOk)
     ASSERT_EQ(w.writtenImages().size(), 1);
     EXPECT_EQ(tracksOf(QDir(w.images.path()).filePath(w.writtenImages()[0])), tracksOf(disc.cuePath()));
     EXPECT_TRUE(filesIn(w.temp.path()).isEmpty());
+}
+
+TEST(CloneCd, ASecondCloneLoadsAFreshDiscFromTheSelectionWindowAndTheMainWindowNamesTheSourceDrive)
+{
+    const rippertest::TestDisc first({300, 75});
+    const rippertest::TestDisc second({150, 225, 75});
+    CloneWindows w(first, &second);
+    ASSERT_GE(w.form->spCDROMlist->count(), 2);
+
+    // From the second drive: the main window's box then names that drive, as its list shows it.
+    w.clone(1);
+    ASSERT_TRUE(w.waitForEnd());
+    EXPECT_EQ(w.form->spCDROMlist->currentIndex(), 1);
+    EXPECT_EQ(w.form->ListView1->topLevelItemCount(), 3);
+    ASSERT_EQ(w.writtenImages().size(), 1);
+    ASSERT_EQ(w.recorder().discState(), ImageRecorder::DiscState::Absent);
+
+    // Again: the first clone ejected the disc; "Load Disc" in the selection window inserts a
+    // fresh one and the clone is written.
+    bool shown = false;
+    QTimer poke;
+    QObject::connect(&poke, &QTimer::timeout, w.select.get(), [&] {
+        if (shown || !w.select->isVisible())
+            return;
+        shown = true;
+        w.select->cboDevices->setCurrentIndex(w.select->cboDevices->count() - 1);
+        w.select->btnLoadDiscClick();
+    });
+    poke.start(10);
+    w.clone(0);
+    ASSERT_TRUE(w.waitForEnd());
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(w.select->isVisible());
+    EXPECT_EQ(w.form->spCDROMlist->currentIndex(), 0);
+    const QStringList written = w.writtenImages();
+    ASSERT_EQ(written.size(), 2);
+    QStringList sources;
+    for (const QString& image : written)
+        sources << QString::number(tracksOf(QDir(w.images.path()).filePath(image)).size());
+    sources.sort();
+    EXPECT_EQ(sources, (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
 }
 
 TEST(CloneCd, StopInTheSelectionWindowDeletesTheFilesAndWritesNothing)
