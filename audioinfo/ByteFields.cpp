@@ -72,9 +72,9 @@ quint32 synchsafe32(const QByteArray& bytes, qint64 at)
     return quint32(bigEndian(bytes, at, 4, 7));
 }
 
-bool hasMarker(const QByteArray& bytes, qint64 at, const QByteArray& marker)
+bool hasMarker(const QByteArray& bytes, qint64 at, QByteArrayView marker)
 {
-    return fits(bytes, at, marker.size()) && bytes.mid(at, marker.size()) == marker;
+    return fits(bytes, at, marker.size()) && QByteArrayView(bytes).sliced(at, marker.size()) == marker;
 }
 
 } // namespace audioinfo

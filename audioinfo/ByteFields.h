@@ -8,6 +8,7 @@
 //   const quint32 size = audioinfo::be32(frame, 4);
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QtGlobal>
 
 namespace audioinfo {
@@ -23,6 +24,6 @@ quint32 be32(const QByteArray& bytes, qint64 at);
 quint32 synchsafe32(const QByteArray& bytes, qint64 at);
 
 // True when `marker` stands at `at` (false when it would run past the end).
-bool hasMarker(const QByteArray& bytes, qint64 at, const QByteArray& marker);
+bool hasMarker(const QByteArray& bytes, qint64 at, QByteArrayView marker);
 
 } // namespace audioinfo

@@ -37,10 +37,10 @@ quint32 lastGranule(audioinfo::ReadOnlyFile& file)
     for (int k = 1; k <= kLastPageTries; ++k) {
         const qint64 offset = file.size() - (k * kLastPageStep + 10);
         const QByteArray window = file.readAt(offset, kLastPageWindow);
-        for (qint64 i = kLastPageStep; i >= 0; --i) {
-            if (audioinfo::hasMarker(window, i, "OggS"))
-                return audioinfo::le32(window, i + 6);
-        }
+        // The last page that starts within the first kLastPageStep + 1 bytes of the window.
+        const qsizetype at = QByteArrayView(window).lastIndexOf(QByteArrayView("OggS"), kLastPageStep);
+        if (at >= 0)
+            return audioinfo::le32(window, at + 6);
     }
     return 0;
 }

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Reading the information (rate, channels, length, bit rate, tags) of 1000 files of mixed
-# formats, as the player does before playing: our readers against ffprobe on the same files.
-# Our readers run once in one process (as in the player) and once as one process per file
-# (like for like with ffprobe, which starts per file). Files are in the page cache; best of
+# formats, as the player does before playing: our readers against TagLib in one process (the
+# like-for-like peer) and against ffprobe on the same files. Our readers also run as one
+# process per file, like for like with ffprobe, which starts per file. Files are in the page cache; best of
 # three interleaved runs each.
 # Usage: bench_audioinfo.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "${1:?build dir}" && pwd)
-cmake --build "$build" -j2 --target bench_audioinfo >/dev/null 2>&1 \
-    || { echo "bench_audioinfo: building it in $build failed"; exit 1; }
+cmake --build "$build" -j2 --target bench_audioinfo bench_audioinfo_taglib >/dev/null 2>&1 \
+    || { echo "bench_audioinfo: building it in $build failed (TagLib: libtag1-dev)"; exit 1; }
 tool="$build/bin/bench_audioinfo"
+taglib="$build/bin/bench_audioinfo_taglib"
 for t in ffmpeg ffprobe lame oggenc; do
     command -v "$t" >/dev/null || { echo "bench_audioinfo: $t is missing"; exit 1; }
 done
@@ -48,6 +49,7 @@ ms_of() {  # wall time of one run of the command, in ms
     echo $(( (end - start) / 1000000 ))
 }
 ours_one() { "$tool" "${files[@]}"; }
+taglib_one() { "$taglib" "${files[@]}"; }
 ours_each() { for f in "${files[@]}"; do "$tool" "$f" || return 1; done; }
 probe_each() {
     for f in "${files[@]}"; do
@@ -58,13 +60,19 @@ probe_each() {
 min() { if [ -z "$1" ] || [ "$2" -lt "$1" ]; then echo "$2"; else echo "$1"; fi; }
 
 "$tool" "${files[@]}"  # every file must read as valid
-one='' each='' probe=''
-for _ in 1 2 3; do
+"$taglib" "${files[@]}"
+one='' each='' probe='' peer=''
+for _ in 1 2 3 4 5; do
     one=$(min "$one" "$(ms_of ours_one)")
+    peer=$(min "$peer" "$(ms_of taglib_one)")
+done
+for _ in 1 2 3; do
     each=$(min "$each" "$(ms_of ours_each)")
     probe=$(min "$probe" "$(ms_of probe_each)")
 done
 ratio() { awk "BEGIN{printf \"%.1f\", $2 / ($1 > 0 ? $1 : 1)}"; }
-printf '%-40s %9s %11s %14s\n' "1000 files (MP3, Ogg, WMA, WAV)" "ours ms" "ffprobe ms" "ffprobe/ours"
+printf '%-40s %9s %11s %14s\n' "1000 files (MP3, Ogg, WMA, WAV)" "ours ms" "TagLib ms" "ours/TagLib"
+printf '%-40s %9d %11d %14s\n' "both in one process (as the player)" "$one" "$peer" "$(ratio "$peer" "$one")"
+printf '%-40s %9s %11s %14s\n' "" "ours ms" "ffprobe ms" "ffprobe/ours"
 printf '%-40s %9d %11d %14s\n' "ours in one process (as the player)" "$one" "$probe" "$(ratio "$one" "$probe")"
 printf '%-40s %9d %11d %14s\n' "ours, one process per file" "$each" "$probe" "$(ratio "$each" "$probe")"

@@ -6,6 +6,7 @@
 #include "support/TempSettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using ripper::RipperSettings;
@@ -131,4 +132,39 @@ TEST(RipperSettings, TheSkinIsWrittenAloneAndTheTempFolderDefaultsToTheSettingsF
     EXPECT_EQ(s.effectiveTempFolder(), common::joinPath(common::settingsFolder(), QStringLiteral("Temp")));
     s.tempFolder = QStringLiteral("/scratch");
     EXPECT_EQ(s.effectiveTempFolder(), "/scratch");
+}
+
+// The checks' keys: offsets held to what a drive can have, the rip log unset until chosen, and
+// a new installation told apart by the [General] section the ripper always writes.
+TEST(RipperSettings, ChecksKeysAreBoundedAndTheLogFollowsTheInstallation)
+{
+    testsupport::TempSettings temp;
+    temp.writeIni("[General]\nread_offset=5000\nimage_read_offset=-9999\ntest_and_copy=1\n[AccurateRip]\nverify=1\n"
+                  "server=http://127.0.0.1:9\n");
+    const RipperSettings s = RipperSettings::read(common::IniFile(temp.iniPath()));
+    EXPECT_EQ(s.readOffset, 3000);
+    EXPECT_EQ(s.imageReadOffset, -3000);
+    EXPECT_EQ(s.readOffsetFor(false), 3000);
+    EXPECT_EQ(s.readOffsetFor(true), -3000);
+    EXPECT_TRUE(s.testAndCopy);
+    EXPECT_TRUE(s.accurateRip);
+    EXPECT_EQ(s.accurateRipServer, "http://127.0.0.1:9");
+    EXPECT_FALSE(s.ripLog.has_value());
+
+    struct Case {
+        QByteArray ini;
+        bool newInstallation;
+        bool logOn;
+    };
+    for (const Case& c : {Case{{}, true, true}, Case{"[skins]\nskin=2\n", true, true},
+                          Case{"[general]\ncddb_automatically=1\n", false, false},
+                          Case{"[skins]\nskin=2\n[general]\nrip_log=0\n", false, false},
+                          Case{"[general]\nrip_log=1\n", false, true}}) {
+        temp.writeIni(c.ini);
+        if (c.ini.isEmpty())
+            QFile::remove(temp.iniPath());
+        const common::IniFile ini(temp.iniPath());
+        EXPECT_EQ(RipperSettings::isNewInstallation(ini), c.newInstallation) << c.ini.constData();
+        EXPECT_EQ(RipperSettings::read(ini).ripLogOn(RipperSettings::isNewInstallation(ini)), c.logOn) << c.ini.constData();
+    }
 }
