@@ -516,9 +516,15 @@ void TForm1::PosSliderStopTracking()
 {
     if (m_player) {
         const std::uint64_t product = std::uint64_t(PosSlider->value()) * m_player->GetLength();
-        m_player->SetPosition(std::uint32_t(double(product) / PosSliderMax));
+        SeekTo(std::uint32_t(double(product) / PosSliderMax));
     }
     m_tracking = false;
+}
+
+void TForm1::SeekTo(std::uint32_t ms)
+{
+    if (m_player)
+        m_player->SetPosition(ms);
 }
 
 void TForm1::PluginStartPlay(TBASSPlayer*, std::uint16_t, std::uint32_t sampleRate)
