@@ -491,5 +491,8 @@ void TBASSPlayer::LoadStartupPlugins(const QStringList& names)
     for (const QString& name : names)
         if (QFileInfo::exists(common::joinPath(m_host->pluginFolder(), name)))
             m_host->load(name);
-    m_pluginFirst = RememberedPlugins::restore(*m_host, *m_settings);
+    QStringList refused;
+    m_pluginFirst = RememberedPlugins::restore(*m_host, *m_settings, &refused);
+    if (!refused.isEmpty())
+        emit failed({EngineFailure::Kind::PluginsRefused, refused.join(QStringLiteral("\r\n")), 0});
 }

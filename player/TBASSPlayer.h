@@ -103,7 +103,8 @@ public:
     void ShowPluginConfig();
 
     // Loads the named plug-ins of the plug-ins folder (a refusal is silent), then those the
-    // user chose before, and takes the remembered "Plugin First". Nothing without the host.
+    // user chose before, and takes the remembered "Plugin First"; those of the user's that are
+    // refused are reported once as a PluginsRefused failure. Nothing without the host.
     void LoadStartupPlugins(const QStringList& names);
 
     // What the window shows.

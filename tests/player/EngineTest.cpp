@@ -76,6 +76,40 @@ TEST_F(Engine, LoadsBothLibrariesAndThePlugins)
     EXPECT_TRUE(desktop.boxes.empty());
 }
 
+// A program folder whose remembered plug-in has a record of garbage: the engine starts, names
+// it in one box, forgets it, and says nothing at the next start.
+TEST_F(Engine, ARememberedPluginWithAGarbageRecordIsNamedOnceAtStartAndForgotten)
+{
+    QTemporaryDir program;
+    for (const char* library : {"libbass.so", "libbasswma.so"})
+        ASSERT_TRUE(QFile::link(QDir(programFolder()).filePath(QString::fromLatin1(library)),
+                                program.filePath(QString::fromLatin1(library))));
+    ASSERT_TRUE(QDir(program.path()).mkdir(QStringLiteral("Plugins")));
+    ASSERT_TRUE(QFile::copy(QDir(programFolder()).filePath(QStringLiteral("Plugins/in_flac.so")),
+                            program.filePath(QStringLiteral("Plugins/in_flac.so"))));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_PLUGIN_FIXTURES "/in_badtext.so"),
+                            program.filePath(QStringLiteral("Plugins/in_badtext.so"))));
+    QFile ini(QDir(settings.folder()).filePath(QStringLiteral("oggplayer.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[plugins]\ncount=2\nplugin1=in_badtext.so\nplugin2=in_flac.so\n");
+    ini.close();
+
+    for (const std::size_t boxes : {1u, 0u}) {
+        TBASSPlayer player(nullptr, program.path());
+        showEngineFailures(player);
+        ASSERT_TRUE(player.IsReady());
+        player.LoadStartupPlugins({});
+        EXPECT_EQ(player.GetPluginFileTypes(), QStringLiteral("*.flac;*.fla;"));
+        ASSERT_EQ(desktop.boxes.size(), boxes);
+        if (boxes == 1) {
+            EXPECT_EQ(desktop.boxes[0].caption, QStringLiteral("Plug-ins"));
+            EXPECT_TRUE(desktop.boxes[0].text.endsWith(
+                QStringLiteral("\r\nin_badtext.so: Load denied : Not valid Winamp 2 input plug-in")));
+        }
+        desktop.boxes.clear();
+    }
+}
+
 TEST_F(Engine, EachFileTakesItsRouteWithItsInformation)
 {
     ASSERT_FALSE(flac.isEmpty());
