@@ -28,6 +28,7 @@
 #include "player/TBASSPlayer.h"
 
 #include "common/ProgramPaths.h"
+#include "common/RegularFile.h"
 #include "player/MusicRoute.h"
 #include "player/PluginHost.h"
 #include "player/RememberedPlugins.h"
@@ -213,6 +214,10 @@ bool TBASSPlayer::GetStreamInfo(const QString& path, TStreamInfo& info, int& plu
 {
     pluginIndex = -1;
     supportedBy = TSupportedBy::SupportNone;
+    // A FIFO would block every reader for good and /dev/zero would never end: only an ordinary
+    // file reaches the libraries and the plug-ins.
+    if (!common::regularFileProblem(path).isEmpty())
+        return false;
     const StreamInfoReader::Family family = m_reader.read(path, info);
     bool result = family != StreamInfoReader::Family::None;
     if (result && (family == StreamInfoReader::Family::Wma ? m_wmaLoaded : m_ready))
@@ -221,6 +226,9 @@ bool TBASSPlayer::GetStreamInfo(const QString& path, TStreamInfo& info, int& plu
     if (!m_host)
         return result;
     const QString key = QFileInfo(path).suffix().left(3).toUpper();
+    // No extension names no plug-in (every list "contains" the empty text).
+    if (key.isEmpty())
+        return result;
     const QByteArray file = QFile::encodeName(path);
     for (int slot = 0; slot < PluginHost::SlotCount; ++slot) {
         In_Module* plugin = m_host->moduleOf(slot);

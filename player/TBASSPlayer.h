@@ -18,6 +18,10 @@
 // window turns them into message boxes, EngineFailureBox.h), and a failure met while the
 // engine was created is kept in StartupFailure(). Nothing throws.
 //
+// Only an ordinary file is read: a FIFO, a device (/dev/zero) or a folder is refused by Open
+// and GetStreamInfo before any library or plug-in sees it, so neither can block or spin on it.
+// A file without an extension is offered to no plug-in.
+//
 // A plug-in needs time to start and to seek: Play and SetPosition on that route return at
 // once, IsBusy() is true until the plug-in's output runs (or the wait gave up), and the state
 // becomes Playing when the start succeeded; the `started` signal says so on every route.

@@ -15,6 +15,8 @@
 
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 class Engine : public ::testing::Test {
@@ -108,6 +110,44 @@ TEST_F(Engine, ARememberedPluginWithAGarbageRecordIsNamedOnceAtStartAndForgotten
         }
         desktop.boxes.clear();
     }
+}
+
+// FIFOs (no writer: any open or read would block for good) and /dev/zero (a read never ends)
+// named as the plug-ins' files or without extension are refused by Open at once, as an invalid
+// stream; an ordinary file without extension is offered to no plug-in.
+TEST_F(Engine, SpecialFilesAreRefusedAtOnceAndNoExtensionNamesNoPlugin)
+{
+    ASSERT_FALSE(flac.isEmpty());
+    QTemporaryDir dir;
+    QStringList special;
+    for (const char* name : {"fifo.flac", "fifo.opus", "fifo"}) {
+        special << dir.filePath(QString::fromLatin1(name));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(special.last()).constData(), 0600), 0);
+    }
+    for (const char* name : {"zero.flac", "zero"}) {
+        special << dir.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), special.last()));
+    }
+    TBASSPlayer player(nullptr, programFolder());
+    showEngineFailures(player);
+    player.LoadStartupPlugins({});
+    ASSERT_TRUE(player.GetPluginFileTypes().contains(QStringLiteral("*.opus;")));
+    for (const QString& path : special) {
+        EXPECT_FALSE(player.Open(path)) << path.toStdString();
+        ASSERT_EQ(desktop.boxes.size(), 1u) << path.toStdString();
+        EXPECT_TRUE(desktop.boxes[0].text.startsWith(QStringLiteral("Invalid stream file(") + path + QStringLiteral(") !")));
+        desktop.boxes.clear();
+    }
+    EXPECT_EQ(player.Mode(), TPlayerState::Standby);
+
+    const QString bare = dir.filePath(QStringLiteral("flac-without-extension"));
+    ASSERT_TRUE(QFile::copy(flac, bare));
+    TStreamInfo info;
+    int pluginIndex = 7;
+    TSupportedBy supportedBy = TSupportedBy::SupportBoth;
+    player.GetStreamInfo(bare, info, pluginIndex, supportedBy);
+    EXPECT_EQ(pluginIndex, -1);
+    EXPECT_NE(supportedBy, TSupportedBy::SupportPlugin);
 }
 
 TEST_F(Engine, EachFileTakesItsRouteWithItsInformation)
