@@ -293,8 +293,8 @@ void TForm1::FormClose()
     m_closed = true;
     Timer_Stat->stop();
     m_player.reset();
-    // The engine's plug-in choices went to the same file meanwhile; they must survive.
-    m_ini.reload();
+    // The engine's plug-in choices went to the same file meanwhile; they survive without a
+    // re-read here, as the save applies its changes to the file as it then stands.
     m_playlist.save(m_ini);
 }
 
