@@ -5,14 +5,30 @@
 #include <QByteArray>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <link.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
 namespace {
+
+// The same through a pipe, where a sandbox forbids process_vm_readv: the kernel answers
+// EFAULT for memory that is not there. `length` stays far below a pipe's capacity.
+std::size_t readOwnMemoryThroughPipe(const void* address, void* into, std::size_t length)
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+        return 0;
+    const ssize_t written = ::write(ends[1], address, length);
+    const ssize_t got = written > 0 ? ::read(ends[0], into, std::size_t(written)) : 0;
+    ::close(ends[0]);
+    ::close(ends[1]);
+    return got > 0 ? std::size_t(got) : 0;
+}
 
 // Copies up to `length` bytes from `address` of this process; answers how many could be read.
 std::size_t readOwnMemory(const void* address, void* into, std::size_t length)
@@ -20,6 +36,8 @@ std::size_t readOwnMemory(const void* address, void* into, std::size_t length)
     iovec local{into, length};
     iovec remote{const_cast<void*>(address), length};
     const ssize_t got = ::process_vm_readv(::getpid(), &local, 1, &remote, 1, 0);
+    if (got < 0 && (errno == ENOSYS || errno == EPERM))
+        return readOwnMemoryThroughPipe(address, into, length);
     return got > 0 ? std::size_t(got) : 0;
 }
 

@@ -11,8 +11,8 @@
 // It cannot make a plug-in's code safe: a function that crashes when called still takes its
 // process down (which is why the probe program runs a plug-in's Init and Quit first).
 //
-// Memory is read through process_vm_readv on the own process, which answers a fault instead of
-// raising one. Any thread.
+// Memory is read through process_vm_readv on the own process (or, where a sandbox forbids
+// that, through a pipe), which answers a fault instead of raising one. Any thread.
 //
 //   const QString fault = inModuleFault(module, library);
 //   if (!fault.isEmpty()) refuse(fault);               // "description is not readable"
