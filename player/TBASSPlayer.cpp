@@ -52,9 +52,10 @@ constexpr int TitleBufferSize = 256;
 
 } // namespace
 
-TBASSPlayer::TBASSPlayer(QWidget* applicationWindow, const QString& programFolder)
+TBASSPlayer::TBASSPlayer(QWidget* applicationWindow, const QString& programFolder, common::IniFile* settings)
     : m_appWindow(applicationWindow)
     , m_folder(programFolder.isEmpty() ? common::programFolder() : programFolder)
+    , m_settings(settings)
 {
     m_window.setHandler([this](unsigned message, intptr_t w, intptr_t l) { handleMessage(message, w, l); });
     m_fftTimer.setInterval(33);
@@ -92,7 +93,10 @@ TBASSPlayer::TBASSPlayer(QWidget* applicationWindow, const QString& programFolde
         m_host = std::make_unique<PluginHost>(m_pluginOutput, common::joinPath(m_folder, QStringLiteral("Plugins")));
         m_host->start();
         m_host->setEngineWindow(&m_window);
-        m_settings = std::make_unique<common::IniFile>(common::settingsFilePath(QStringLiteral("oggplayer.ini")));
+        if (!m_settings) {
+            m_ownSettings = std::make_unique<common::IniFile>(common::settingsFilePath(QStringLiteral("oggplayer.ini")));
+            m_settings = m_ownSettings.get();
+        }
         m_configForm = std::make_unique<TPluginConfigForm>(*m_host, *m_settings, applicationWindow);
     }
 }

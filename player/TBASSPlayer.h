@@ -71,8 +71,11 @@ public:
     static constexpr unsigned MsgPluginFirst = 1024 + 109;
 
     // programFolder holds libbass.so, libbasswma.so and Plugins/ (the program's own folder by
-    // default). applicationWindow owns the engine's dialogs.
-    explicit TBASSPlayer(QWidget* applicationWindow, const QString& programFolder = {});
+    // default). applicationWindow owns the engine's dialogs. settings is oggplayer.ini as the
+    // window already read it (shared, so a long playlist in it is not read twice; it must
+    // outlive the engine); without it the engine reads the file itself.
+    explicit TBASSPlayer(QWidget* applicationWindow, const QString& programFolder = {},
+                         common::IniFile* settings = nullptr);
     ~TBASSPlayer() override;
     TBASSPlayer(const TBASSPlayer&) = delete;
     TBASSPlayer& operator=(const TBASSPlayer&) = delete;
@@ -163,7 +166,8 @@ private:
     BassPluginOutput m_pluginOutput;
     std::unique_ptr<PluginHost> m_host;
     std::unique_ptr<TPluginConfigForm> m_configForm;
-    std::unique_ptr<common::IniFile> m_settings;
+    std::unique_ptr<common::IniFile> m_ownSettings;
+    common::IniFile* m_settings = nullptr;
     MessageWindow m_window;
     QTimer m_fftTimer;
     std::optional<EngineFailure> m_startupFailure;

@@ -243,7 +243,7 @@ void TForm1::FormShow()
     m_shownOnce = true;
     if (m_player)
         return;
-    m_player = std::make_unique<TBASSPlayer>(this, m_programFolder);
+    m_player = std::make_unique<TBASSPlayer>(this, m_programFolder, &m_ini);
     showEngineFailures(*m_player);
     // A plug-in's file starts after Play has returned; its format is known from then on.
     connect(m_player.get(), &TBASSPlayer::started, this, [this] {
@@ -293,8 +293,8 @@ void TForm1::FormClose()
     m_closed = true;
     Timer_Stat->stop();
     m_player.reset();
-    // The engine's plug-in choices went to the same file meanwhile; they survive without a
-    // re-read here, as the save applies its changes to the file as it then stands.
+    // The engine kept its plug-in choices in the same file object; anything another program
+    // wrote meanwhile survives, as the save applies its changes to the file as it then stands.
     m_playlist.save(m_ini);
 }
 
