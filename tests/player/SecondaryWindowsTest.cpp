@@ -1,6 +1,7 @@
 // The skin belongs to the main window: every other window of the player (the playlist's
 // pop-up menu, message boxes, the open and folder dialogs, the Plug-in Configuration window)
-// keeps the desktop's palette, with text readable against its background (WCAG 4.5:1). With
+// keeps the desktop's palette, with text readable against its background (WCAG 4.5:1); the
+// main window's button hints wear the skin, readably too. With
 // ORVANE_SCREENSHOT_DIR set, each window is also grabbed into a PNG there, to be looked at.
 
 #include "PlayerTestKit.h"
@@ -13,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -114,6 +117,18 @@ TEST(SecondaryWindows, KeepTheDesktopsReadablePaletteWhileTheMainWindowKeepsItsS
         EXPECT_GE(ratio, 4.5) << name.toStdString() << ": " << where.toStdString();
         widget->hide();
     }
+
+    // A hint of the skinned buttons wears the skin, readably.
+    QToolTip::showText(window.spSkinButton2->mapToGlobal(QPoint(4, 4)), window.spSkinButton2->toolTip(),
+                       window.spSkinButton2);
+    QWidget* hint = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->inherits("QTipLabel") && top->isVisible())
+            hint = top;
+    ASSERT_NE(hint, nullptr);
+    screenshot(hint, QStringLiteral("player-button-hint"));
+    EXPECT_GE(lowestContrast(hint).first, 4.5);
+    QToolTip::hideText();
     window.FormClose();
 }
 
