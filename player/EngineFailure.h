@@ -12,6 +12,7 @@ struct EngineFailure {
     enum class Kind {
         NotReady,      // the engine has no working sound library
         LibraryError,  // an operation failed; `code` is the library's error code at that moment
+        PluginsRefused,  // plug-ins loaded at start were refused; `message` names them, one a line
     };
     Kind kind = Kind::LibraryError;
     QString message;

@@ -10,6 +10,12 @@ void showEngineFailure(const EngineFailure& failure)
                              desktop::MessageIcon::Warning, desktop::MessageButtons::Ok);
         return;
     }
+    if (failure.kind == EngineFailure::Kind::PluginsRefused) {
+        desktop::showMessage(QStringLiteral("These plug-ins could not be loaded and were removed from the plug-ins "
+                                            "loaded at start:\r\n") + failure.message,
+                             QStringLiteral("Plug-ins"), desktop::MessageIcon::Warning, desktop::MessageButtons::Ok);
+        return;
+    }
     desktop::showMessage(failure.message + QStringLiteral("\r\n(error code: ") + QString::number(failure.code) +
                              QLatin1Char(')'),
                          QStringLiteral("Error"), desktop::MessageIcon::Error, desktop::MessageButtons::Ok);

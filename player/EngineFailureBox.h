@@ -3,7 +3,8 @@
 // The message boxes of the engine's failures: "Player is not ready !" with the caption
 // "Confirm" and a warning icon, and every library error as the given message, a line break
 // (CR LF) and "(error code: N)" with the caption "Error" and an error icon; both with an OK
-// button, shown through the desktop services.
+// button, shown through the desktop services. Plug-ins refused at start are named in one box
+// (caption "Plug-ins", warning icon), one a line.
 //
 // showEngineFailures() shows a failure the engine met while it was created, then every
 // failure it reports from now on, as it reports it.

@@ -166,6 +166,7 @@ QTreeWidget#infomemo { background: #000000; color: #00ff00; border: 1px solid #2
 QScrollBar:vertical { background: #0c0f12; width: 8px; }
 QScrollBar::handle:vertical { background: #3a424c; border-radius: 4px; min-height: 20px; }
 QScrollBar::add-line, QScrollBar::sub-line { height: 0; }
+QToolTip { color: #e6f0ea; background: #23272e; border: 1px solid #4ce09a; padding: 2px; }
 )");
 }
 

@@ -7,7 +7,8 @@
 // Threads: user-interface thread (widgets and pixmaps).
 //
 //   button->setIcon(PlayerSkin::glyph(PlayerSkin::Glyph::Play));
-//   window->setStyleSheet(PlayerSkin::styleSheet());
+//   body->setStyleSheet(PlayerSkin::styleSheet());   // the main window's body only: a style
+//                                                     // sheet reaches every window parented below
 
 #include <QIcon>
 #include <QString>

@@ -24,22 +24,43 @@ std::vector<PlaylistEntry> read(const common::IniFile& ini)
     return entries;
 }
 
+namespace {
+
+const QStringList EntryKeys{QStringLiteral("filename"), QStringLiteral("songname"), QStringLiteral("time")};
+
+// Makes `section` hold exactly `keys` with `values`, changing only what differs: a list saved
+// over itself (the usual close) changes nothing, so a long list costs lookups, not rewrites.
+void keepExactly(common::IniFile& ini, const QString& section, const QStringList& keys, const QStringList& values)
+{
+    const QStringList present = ini.keys(section);
+    bool stray = false;
+    for (const QString& key : present)
+        stray = stray || !keys.contains(key, Qt::CaseInsensitive);
+    if (stray || present.size() > keys.size())
+        ini.removeSection(section);
+    for (qsizetype k = 0; k < keys.size(); ++k)
+        if (!ini.hasKey(section, keys[k]) || ini.readString(section, keys[k]) != values[k])
+            ini.writeString(section, keys[k], values[k]);
+}
+
+} // namespace
+
 bool save(common::IniFile& ini, const std::vector<PlaylistEntry>& entries)
 {
     ini.beginBatch();
-    // The sections of the previous list go, whatever their number was.
+    // The sections of the previous list go, whatever their number was, unless the new list
+    // has an entry of exactly that name.
+    const qsizetype count = qsizetype(entries.size());
     for (const QString& section : ini.sections()) {
         bool number = false;
-        section.toInt(&number);
-        if (number || section.compare(CountSection, Qt::CaseInsensitive) == 0)
+        const int n = section.toInt(&number);
+        if (number && (n < 1 || n > count || section != QString::number(n)))
             ini.removeSection(section);
     }
-    ini.writeInteger(CountSection, CountKey, int(entries.size()));
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const QString section = QString::number(i + 1);
-        ini.writeString(section, QStringLiteral("filename"), entries[i].fileName);
-        ini.writeString(section, QStringLiteral("songname"), entries[i].songName);
-        ini.writeString(section, QStringLiteral("time"), entries[i].time);
+    keepExactly(ini, CountSection, {CountKey}, {QString::number(count)});
+    for (qsizetype i = 0; i < count; ++i) {
+        const PlaylistEntry& entry = entries[size_t(i)];
+        keepExactly(ini, QString::number(i + 1), EntryKeys, {entry.fileName, entry.songName, entry.time});
     }
     return ini.commitBatch();
 }

@@ -1,6 +1,7 @@
 #include "player/PluginHost.h"
 
 #include "common/ProgramPaths.h"
+#include "player/PluginModuleCheck.h"
 #include "player/PluginRecords.h"
 
 #include <QFileInfo>
@@ -107,12 +108,10 @@ int PluginHost::load(const QString& fileName)
     void* library = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!library)
         return 4;
-    if (!moduleFrom(library)) {
-        ::dlclose(library);
-        return 5;
-    }
     In_Module* module = moduleFrom(library);
-    if (!isUsableInModule(module)) {
+    // Garbage in the record (a text or a function pointer that leads nowhere) is refused before
+    // the host reads or calls any of it, and again after Init, which may fill the record in.
+    if (!inModuleFault(module, library).isEmpty()) {
         ::dlclose(library);
         return 5;
     }
@@ -120,6 +119,15 @@ int PluginHost::load(const QString& fileName)
     module->hDllInstance = library;
     module->outMod = m_emulator.module();
     module->Init();
+    if (!inModuleFault(module, library).isEmpty()) {
+        // Its own Quit only while that still leads into the plug-in; else it stays mapped, as
+        // threads Init started may run in it.
+        if (isCodeOfLibrary(reinterpret_cast<const void*>(module->Quit), library)) {
+            module->Quit();
+            ::dlclose(library);
+        }
+        return 5;
+    }
 
     module->SetInfo = &noSetInfo;
     module->SAVSAInit = &noSAVSAInit;
@@ -138,8 +146,8 @@ int PluginHost::load(const QString& fileName)
     slot.module = module;
     slot.info.Name = fileName;
     slot.info.Version = static_cast<std::uint32_t>(module->version);
-    slot.info.Description = recordText(module->description);
-    slot.info.FileExtensions = firstExtensionList(module->FileExtensions);
+    slot.info.Description = readRecordTextSafely(module->description).value_or(QString());
+    slot.info.FileExtensions = readRecordTextSafely(module->FileExtensions).value_or(QString());
     slot.info.Seekable = static_cast<std::uint32_t>(module->is_seekable);
     slot.info.DLLHandle = library;
     return 0;

@@ -8,8 +8,9 @@
 //           4 the file cannot be loaded as a plug-in, 5 not a Winamp 2 input plug-in
 //   unload: 0 unloaded, 6 not released, 7 not loaded, 8 in use (the current slot)
 // A refused load leaves the table as it was and releases what it opened. A plug-in whose
-// record is not a usable input module (wrong version, missing functions) is refused with 5
-// before any of its functions run. When a probe program is set, a plug-in is first loaded and
+// record is not a usable input module (wrong version, missing functions, texts that cannot be
+// read, functions that lead outside the plug-in: PluginModuleCheck.h) is refused with 5 before
+// any of its functions run, and after its Init when that left such a record. When a probe program is set, a plug-in is first loaded and
 // started in that program, so one that crashes there is refused with 4 and never enters the
 // player.
 //

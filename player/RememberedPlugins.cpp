@@ -3,6 +3,7 @@
 #include "player/PluginHost.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -24,20 +25,29 @@ QStringList RememberedPlugins::pluginFiles(const QString& folder)
     return QDir(folder).entryList({QStringLiteral("in_*.so")}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-bool RememberedPlugins::restore(PluginHost& host, common::IniFile& ini)
+bool RememberedPlugins::restore(PluginHost& host, common::IniFile& ini, QStringList* refused)
 {
     const bool pluginFirst = ini.readBool(Section, PluginFirstKey, false);
+    QStringList names;
     if (!ini.hasKey(Section, CountKey)) {
-        for (const QString& name : pluginFiles(host.pluginFolder()))
-            host.load(name);
-        return pluginFirst;
+        names = pluginFiles(host.pluginFolder());
+    } else {
+        const int count = std::clamp(ini.readInteger(Section, CountKey, 0), 0, PluginHost::SlotCount);
+        for (int i = 1; i <= count; ++i)
+            if (const QString name = ini.readString(Section, pluginKey(i)); !name.isEmpty())
+                names << name;
     }
-    const int count = std::clamp(ini.readInteger(Section, CountKey, 0), 0, PluginHost::SlotCount);
-    for (int i = 1; i <= count; ++i) {
-        const QString name = ini.readString(Section, pluginKey(i));
-        if (!name.isEmpty())
-            host.load(name);
+    QStringList refusals;
+    for (const QString& name : names) {
+        const int code = host.load(name);
+        // 4 and 5 are the plug-in's own fault; a missing file stays silent.
+        if ((code == 4 || code == 5) && QFileInfo(QDir(host.pluginFolder()).filePath(name)).isFile())
+            refusals << name + QStringLiteral(": ") + loadResultText(code);
     }
+    if (!refusals.isEmpty())
+        save(host, ini, pluginFirst);
+    if (refused)
+        *refused = refusals;
     return pluginFirst;
 }
 

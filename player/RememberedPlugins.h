@@ -5,8 +5,10 @@
 // are loaded again at the next start. On the first start, with nothing remembered, every
 // in_*.so of the plug-ins folder is loaded, so a new user plays what they can play at once.
 //
-// Failure: a remembered plug-in that is missing or refused is skipped without a message (and
-// dropped from the file at the next save); a settings file that cannot be written keeps the
+// Failure: a remembered plug-in that is missing is skipped without a message (and dropped from
+// the file at the next save). One the host refuses (it cannot be loaded, or its record is not
+// usable) is named in `refused` with the host's reason, and the list is saved at once without
+// it, so it is named at one start only. A settings file that cannot be written keeps the
 // previous one whole (IniFile writes atomically).
 // Threads: user-interface thread (it drives the host).
 //
@@ -26,7 +28,8 @@ namespace RememberedPlugins {
 QStringList pluginFiles(const QString& folder);
 
 // Loads the remembered plug-ins (or, the first time, all of them); returns "Plugin First".
-bool restore(PluginHost& host, common::IniFile& ini);
+// `refused`, when given, receives "in_x.so: <the host's load text>" for each refused one.
+bool restore(PluginHost& host, common::IniFile& ini, QStringList* refused = nullptr);
 
 // Writes the loaded plug-ins in slot order and "Plugin First"; false when the file could not
 // be written.

@@ -28,6 +28,7 @@
 #include "player/TBASSPlayer.h"
 
 #include "common/ProgramPaths.h"
+#include "common/RegularFile.h"
 #include "player/MusicRoute.h"
 #include "player/PluginHost.h"
 #include "player/RememberedPlugins.h"
@@ -51,9 +52,10 @@ constexpr int TitleBufferSize = 256;
 
 } // namespace
 
-TBASSPlayer::TBASSPlayer(QWidget* applicationWindow, const QString& programFolder)
+TBASSPlayer::TBASSPlayer(QWidget* applicationWindow, const QString& programFolder, common::IniFile* settings)
     : m_appWindow(applicationWindow)
     , m_folder(programFolder.isEmpty() ? common::programFolder() : programFolder)
+    , m_settings(settings)
 {
     m_window.setHandler([this](unsigned message, intptr_t w, intptr_t l) { handleMessage(message, w, l); });
     m_fftTimer.setInterval(33);
@@ -91,7 +93,10 @@ TBASSPlayer::TBASSPlayer(QWidget* applicationWindow, const QString& programFolde
         m_host = std::make_unique<PluginHost>(m_pluginOutput, common::joinPath(m_folder, QStringLiteral("Plugins")));
         m_host->start();
         m_host->setEngineWindow(&m_window);
-        m_settings = std::make_unique<common::IniFile>(common::settingsFilePath(QStringLiteral("oggplayer.ini")));
+        if (!m_settings) {
+            m_ownSettings = std::make_unique<common::IniFile>(common::settingsFilePath(QStringLiteral("oggplayer.ini")));
+            m_settings = m_ownSettings.get();
+        }
         m_configForm = std::make_unique<TPluginConfigForm>(*m_host, *m_settings, applicationWindow);
     }
 }
@@ -213,6 +218,10 @@ bool TBASSPlayer::GetStreamInfo(const QString& path, TStreamInfo& info, int& plu
 {
     pluginIndex = -1;
     supportedBy = TSupportedBy::SupportNone;
+    // A FIFO would block every reader for good and /dev/zero would never end: only an ordinary
+    // file reaches the libraries and the plug-ins.
+    if (!common::regularFileProblem(path).isEmpty())
+        return false;
     const StreamInfoReader::Family family = m_reader.read(path, info);
     bool result = family != StreamInfoReader::Family::None;
     if (result && (family == StreamInfoReader::Family::Wma ? m_wmaLoaded : m_ready))
@@ -221,6 +230,9 @@ bool TBASSPlayer::GetStreamInfo(const QString& path, TStreamInfo& info, int& plu
     if (!m_host)
         return result;
     const QString key = QFileInfo(path).suffix().left(3).toUpper();
+    // No extension names no plug-in (every list "contains" the empty text).
+    if (key.isEmpty())
+        return result;
     const QByteArray file = QFile::encodeName(path);
     for (int slot = 0; slot < PluginHost::SlotCount; ++slot) {
         In_Module* plugin = m_host->moduleOf(slot);
@@ -491,5 +503,8 @@ void TBASSPlayer::LoadStartupPlugins(const QStringList& names)
     for (const QString& name : names)
         if (QFileInfo::exists(common::joinPath(m_host->pluginFolder(), name)))
             m_host->load(name);
-    m_pluginFirst = RememberedPlugins::restore(*m_host, *m_settings);
+    QStringList refused;
+    m_pluginFirst = RememberedPlugins::restore(*m_host, *m_settings, &refused);
+    if (!refused.isEmpty())
+        emit failed({EngineFailure::Kind::PluginsRefused, refused.join(QStringLiteral("\r\n")), 0});
 }

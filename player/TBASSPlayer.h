@@ -18,6 +18,10 @@
 // window turns them into message boxes, EngineFailureBox.h), and a failure met while the
 // engine was created is kept in StartupFailure(). Nothing throws.
 //
+// Only an ordinary file is read: a FIFO, a device (/dev/zero) or a folder is refused by Open
+// and GetStreamInfo before any library or plug-in sees it, so neither can block or spin on it.
+// A file without an extension is offered to no plug-in.
+//
 // A plug-in needs time to start and to seek: Play and SetPosition on that route return at
 // once, IsBusy() is true until the plug-in's output runs (or the wait gave up), and the state
 // becomes Playing when the start succeeded; the `started` signal says so on every route.
@@ -67,8 +71,11 @@ public:
     static constexpr unsigned MsgPluginFirst = 1024 + 109;
 
     // programFolder holds libbass.so, libbasswma.so and Plugins/ (the program's own folder by
-    // default). applicationWindow owns the engine's dialogs.
-    explicit TBASSPlayer(QWidget* applicationWindow, const QString& programFolder = {});
+    // default). applicationWindow owns the engine's dialogs. settings is oggplayer.ini as the
+    // window already read it (shared, so a long playlist in it is not read twice; it must
+    // outlive the engine); without it the engine reads the file itself.
+    explicit TBASSPlayer(QWidget* applicationWindow, const QString& programFolder = {},
+                         common::IniFile* settings = nullptr);
     ~TBASSPlayer() override;
     TBASSPlayer(const TBASSPlayer&) = delete;
     TBASSPlayer& operator=(const TBASSPlayer&) = delete;
@@ -103,7 +110,8 @@ public:
     void ShowPluginConfig();
 
     // Loads the named plug-ins of the plug-ins folder (a refusal is silent), then those the
-    // user chose before, and takes the remembered "Plugin First". Nothing without the host.
+    // user chose before, and takes the remembered "Plugin First"; those of the user's that are
+    // refused are reported once as a PluginsRefused failure. Nothing without the host.
     void LoadStartupPlugins(const QStringList& names);
 
     // What the window shows.
@@ -158,7 +166,8 @@ private:
     BassPluginOutput m_pluginOutput;
     std::unique_ptr<PluginHost> m_host;
     std::unique_ptr<TPluginConfigForm> m_configForm;
-    std::unique_ptr<common::IniFile> m_settings;
+    std::unique_ptr<common::IniFile> m_ownSettings;
+    common::IniFile* m_settings = nullptr;
     MessageWindow m_window;
     QTimer m_fftTimer;
     std::optional<EngineFailure> m_startupFailure;

@@ -69,24 +69,28 @@ TForm1::~TForm1()
 
 void TForm1::buildWindow()
 {
-    setObjectName(QStringLiteral("TForm1Body"));
-    setAttribute(Qt::WA_StyledBackground);
     setWindowTitle(AppTitle);
     setFixedSize(WindowWidth, WindowHeight);
-    setStyleSheet(PlayerSkin::styleSheet());
     setAcceptDrops(true);
+    // The skin is the body's, not the window's: a style sheet reaches every window parented to
+    // the one that carries it, and the dialogs, menus and message boxes keep the desktop's look.
+    auto* body = new QWidget(this);
+    body->setObjectName(QStringLiteral("TForm1Body"));
+    body->setAttribute(Qt::WA_StyledBackground);
+    body->setGeometry(0, 0, WindowWidth, WindowHeight);
+    body->setStyleSheet(PlayerSkin::styleSheet());
 
-    auto* titleBar = new QWidget(this);
+    auto* titleBar = new QWidget(body);
     titleBar->setObjectName(QStringLiteral("TitleBar"));
     titleBar->setAttribute(Qt::WA_StyledBackground);
     titleBar->setAttribute(Qt::WA_TransparentForMouseEvents);
     titleBar->setGeometry(0, 0, WindowWidth, 26);
-    TitleText = makeLabel(this, "TitleText", AppTitle, QRect(10, 0, 210, 26));
+    TitleText = makeLabel(body, "TitleText", AppTitle, QRect(10, 0, 210, 26));
     TitleText->setAttribute(Qt::WA_TransparentForMouseEvents);
-    SpeedButton2 = makeButton(this, "SpeedButton2", PlayerSkin::Glyph::Minimise, {}, QRect(228, 3, 20, 20), 14);
-    SpeedButton3 = makeButton(this, "SpeedButton3", PlayerSkin::Glyph::Close, {}, QRect(252, 3, 20, 20), 14);
+    SpeedButton2 = makeButton(body, "SpeedButton2", PlayerSkin::Glyph::Minimise, {}, QRect(228, 3, 20, 20), 14);
+    SpeedButton3 = makeButton(body, "SpeedButton3", PlayerSkin::Glyph::Close, {}, QRect(252, 3, 20, 20), 14);
 
-    auto* display = new QFrame(this);
+    auto* display = new QFrame(body);
     display->setObjectName(QStringLiteral("Display"));
     display->setGeometry(10, 34, 260, 96);
     label_State = makeLabel(display, "label_State", QStringLiteral("label_State"), QRect(10, 6, 240, 18));
@@ -95,7 +99,7 @@ void TForm1::buildWindow()
     GaugePaintBox = new SpectrumBox(display);
     GaugePaintBox->move(16, 44);
 
-    PosSlider = new QSlider(Qt::Horizontal, this);
+    PosSlider = new QSlider(Qt::Horizontal, body);
     PosSlider->setObjectName(QStringLiteral("PosSlider"));
     PosSlider->setStyle(PlayerSkin::sliderStyle());
     PosSlider->setRange(0, PosSliderMax);
@@ -103,12 +107,12 @@ void TForm1::buildWindow()
     PosSlider->setFocusPolicy(Qt::NoFocus);
 
     const int y = 162;
-    spSkinButton1 = makeButton(this, "spSkinButton1", PlayerSkin::Glyph::Previous, QStringLiteral("Previous"), QRect(10, y, 30, 28));
-    spSkinButton2 = makeButton(this, "spSkinButton2", PlayerSkin::Glyph::Play, QStringLiteral("Play"), QRect(44, y, 30, 28));
-    spSkinButton3 = makeButton(this, "spSkinButton3", PlayerSkin::Glyph::Pause, QStringLiteral("Pause"), QRect(78, y, 30, 28));
-    spSkinButton4 = makeButton(this, "spSkinButton4", PlayerSkin::Glyph::Stop, QStringLiteral("Stop"), QRect(112, y, 30, 28));
-    spSkinButton5 = makeButton(this, "spSkinButton5", PlayerSkin::Glyph::Next, QStringLiteral("Next"), QRect(146, y, 30, 28));
-    VolumeKnob = new QSlider(Qt::Horizontal, this);
+    spSkinButton1 = makeButton(body, "spSkinButton1", PlayerSkin::Glyph::Previous, QStringLiteral("Previous"), QRect(10, y, 30, 28));
+    spSkinButton2 = makeButton(body, "spSkinButton2", PlayerSkin::Glyph::Play, QStringLiteral("Play"), QRect(44, y, 30, 28));
+    spSkinButton3 = makeButton(body, "spSkinButton3", PlayerSkin::Glyph::Pause, QStringLiteral("Pause"), QRect(78, y, 30, 28));
+    spSkinButton4 = makeButton(body, "spSkinButton4", PlayerSkin::Glyph::Stop, QStringLiteral("Stop"), QRect(112, y, 30, 28));
+    spSkinButton5 = makeButton(body, "spSkinButton5", PlayerSkin::Glyph::Next, QStringLiteral("Next"), QRect(146, y, 30, 28));
+    VolumeKnob = new QSlider(Qt::Horizontal, body);
     VolumeKnob->setObjectName(QStringLiteral("VolumeKnob"));
     VolumeKnob->setRange(0, 100);
     VolumeKnob->setValue(50);
@@ -117,7 +121,7 @@ void TForm1::buildWindow()
     VolumeKnob->setFocusPolicy(Qt::NoFocus);
 
     for (int band = 0; band < 10; ++band) {
-        auto* slider = new QSlider(Qt::Vertical, this);
+        auto* slider = new QSlider(Qt::Vertical, body);
         slider->setObjectName(QStringLiteral("Slider%1").arg(band + 1));
         slider->setRange(0, 30);
         slider->setValue(15);
@@ -130,13 +134,13 @@ void TForm1::buildWindow()
     // Each band's frequency under its slider.
     const QStringList frequencies = BandFrequencies.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (int band = 0; band < frequencies.size() && band < 10; ++band) {
-        QLabel* label = makeLabel(this, "BandLabel", frequencies[band], QRect(6 + band * 25, 266, 36, 12));
+        QLabel* label = makeLabel(body, "BandLabel", frequencies[band], QRect(6 + band * 25, 266, 36, 12));
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         label->setStyleSheet(QStringLiteral("color: #7f93a3; font-size: 9px;"));
     }
 
-    const auto makeBox = [this](const char* name, const QString& text, int x) {
-        auto* box = new QCheckBox(text, this);
+    const auto makeBox = [body](const char* name, const QString& text, int x) {
+        auto* box = new QCheckBox(text, body);
         box->setObjectName(QString::fromLatin1(name));
         box->setGeometry(x, 284, 68, 18);
         box->setFocusPolicy(Qt::NoFocus);
@@ -147,12 +151,12 @@ void TForm1::buildWindow()
     cbEcho = makeBox("cbEcho", QStringLiteral("Echo"), 148);
     cbReverb = makeBox("cbReverb", QStringLiteral("Reverb"), 206);
 
-    button6 = makeButton(this, "button6", PlayerSkin::Glyph::AddFile, QStringLiteral("Add File"), QRect(10, 310, 26, 22), 14);
-    SpeedButton1 = makeButton(this, "SpeedButton1", PlayerSkin::Glyph::AddFolder, QStringLiteral("Add file from folder"), QRect(40, 310, 26, 22), 14);
-    SpeedButton4 = makeButton(this, "SpeedButton4", PlayerSkin::Glyph::Remove, QStringLiteral("Remove file"), QRect(70, 310, 26, 22), 14);
-    SpeedButton5 = makeButton(this, "SpeedButton5", PlayerSkin::Glyph::Plugins, QStringLiteral("Plugin Configuration"), QRect(244, 310, 26, 22), 14);
+    button6 = makeButton(body, "button6", PlayerSkin::Glyph::AddFile, QStringLiteral("Add File"), QRect(10, 310, 26, 22), 14);
+    SpeedButton1 = makeButton(body, "SpeedButton1", PlayerSkin::Glyph::AddFolder, QStringLiteral("Add file from folder"), QRect(40, 310, 26, 22), 14);
+    SpeedButton4 = makeButton(body, "SpeedButton4", PlayerSkin::Glyph::Remove, QStringLiteral("Remove file"), QRect(70, 310, 26, 22), 14);
+    SpeedButton5 = makeButton(body, "SpeedButton5", PlayerSkin::Glyph::Plugins, QStringLiteral("Plugin Configuration"), QRect(244, 310, 26, 22), 14);
 
-    infomemo = new QTreeWidget(this);
+    infomemo = new QTreeWidget(body);
     infomemo->setObjectName(QStringLiteral("infomemo"));
     infomemo->setGeometry(10, 338, 260, 252);
     // The entries' paths live in the playlist, not in the view.
@@ -239,7 +243,7 @@ void TForm1::FormShow()
     m_shownOnce = true;
     if (m_player)
         return;
-    m_player = std::make_unique<TBASSPlayer>(this, m_programFolder);
+    m_player = std::make_unique<TBASSPlayer>(this, m_programFolder, &m_ini);
     showEngineFailures(*m_player);
     // A plug-in's file starts after Play has returned; its format is known from then on.
     connect(m_player.get(), &TBASSPlayer::started, this, [this] {
@@ -289,8 +293,8 @@ void TForm1::FormClose()
     m_closed = true;
     Timer_Stat->stop();
     m_player.reset();
-    // The engine's plug-in choices went to the same file meanwhile; they must survive.
-    m_ini.reload();
+    // The engine kept its plug-in choices in the same file object; anything another program
+    // wrote meanwhile survives, as the save applies its changes to the file as it then stands.
     m_playlist.save(m_ini);
 }
 
@@ -516,9 +520,15 @@ void TForm1::PosSliderStopTracking()
 {
     if (m_player) {
         const std::uint64_t product = std::uint64_t(PosSlider->value()) * m_player->GetLength();
-        m_player->SetPosition(std::uint32_t(double(product) / PosSliderMax));
+        SeekTo(std::uint32_t(double(product) / PosSliderMax));
     }
     m_tracking = false;
+}
+
+void TForm1::SeekTo(std::uint32_t ms)
+{
+    if (m_player)
+        m_player->SetPosition(ms);
 }
 
 void TForm1::PluginStartPlay(TBASSPlayer*, std::uint16_t, std::uint32_t sampleRate)

@@ -64,6 +64,8 @@ public:
     void VolumeKnobChange();
     void PosSliderStartTracking();
     void PosSliderStopTracking();
+    // Moves the playing file to `ms` (the position slider and the desktop's seeks).
+    void SeekTo(std::uint32_t ms);
     void Timer_StatTimer();
     void PluginStartPlay(TBASSPlayer* sender, std::uint16_t channels, std::uint32_t sampleRate);
     void PlayEnd(TBASSPlayer* sender);
@@ -79,6 +81,7 @@ public:
     void AddPaths(const QStringList& paths);
 
     TBASSPlayer* Player() const { return m_player.get(); }
+    const player::Playlist& PlaylistModel() const { return m_playlist; }
     const QString& PlaylistPath() const { return m_ini.path(); }
     int SelectedIndex() const;
     void SelectEntry(int index);

@@ -1,4 +1,5 @@
 #include "desktop/ProgramStart.h"
+#include "player/MprisService.h"
 #include "player/TForm1.h"
 
 #include <QApplication>
@@ -19,6 +20,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(desktop::suiteVersion());
     const QStringList arguments = QApplication::arguments();
     TForm1 mainWindow(arguments.size() > 1 ? arguments.at(1) : QString());
+    // Media keys and the desktop's media panel; nothing changes without a session bus.
+    MprisService mpris(mainWindow);
     mainWindow.show();
     return QApplication::exec();
 }

@@ -15,6 +15,8 @@
 
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 class Engine : public ::testing::Test {
@@ -74,6 +76,78 @@ TEST_F(Engine, LoadsBothLibrariesAndThePlugins)
     player.LoadStartupPlugins({QStringLiteral("in_CDReader.so")});
     EXPECT_TRUE(player.GetPluginFileTypes().contains(QStringLiteral("*.flac;")));
     EXPECT_TRUE(desktop.boxes.empty());
+}
+
+// A program folder whose remembered plug-in has a record of garbage: the engine starts, names
+// it in one box, forgets it, and says nothing at the next start.
+TEST_F(Engine, ARememberedPluginWithAGarbageRecordIsNamedOnceAtStartAndForgotten)
+{
+    QTemporaryDir program;
+    for (const char* library : {"libbass.so", "libbasswma.so"})
+        ASSERT_TRUE(QFile::link(QDir(programFolder()).filePath(QString::fromLatin1(library)),
+                                program.filePath(QString::fromLatin1(library))));
+    ASSERT_TRUE(QDir(program.path()).mkdir(QStringLiteral("Plugins")));
+    ASSERT_TRUE(QFile::copy(QDir(programFolder()).filePath(QStringLiteral("Plugins/in_flac.so")),
+                            program.filePath(QStringLiteral("Plugins/in_flac.so"))));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_PLUGIN_FIXTURES "/in_badtext.so"),
+                            program.filePath(QStringLiteral("Plugins/in_badtext.so"))));
+    QFile ini(QDir(settings.folder()).filePath(QStringLiteral("oggplayer.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[plugins]\ncount=2\nplugin1=in_badtext.so\nplugin2=in_flac.so\n");
+    ini.close();
+
+    for (const std::size_t boxes : {1u, 0u}) {
+        TBASSPlayer player(nullptr, program.path());
+        showEngineFailures(player);
+        ASSERT_TRUE(player.IsReady());
+        player.LoadStartupPlugins({});
+        EXPECT_EQ(player.GetPluginFileTypes(), QStringLiteral("*.flac;*.fla;"));
+        ASSERT_EQ(desktop.boxes.size(), boxes);
+        if (boxes == 1) {
+            EXPECT_EQ(desktop.boxes[0].caption, QStringLiteral("Plug-ins"));
+            EXPECT_TRUE(desktop.boxes[0].text.endsWith(
+                QStringLiteral("\r\nin_badtext.so: Load denied : Not valid Winamp 2 input plug-in")));
+        }
+        desktop.boxes.clear();
+    }
+}
+
+// FIFOs (no writer: any open or read would block for good) and /dev/zero (a read never ends)
+// named as the plug-ins' files or without extension are refused by Open at once, as an invalid
+// stream; an ordinary file without extension is offered to no plug-in.
+TEST_F(Engine, SpecialFilesAreRefusedAtOnceAndNoExtensionNamesNoPlugin)
+{
+    ASSERT_FALSE(flac.isEmpty());
+    QTemporaryDir dir;
+    QStringList special;
+    for (const char* name : {"fifo.flac", "fifo.opus", "fifo"}) {
+        special << dir.filePath(QString::fromLatin1(name));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(special.last()).constData(), 0600), 0);
+    }
+    for (const char* name : {"zero.flac", "zero"}) {
+        special << dir.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), special.last()));
+    }
+    TBASSPlayer player(nullptr, programFolder());
+    showEngineFailures(player);
+    player.LoadStartupPlugins({});
+    ASSERT_TRUE(player.GetPluginFileTypes().contains(QStringLiteral("*.opus;")));
+    for (const QString& path : special) {
+        EXPECT_FALSE(player.Open(path)) << path.toStdString();
+        ASSERT_EQ(desktop.boxes.size(), 1u) << path.toStdString();
+        EXPECT_TRUE(desktop.boxes[0].text.startsWith(QStringLiteral("Invalid stream file(") + path + QStringLiteral(") !")));
+        desktop.boxes.clear();
+    }
+    EXPECT_EQ(player.Mode(), TPlayerState::Standby);
+
+    const QString bare = dir.filePath(QStringLiteral("flac-without-extension"));
+    ASSERT_TRUE(QFile::copy(flac, bare));
+    TStreamInfo info;
+    int pluginIndex = 7;
+    TSupportedBy supportedBy = TSupportedBy::SupportBoth;
+    player.GetStreamInfo(bare, info, pluginIndex, supportedBy);
+    EXPECT_EQ(pluginIndex, -1);
+    EXPECT_NE(supportedBy, TSupportedBy::SupportPlugin);
 }
 
 TEST_F(Engine, EachFileTakesItsRouteWithItsInformation)

@@ -127,4 +127,43 @@ TEST(Playlist, SavedAndReadBackWholeWithOtherSectionsKept)
     EXPECT_EQ(ini.readInteger("plugins", "count", -1), 0);
 }
 
+// Saving over a file changes only what differs; what the list does not hold goes: entries past
+// the new end, numbered sections not named as the list names them ("01"), stray keys.
+// Another program's change made after this object read the file (the plug-in choices) stays.
+TEST(Playlist, SavedOverAnOldListKeepsNothingStaleAndLosesNoOtherChange)
+{
+    testsupport::TempSettings settings;
+    const QString path = QDir(settings.folder()).filePath(QStringLiteral("oggplayer.ini"));
+    testsupport::writeFile(path, "[listcount]\nlistcount=4\nextra=1\n[1]\nfilename=/x/1.ogg\nsongname=one\ntime=00:01\n"
+                                 "[01]\nfilename=/x/zero.ogg\n[2]\nfilename=/old\nsongname=two\ntime=00:02\nrating=5\n"
+                                 "[3]\nfilename=/x/3.ogg\n[4]\nfilename=/x/4.ogg\n");
+    common::IniFile ini(path);
+    player::Playlist list = player::Playlist::read(ini);
+    list.remove(3);
+    list.remove(2);
+    ASSERT_EQ(list.count(), 2);
+    list.remove(1);
+    list.append(QStringLiteral("/x/2.ogg"), QStringLiteral("two"), 2000);
+    {
+        common::IniFile other(path);
+        ASSERT_TRUE(other.writeBool(QStringLiteral("plugins"), QStringLiteral("pluginfirst"), true));
+    }
+    ASSERT_TRUE(list.save(ini));
+
+    const common::IniFile back(path);
+    QStringList sections = back.sections();
+    sections.sort();
+    EXPECT_EQ(sections, (QStringList{"1", "2", "listcount", "plugins"}));
+    EXPECT_EQ(back.keys(QStringLiteral("listcount")), QStringList{"listcount"});
+    EXPECT_EQ(back.readInteger("listcount", "listcount", 0), 2);
+    EXPECT_EQ(back.keys(QStringLiteral("2")).size(), 3);
+    const player::Playlist saved = player::Playlist::read(back);
+    ASSERT_EQ(saved.count(), 2);
+    EXPECT_EQ(saved.at(0).fileName, QStringLiteral("/x/1.ogg"));
+    EXPECT_EQ(saved.at(0).time, QStringLiteral("00:01"));
+    EXPECT_EQ(saved.at(1).fileName, QStringLiteral("/x/2.ogg"));
+    EXPECT_EQ(saved.at(1).songName, QStringLiteral("two"));
+    EXPECT_TRUE(back.readBool("plugins", "pluginfirst", false));
+}
+
 } // namespace

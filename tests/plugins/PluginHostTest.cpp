@@ -78,6 +78,32 @@ TEST(PluginHost, LoadsRealPluginsAndRefusesEachKindOfBadOneWithItsText)
     EXPECT_EQ(module->dsp_dosamples(samples, 2, 16, 2, 44100), 2);
 }
 
+// Records of garbage: a text, a function or the record itself that leads nowhere (or out of
+// the plug-in), before or after Init. Refused with the probe and without it (where the host's
+// own checks must hold: none of these may crash it), and a real plug-in loads after them.
+TEST(PluginHost, RefusesRecordsWhoseTextsOrFunctionsLeadNowhereWithAndWithoutTheProbe)
+{
+    const QStringList hostile{"in_badtext.so", "in_outside.so", "in_wildcall.so", "in_badrecord.so",
+                              "in_lategarbage.so"};
+    PluginFolder folder;
+    folder.addPlugin(QStringLiteral("in_flac.so"));
+    for (const QString& name : hostile)
+        folder.addFixture(name);
+    for (const QString& probe : {Probe, QString()}) {
+        SCOPED_TRACE(probe.isEmpty() ? "without the probe" : "with the probe");
+        PullingSoundOutput sound;
+        PluginHost host(sound, folder.path());
+        host.setProbeProgram(probe);
+        ASSERT_TRUE(host.start());
+        for (const QString& name : hostile) {
+            EXPECT_EQ(host.load(name), 5) << name.toStdString();
+            EXPECT_EQ(host.find(name), -1) << name.toStdString();
+        }
+        ASSERT_EQ(host.load(QStringLiteral("in_flac.so")), 0);
+        EXPECT_EQ(host.infoOf(0).Description, QStringLiteral("Orvane FLAC decoder 1.0"));
+    }
+}
+
 TEST(PluginHost, HoldsEightPluginsAndRefusesTheNinth)
 {
     PluginFolder folder;

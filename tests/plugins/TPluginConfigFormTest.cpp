@@ -198,3 +198,39 @@ TEST(RememberedPlugins, FirstStartLoadsEveryPluginThenOnlyTheRememberedOnes)
 }
 
 } // namespace
+
+namespace {
+
+// A remembered plug-in whose record turned to garbage (or that crashes when probed) is refused
+// at start, named once with the host's reason, and no longer remembered; the others stay.
+TEST(RememberedPlugins, ARefusedOneIsNamedOnceAndForgotten)
+{
+    PluginFolder folder;
+    folder.addPlugin(QStringLiteral("in_flac.so"));
+    folder.addFixture(QStringLiteral("in_badtext.so"));
+    folder.addFixture(QStringLiteral("in_crash.so"));
+    QTemporaryDir settingsDir;
+    common::IniFile ini(settingsDir.filePath(QStringLiteral("oggplayer.ini")));
+    ini.writeString(QStringLiteral("plugins"), QStringLiteral("plugin1"), QStringLiteral("in_badtext.so"));
+    ini.writeString(QStringLiteral("plugins"), QStringLiteral("plugin2"), QStringLiteral("in_flac.so"));
+    ini.writeString(QStringLiteral("plugins"), QStringLiteral("plugin3"), QStringLiteral("in_crash.so"));
+    ini.writeInteger(QStringLiteral("plugins"), QStringLiteral("count"), 3);
+    ini.writeBool(QStringLiteral("plugins"), QStringLiteral("pluginfirst"), true);
+    PullingSoundOutput sound;
+    for (const QStringList& expected :
+         {QStringList{"in_badtext.so: Load denied : Not valid Winamp 2 input plug-in",
+                      "in_crash.so: Load denied : Unknown Error"},
+          QStringList{}}) {
+        PluginHost host(sound, folder.path());
+        host.setProbeProgram(QStringLiteral(ORVANE_PROGRAM_DIR "/orvane-plugin-probe"));
+        ASSERT_TRUE(host.start());
+        QStringList refused{"stale"};
+        EXPECT_TRUE(RememberedPlugins::restore(host, ini, &refused));
+        EXPECT_EQ(refused, expected);
+        EXPECT_EQ(host.pluginFileTypes(), QStringLiteral("*.flac;*.fla;"));
+    }
+    EXPECT_EQ(ini.readInteger(QStringLiteral("plugins"), QStringLiteral("count"), 0), 1);
+    EXPECT_EQ(ini.readString(QStringLiteral("plugins"), QStringLiteral("plugin1")), QStringLiteral("in_flac.so"));
+}
+
+} // namespace
