@@ -70,8 +70,8 @@ public:
     std::int64_t latencyFrames() const override { return m_s.latency; }
     std::int64_t tailFrames() const override
     {
-        if (m_s.dry == 0) // vibrato: the last sound leaves the line after the longest delay
-            return std::int64_t(std::ceil(m_s.maxFrames));
+        if (m_s.dry == 0)
+            return 0; // vibrato only reshapes the range; an added tail would double its last frames
         const double fb = std::fabs(m_s.feedback);
         const double trips = fb > 0 ? std::min(1000.0, std::ceil(std::log(kSilent) / std::log(fb))) + 1 : 1;
         return std::int64_t(std::ceil(m_s.maxFrames * trips));

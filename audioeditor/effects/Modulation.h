@@ -13,7 +13,8 @@
 //   delayMs + sweepMs. Chorus (50, 40, 2, 40, 100, 50): 50-52 ms, once a second, the two
 //   channels half a period apart.
 // - vibrato(depth, rateHz, phase): the pitch wavers by up to ±depth/100 of a semitone, rateHz
-//   times a second (a delay swept about its middle; no change of length or timing on average).
+//   times a second (a delay swept about its middle; no change of length or timing on average,
+//   and nothing rings on after the range).
 // - phaser(rate, depth, feedback): six first-order all-pass stages whose corner sweeps between
 //   300 Hz and 3 kHz; added to the original they cut moving notches (deepest at depth 100).
 //   The right channel sweeps a quarter period ahead.
