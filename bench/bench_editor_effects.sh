@@ -4,7 +4,7 @@
 # as effect / ours / peer / ratio (bench/editor_effects.cpp). Ours is the effect on a document
 # already open (blocks in the scratch file, results written back as float blocks); the peer
 # reads and writes WAV files, as it must. Work files go to a temporary folder in the build.
-# Usage: bench_editor_effects.sh BUILD_DIR [SECONDS]
+# Usage: bench_editor_effects.sh BUILD_DIR [SECONDS [EFFECT...]]   (EFFECT as in the table: Amplify:150)
 set -euo pipefail
 build=$(cd "${1:?build dir}" && pwd)
 seconds=${2:-600}
@@ -19,4 +19,4 @@ trap 'rm -rf "$work"' EXIT
 sox -n -r 44100 -c 2 -b 16 "$work/in.wav" synth "$seconds" pinknoise synth "$seconds" sine mix 220 \
     synth "$seconds" sine mix 1375 tremolo 0.7 40 gain -n -6 2>/dev/null
 sox "$work/in.wav" -t raw "$work/in.raw"
-"$build/bin/bench_editor_effects" "$work"
+"$build/bin/bench_editor_effects" "$work" "${@:3}"

@@ -7,7 +7,10 @@
 #include "audioeditor/effects/EffectCommand.h"
 #include "audioeditor/effects/FftFilter.h"
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,11 +23,26 @@ using namespace audioeditor;
 
 namespace {
 
-double secondsOf(const std::function<void()>& run)
+struct Times {
+    double wall = 0;
+    double cpu = 0; // user + system, of this process's threads or of the waited-for children
+};
+
+double cpuSeconds(int who)
 {
+    rusage u{};
+    getrusage(who, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The machine is shared by other builds: wall time says what a user waits, CPU time what the
+// work costs whatever else runs.
+Times timed(int who, const std::function<void()>& run)
+{
+    const double cpu = cpuSeconds(who);
     const auto start = std::chrono::steady_clock::now();
     run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), cpuSeconds(who) - cpu};
 }
 
 DocumentState load(const std::string& raw, const std::shared_ptr<BlockStore>& store)
@@ -68,7 +86,7 @@ std::string firFile(const std::string& work)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::cerr << "usage: bench_editor_effects WORK_DIR\n";
+        std::cerr << "usage: bench_editor_effects WORK_DIR [EFFECT...]\n";
         return 2;
     }
     const std::string work = argv[1];
@@ -109,15 +127,21 @@ int main(int argc, char** argv)
         {"Stretch:120", "soundstretch " + in + " " + out + " -tempo=-16.6667 >/dev/null 2>&1", true},
     };
 
-    std::printf("%-26s %9s %9s %7s  %s\n", "effect", "ours s", "peer s", "ratio", "peer");
+    std::vector<std::string> only(argv + 2, argv + argc);
+    std::printf("%-26s %8s %8s %6s | %8s %8s %6s  %s\n", "effect", "ours s", "peer s", "ratio", "ours cpu",
+                "peer cpu", "ratio", "peer");
     for (const Row& row : rows) {
+        if (!only.empty() && std::find(only.begin(), only.end(), std::string(row.call)) == only.end())
+            continue;
         const auto call = effects::EffectCommand::parseCall(QString::fromLatin1(row.call));
-        const double ours = secondsOf([&] { DocumentState next = effects::EffectCommand::apply(doc, call, {}); });
+        const Times ours =
+            timed(RUSAGE_SELF, [&] { DocumentState next = effects::EffectCommand::apply(doc, call, {}); });
         const std::string command =
             row.whole ? row.peer : "sox " + in + " " + out + " " + row.peer + " 2>/dev/null";
         int status = 0;
-        const double peer = secondsOf([&] { status = std::system(command.c_str()); });
-        std::printf("%-26s %9.3f %9.3f %7.2f  %s%s\n", row.call, ours, peer, ours / peer,
+        const Times peer = timed(RUSAGE_CHILDREN, [&] { status = std::system(command.c_str()); });
+        std::printf("%-26s %8.3f %8.3f %6.2f | %8.3f %8.3f %6.2f  %s%s\n", row.call, ours.wall, peer.wall,
+                    ours.wall / peer.wall, ours.cpu, peer.cpu, ours.cpu / peer.cpu,
                     row.whole ? "soundstretch" : ("sox " + row.peer.substr(0, row.peer.find(' '))).c_str(),
                     status == 0 ? "" : " (peer failed)");
         std::fflush(stdout);

@@ -21,13 +21,14 @@ public:
     void process(float* samples, int count) override
     {
         float env = m_envelope;
+        const float threshold = m_threshold, slope = m_slope, attack = m_attack, release = m_release;
         for (int i = 0; i < count; ++i) {
             const float level = std::fabs(samples[i]);
-            const float k = level > env ? m_attack : m_release;
+            const float k = level > env ? attack : release;
             env = level + k * (env - level);
-            if (env > m_threshold) {
+            if (env > threshold) {
                 // gain = (env / threshold)^(−slope): the excess in dB shrinks by `slope`.
-                samples[i] *= std::pow(env / m_threshold, -m_slope);
+                samples[i] *= std::pow(env / threshold, -slope);
             }
         }
         m_envelope = env;

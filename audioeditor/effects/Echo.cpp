@@ -22,10 +22,12 @@ public:
 
     void process(float* samples, int count) override
     {
+        const float feedback = m_feedback, level = m_level;
+        const std::size_t frames = m_frames;
         for (int i = 0; i < count; ++i) {
-            const float echo = m_line.read(m_frames);
-            m_line.write(samples[i] + m_feedback * echo);
-            samples[i] += m_level * echo;
+            const float echo = m_line.read(frames);
+            m_line.write(samples[i] + feedback * echo);
+            samples[i] += level * echo;
         }
     }
 

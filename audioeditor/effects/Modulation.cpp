@@ -58,11 +58,12 @@ public:
     void process(float* samples, int count) override
     {
         const double mid = (m_s.minFrames + m_s.maxFrames) / 2, half = (m_s.maxFrames - m_s.minFrames) / 2;
+        const float dry = m_s.dry, wet = m_s.wet, feedback = m_s.feedback; // locals: see AllPassSweep
         for (int i = 0; i < count; ++i) {
             const double d = std::max(1.0, mid + half * m_lfo.next());
             const float delayed = m_line.readFractional(d);
-            m_line.write(samples[i] + m_s.feedback * delayed);
-            samples[i] = m_s.dry * samples[i] + m_s.wet * delayed;
+            m_line.write(samples[i] + feedback * delayed);
+            samples[i] = dry * samples[i] + wet * delayed;
         }
         m_lfo.renormalise();
     }
@@ -92,34 +93,49 @@ public:
 
     void process(float* samples, int count) override
     {
-        for (int i = 0; i < count; ++i) {
-            if (m_untilUpdate-- == 0) {
+        // Locals, not members: the stores to `samples` could otherwise alias them and force a
+        // reload of every one each sample.
+        float z0 = m_state[0], z1 = m_state[1], z2 = m_state[2], z3 = m_state[3];
+        float a = m_a, last = m_last;
+        const float wet = m_wet, feedback = m_feedback;
+        int i = 0;
+        while (i < count) {
+            if (m_untilUpdate == 0) {
                 // The corner moves smoothly enough when recomputed every kUpdate samples.
                 const double f = kLow * std::pow(kHigh / kLow, 0.5 + 0.5 * m_lfo.next());
                 const double t = std::tan(M_PI * f / m_rate);
-                m_a = float((t - 1) / (t + 1));
-                m_untilUpdate = kUpdate - 1;
+                a = float((t - 1) / (t + 1));
+                m_untilUpdate = kUpdate;
             }
-            float v = samples[i] + m_feedback * m_last;
-            for (float& z : m_state) {
-                // First-order all-pass: y = a·x + z; z' = x − a·y.
-                const float y = m_a * v + z;
-                z = v - m_a * y;
-                v = y;
+            const int n = std::min(count - i, m_untilUpdate);
+            // First-order all-pass: y = a·v + z; z' = v − a·y. Four stages written out, so
+            // their states stay in registers.
+            const auto stage = [a](float v, float& z) {
+                const float y = a * v + z;
+                z = v - a * y;
+                return y;
+            };
+            for (int j = i; j < i + n; ++j) {
+                const float v = stage(stage(stage(stage(samples[j] + feedback * last, z0), z1), z2), z3);
+                last = v;
+                samples[j] += wet * v;
             }
-            m_last = v;
-            samples[i] += m_wet * v;
+            i += n;
+            m_untilUpdate -= n;
         }
+        m_state = {z0, z1, z2, z3};
+        m_a = a;
+        m_last = last;
         m_lfo.renormalise();
     }
 
 private:
-    static constexpr int kUpdate = 16;
+    static constexpr int kUpdate = 32;
     static constexpr double kLow = 300, kHigh = 3000;
     Lfo m_lfo;
     int m_rate;
     float m_wet, m_feedback;
-    std::array<float, 6> m_state{};
+    std::array<float, 4> m_state{};
     float m_a = 0;
     float m_last = 0;
     int m_untilUpdate = 0;

@@ -15,7 +15,8 @@
 // - vibrato(depth, rateHz, phase): the pitch wavers by up to ±depth/100 of a semitone, rateHz
 //   times a second (a delay swept about its middle; no change of length or timing on average,
 //   and nothing rings on after the range).
-// - phaser(rate, depth, feedback): six first-order all-pass stages whose corner sweeps between
+// - phaser(rate, depth, feedback): four first-order all-pass stages (two moving notches, as in
+//   the classic pedals) whose corner sweeps between
 //   300 Hz and 3 kHz; added to the original they cut moving notches (deepest at depth 100).
 //   The right channel sweeps a quarter period ahead.
 // Flanger and chorus ring on for their longest delay times their feedback's 60 dB decay.
