@@ -15,6 +15,14 @@
 //   the range keep their places).
 // - Errors: BlockStoreError (scratch file), EditOps::Cancelled; a worker's error is rethrown
 //   on the calling thread after every worker has ended.
+//
+// Design note (threads): each worker owns its channel's processor, input buffer and output
+// sequence; the state and its blocks are only read (blocks are immutable, the store locks
+// itself). What the workers share is a stop flag and a frame counter (atomics) and the count of
+// running workers with the first error (under a mutex, with a condition variable that wakes the
+// calling thread when a worker ends). The calling thread joins every worker before it reads
+// their results or throws, so nothing outlives the call. Workers flush denormals to zero: a
+// decaying tail would otherwise slow the FPU a hundredfold with no audible effect.
 
 #include "audioeditor/document/DocumentState.h"
 #include "audioeditor/effects/ChannelProcessor.h"

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <vector>
 
 namespace audioeditor::effects::TimeStretch {
@@ -36,42 +37,70 @@ DocumentState stretch(const DocumentState& state, double percent, const EditOps:
     stretcher.setSampleRate(unsigned(state.sampleRate));
     stretcher.setChannels(unsigned(channels));
     stretcher.setTempo(100.0 / percent);
+    // The rate stays 1 (only the tempo changes), so the transposer's anti-alias filter would
+    // only spend time: nothing is resampled that could alias.
+    stretcher.setSetting(SETTING_USE_AA_FILTER, 0);
 
+    // Writing blocks (summaries, scratch file) runs beside the stretcher: one batch at a time
+    // on its own thread, the next batch collected meanwhile.
     std::vector<BlockWriter> out;
     for (int c = 0; c < channels; ++c)
         out.emplace_back(state.store);
+    std::vector<std::vector<float>> pending(static_cast<std::size_t>(channels));
+    std::future<void> writing;
+    const auto handOver = [&] {
+        if (writing.valid())
+            writing.get(); // rethrows a scratch file's failure
+        writing = std::async(std::launch::async, [&out, batch = std::move(pending)] {
+            for (std::size_t c = 0; c < batch.size(); ++c)
+                out[c].write(batch[c].data(), std::int64_t(batch[c].size()));
+        });
+        pending.assign(static_cast<std::size_t>(channels), {});
+        for (std::vector<float>& p : pending)
+            p.reserve(2 * SampleBlock::kMaxFrames);
+    };
+
     std::vector<float> plane(kChunk), interleaved(std::size_t(kChunk) * std::size_t(channels));
     std::vector<float> received(std::size_t(kChunk) * std::size_t(channels));
-    std::vector<float> deinterleaved(kChunk);
-
+    std::int64_t produced = 0;
     const auto drain = [&] {
         for (;;) {
-            const std::int64_t room = wanted - out.front().written();
             const int got = int(stretcher.receiveSamples(received.data(), kChunk));
             if (got == 0)
                 break;
-            const int keep = int(std::clamp<std::int64_t>(room, 0, got));
+            const int keep = int(std::clamp<std::int64_t>(wanted - produced, 0, got));
             for (int c = 0; c < channels; ++c) {
+                std::vector<float>& to = pending[std::size_t(c)];
                 for (int i = 0; i < keep; ++i)
-                    deinterleaved[std::size_t(i)] = received[std::size_t(i * channels + c)];
-                out[std::size_t(c)].write(deinterleaved.data(), keep);
+                    to.push_back(received[std::size_t(i * channels + c)]);
             }
+            produced += keep;
+            if (pending.front().size() >= std::size_t(SampleBlock::kMaxFrames))
+                handOver();
         }
     };
 
-    for (std::int64_t at = 0; at < range.length(); at += kChunk) {
-        report(progress, at, range.length());
-        const int n = int(std::min<std::int64_t>(kChunk, range.length() - at));
-        for (int c = 0; c < channels; ++c) {
-            state.channels[std::size_t(c)].read(range.start + at, n, plane.data());
-            for (int i = 0; i < n; ++i)
-                interleaved[std::size_t(i * channels + c)] = plane[std::size_t(i)];
+    try {
+        for (std::int64_t at = 0; at < range.length(); at += kChunk) {
+            report(progress, at, range.length());
+            const int n = int(std::min<std::int64_t>(kChunk, range.length() - at));
+            for (int c = 0; c < channels; ++c) {
+                state.channels[std::size_t(c)].read(range.start + at, n, plane.data());
+                for (int i = 0; i < n; ++i)
+                    interleaved[std::size_t(i * channels + c)] = plane[std::size_t(i)];
+            }
+            stretcher.putSamples(interleaved.data(), unsigned(n));
+            drain();
         }
-        stretcher.putSamples(interleaved.data(), unsigned(n));
+        stretcher.flush();
         drain();
+        handOver();
+        writing.get();
+    } catch (...) {
+        if (writing.valid())
+            writing.wait(); // it uses `out`: never leave it running
+        throw;
     }
-    stretcher.flush();
-    drain();
     // flush() pads with silence to its own frame size; the result is trimmed (in drain) or,
     // should the stretcher give back less, completed to the exact length.
     std::vector<Sequence> parts;
