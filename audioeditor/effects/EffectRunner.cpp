@@ -1,5 +1,7 @@
 #include "audioeditor/effects/EffectRunner.h"
 
+#include "audioeditor/effects/BlockWriter.h"
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -24,12 +26,12 @@ class OutputSink {
 public:
     OutputSink(const DocumentState& state, const Sequence& channel, std::int64_t rangeEnd, std::int64_t rangeLength,
                std::int64_t skip)
-        : m_store(state.store), m_channel(channel), m_rangeEnd(rangeEnd), m_rangeLength(rangeLength), m_skip(skip)
+        : m_writer(state.store), m_channel(channel), m_rangeEnd(rangeEnd), m_rangeLength(rangeLength), m_skip(skip)
     {
-        m_buffer.reserve(kChunk);
     }
 
-    void take(const float* samples, int frames)
+    // Takes `frames` outputs (and may change them: the tail gets the audio under it added).
+    void take(float* samples, int frames)
     {
         if (m_skip > 0) {
             const int dropped = int(std::min<std::int64_t>(m_skip, frames));
@@ -37,53 +39,29 @@ public:
             samples += dropped;
             frames -= dropped;
         }
-        while (frames > 0) {
-            const int n = std::min(frames, kChunk - int(m_buffer.size()));
-            m_buffer.insert(m_buffer.end(), samples, samples + n);
-            samples += n;
-            frames -= n;
-            if (int(m_buffer.size()) == kChunk)
-                flush();
-        }
-    }
-
-    Sequence finish()
-    {
-        flush();
-        return std::move(m_out);
-    }
-
-private:
-    void flush()
-    {
-        if (m_buffer.empty())
-            return;
         // Past the range the output is the tail: it sounds over the audio that follows.
-        const std::int64_t start = m_written;
-        const std::int64_t end = start + std::int64_t(m_buffer.size());
+        const std::int64_t start = m_writer.written();
         const std::int64_t overFrom = std::max(start, m_rangeLength);
-        const std::int64_t overTo = std::min(end, m_rangeLength + (m_channel.length() - m_rangeEnd));
+        const std::int64_t overTo = std::min(start + frames, m_rangeLength + (m_channel.length() - m_rangeEnd));
         if (overTo > overFrom) {
             m_under.resize(std::size_t(overTo - overFrom));
             m_channel.read(m_rangeEnd + (overFrom - m_rangeLength), overTo - overFrom, m_under.data());
-            float* out = m_buffer.data() + (overFrom - start);
+            float* out = samples + (overFrom - start);
             for (std::size_t i = 0; i < m_under.size(); ++i)
                 out[i] += m_under[i];
         }
-        m_out.append(SampleBlock::fromFloat(m_store, m_buffer.data(), int(m_buffer.size())));
-        m_written = end;
-        m_buffer.clear();
+        m_writer.write(samples, frames);
     }
 
-    std::shared_ptr<BlockStore> m_store;
+    Sequence finish() { return m_writer.finish(); }
+
+private:
+    BlockWriter m_writer;
     const Sequence& m_channel;
     std::int64_t m_rangeEnd;
     std::int64_t m_rangeLength;
     std::int64_t m_skip;
-    std::int64_t m_written = 0;
-    std::vector<float> m_buffer;
     std::vector<float> m_under;
-    Sequence m_out;
 };
 
 } // namespace
