@@ -4,7 +4,7 @@
 
 namespace audioeditor {
 
-EditorEngine::EditorEngine(QObject* parent) : QObject(parent), m_position(*this), m_markers(*this) {}
+EditorEngine::EditorEngine(QObject* parent) : QObject(parent), m_position(*this), m_markers(*this), m_effects(*this) {}
 
 EditorEngine::~EditorEngine()
 {

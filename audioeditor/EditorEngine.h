@@ -1,8 +1,8 @@
 #pragma once
 
 // EditorEngine: the editing control's engine without any widget. It owns the open document,
-// the clip that Copy and Cut fill, the long operation that may be running, and the Position
-// and Markers sub-objects; the control's calls (NewFile, Undo, Redo, Copy, Cut, Paste, Delete,
+// the clip that Copy and Cut fill, the long operation that may be running, and the Position,
+// Markers and Effects sub-objects; the control's calls (NewFile, Undo, Redo, Copy, Cut, Paste, Delete,
 // Mix, …) forward here with the same names.
 //
 //   EditorEngine engine;
@@ -40,6 +40,7 @@
 // notices of a job that is no longer the current one (stopped by NewFile, adopt() or the
 // engine's end) are dropped, and destroying the job drops whatever it had still posted.
 
+#include "audioeditor/Effects.h"
 #include "audioeditor/Markers.h"
 #include "audioeditor/Position.h"
 #include "audioeditor/document/Document.h"
@@ -126,6 +127,7 @@ public:
     const Position& position() const { return m_position; }
     Markers& markers() { return m_markers; }
     const Markers& markers() const { return m_markers; }
+    Effects& effects() { return m_effects; }
 
     // For Position and Markers: commits an edited state when no operation runs.
     bool commit(DocumentState next, const QString& description);
@@ -165,6 +167,7 @@ private:
     QString m_journalError;
     Position m_position;
     Markers m_markers;
+    Effects m_effects;
 };
 
 } // namespace audioeditor

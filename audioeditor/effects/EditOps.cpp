@@ -50,6 +50,8 @@ std::vector<Sequence> fitted(const DocumentState& state, const Clip& clip)
     return out;
 }
 
+} // namespace
+
 // `state` with [start, end) of every channel replaced by `parts` (one per channel), markers
 // moved and the selection set to `selection`.
 DocumentState replaced(const DocumentState& state, std::int64_t start, std::int64_t end,
@@ -85,8 +87,6 @@ Sequence silence(const std::shared_ptr<BlockStore>& store, std::int64_t frames)
     }
     return out;
 }
-
-} // namespace
 
 std::vector<Marker> movedMarkers(const std::vector<Marker>& markers, std::int64_t start, std::int64_t end,
                                  std::int64_t inserted)

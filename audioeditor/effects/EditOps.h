@@ -61,6 +61,14 @@ DocumentState mix(const DocumentState& state, const Clip& clip, double documentP
                   const Progress& progress = {});
 DocumentState reverse(const DocumentState& state, const Progress& progress = {});
 
+// `state` with [start, end) of every channel replaced by `parts` (one per channel, all of one
+// length; none removes the range), markers moved and the selection set to `selection` (the
+// step every edit ends with, effects included).
+DocumentState replaced(const DocumentState& state, std::int64_t start, std::int64_t end,
+                       const std::vector<Sequence>& parts, FrameRange selection);
+// `frames` frames of silence, sharing one block as often as it fits.
+Sequence silence(const std::shared_ptr<BlockStore>& store, std::int64_t frames);
+
 // The markers after [start, end) became `inserted` frames.
 std::vector<Marker> movedMarkers(const std::vector<Marker>& markers, std::int64_t start, std::int64_t end,
                                  std::int64_t inserted);
