@@ -17,13 +17,18 @@
 #include <QFile>
 #include <QString>
 
+#include <memory>
+
 namespace audioinfo {
 
 class ReadOnlyFile {
 public:
     explicit ReadOnlyFile(const QString& path);
+    ~ReadOnlyFile();
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
-    bool isOpen() const { return m_open; }
+    bool isOpen() const { return m_fd >= 0; }
     qint64 size() const { return m_size; }
 
     // `count` bytes from `offset`; bytes outside the file, or lost to a read error, are 0.
@@ -31,12 +36,13 @@ public:
     // How many bytes of the last readAt() came from the file (the rest of it is 0).
     qint64 bytesRead() const { return m_bytesRead; }
     // The open file itself, for a reader that walks it in order (the ID3v2 frame walk); it seeks
-    // before every read, and so does readAt().
-    QIODevice& device() { return m_file; }
+    // before every read. Made on first use: most files are read through readAt() alone.
+    QIODevice& device();
 
 private:
-    QFile m_file;
-    bool m_open = false;
+    QString m_path;
+    int m_fd = -1;
+    std::unique_ptr<QFile> m_device;
     qint64 m_size = 0;
     qint64 m_bytesRead = 0;
 };

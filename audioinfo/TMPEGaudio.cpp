@@ -60,8 +60,8 @@ bool TMPEGaudio::ReadFromFile(const QString& path)
         return false;
     m_id3v2.read(file);
     // A file too short for an ID3v1 tag simply has none.
-    if (!m_id3v1.LoadFromFile(path))
-        m_id3v1.reset();
+    if (file.size() >= TID3v1::TagSize)
+        m_id3v1.loadFromTail(file.readAt(file.size() - TID3v1::TagSize, TID3v1::TagSize));
     m_fileLength = file.size();
 
     const qint64 tagSize = m_id3v2.size();

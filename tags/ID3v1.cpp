@@ -72,8 +72,15 @@ bool TID3v1::LoadFromFile(const QString& path)
     qint64 fileSize = 0;
     if (!tags::readTail(path, TagSize, tag, fileSize))
         return false;
-    if (!hasTagMark(tag))
-        return true;
+    loadFromTail(tag);
+    return true;
+}
+
+void TID3v1::loadFromTail(const QByteArray& tag)
+{
+    reset();
+    if (tag.size() != TagSize || !hasTagMark(tag))
+        return;
 
     m_exists = true;
     const quint8 marker = byteAt(tag, kTrackMarkerAt);
@@ -88,7 +95,6 @@ bool TID3v1::LoadFromFile(const QString& path)
     if (hasTrack)
         m_track = track;
     m_genre = byteAt(tag, kGenreAt);
-    return true;
 }
 
 QByteArray TID3v1::tagBytes() const

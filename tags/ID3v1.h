@@ -32,6 +32,8 @@ public:
 
     void reset();
     bool LoadFromFile(const QString& path);
+    // Reads the tag from a file's last TagSize bytes, for a reader that has the file open.
+    void loadFromTail(const QByteArray& tail);
     bool SaveToFile(const QString& path) const;
     bool RemoveFromFile(const QString& path) const;
 
