@@ -1,9 +1,8 @@
 // AccurateRip checksums, disc identifiers, the answer parser and the verdicts.
 #include "cdaudio/AccurateRip.h"
 
+#include "cdaudio/AudioCrc.h"
 #include "cdaudio/Cddb.h"
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,36 +35,44 @@ TrackChecksums::TrackChecksums(std::uint64_t samples, bool firstTrack, bool last
     m_firstCounted = firstTrack ? edge : 1;
     // A last track shorter than the edge has no sample the sums count.
     m_lastCounted = lastTrack ? (samples > edge ? samples - edge : 0) : samples;
-    m_crc = std::uint32_t(::crc32(0L, Z_NULL, 0));
 }
 
-void TrackChecksums::addSample(std::uint32_t sample)
+void TrackChecksums::addSamples(const std::uint8_t* audio, std::size_t count)
 {
-    const std::uint64_t position = ++m_position;
-    if (position >= m_firstCounted && position <= m_lastCounted) {
-        const std::uint64_t product = std::uint64_t(sample) * (position & 0xffffffffu);
-        m_low += std::uint32_t(product);
-        m_high += std::uint32_t(product >> 32);
+    // Positions first .. first + count - 1; only those in [m_firstCounted, m_lastCounted] count.
+    const std::uint64_t first = m_position + 1;
+    m_position += count;
+    const std::uint64_t from = std::max(first, m_firstCounted);
+    const std::uint64_t to = std::min(first + count - 1, m_lastCounted);
+    if (count == 0 || from > to)
+        return;
+    // The hot loop of a checked rip: no branch, 64-bit sums of the halves (a track has far
+    // fewer than 2^32 samples, so they cannot overflow), folded to 32 bits once per call.
+    const std::uint8_t* p = audio + (from - first) * 4;
+    std::uint64_t low = 0, high = 0;
+    std::uint32_t weight = std::uint32_t(from);
+    for (std::uint64_t n = to - from + 1; n > 0; --n, p += 4, ++weight) {
+        const std::uint64_t product = std::uint64_t(littleEndian32(p)) * weight;
+        low += std::uint32_t(product);
+        high += product >> 32;
     }
+    m_low += std::uint32_t(low);
+    m_high += std::uint32_t(high);
 }
 
 void TrackChecksums::add(const std::uint8_t* audio, std::size_t bytes)
 {
-    // zlib takes at most 4 GiB per call.
-    for (std::size_t done = 0; done < bytes;) {
-        const std::size_t piece = std::min<std::size_t>(bytes - done, 1u << 30);
-        m_crc = std::uint32_t(::crc32(m_crc, audio + done, uInt(piece)));
-        done += piece;
-    }
+    m_crc = crc32Update(m_crc, audio, bytes);
     std::size_t i = 0;
     while (m_partialBytes > 0 && m_partialBytes < 4 && i < bytes)
         m_partial[m_partialBytes++] = audio[i++];
     if (m_partialBytes == 4) {
-        addSample(littleEndian32(m_partial));
+        addSamples(m_partial, 1);
         m_partialBytes = 0;
     }
-    for (; i + 4 <= bytes; i += 4)
-        addSample(littleEndian32(audio + i));
+    const std::size_t whole = (bytes - i) / 4;
+    addSamples(audio + i, whole);
+    i += whole * 4;
     while (i < bytes)
         m_partial[m_partialBytes++] = audio[i++];
 }

@@ -47,7 +47,7 @@ public:
     std::uint64_t samplesSeen() const { return m_position; }
 
 private:
-    void addSample(std::uint32_t sample);
+    void addSamples(const std::uint8_t* audio, std::size_t count);
 
     std::uint64_t m_firstCounted;  // 1-based positions counted by the AccurateRip sums
     std::uint64_t m_lastCounted;

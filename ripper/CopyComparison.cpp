@@ -1,9 +1,9 @@
 #include "ripper/CopyComparison.h"
 
+#include "cdaudio/AudioCrc.h"
 #include "cdaudio/CdAudio.h"
 
 #include <QStringList>
-#include <zlib.h>
 
 #include <algorithm>
 
@@ -14,29 +14,20 @@ namespace {
 constexpr std::size_t WINDOW_BYTES = std::size_t(COMPARE_WINDOW_FRAMES) * CD_FRAME_BYTES;
 constexpr std::size_t LISTED_POSITIONS = 10;
 
-std::uint32_t crcStart()
-{
-    return std::uint32_t(::crc32(0L, Z_NULL, 0));
-}
-
 } // namespace
 
 void WindowCrcs::add(const std::uint8_t* audio, std::size_t bytes)
 {
-    if (!m_started) {
-        m_whole = m_current = crcStart();
-        m_started = true;
-    }
-    m_whole = std::uint32_t(::crc32(m_whole, audio, uInt(bytes)));
+    m_whole = cdaudio::crc32Update(m_whole, audio, bytes);
     while (bytes > 0) {
         const std::size_t piece = std::min(bytes, WINDOW_BYTES - m_inCurrent);
-        m_current = std::uint32_t(::crc32(m_current, audio, uInt(piece)));
+        m_current = cdaudio::crc32Update(m_current, audio, piece);
         m_inCurrent += piece;
         audio += piece;
         bytes -= piece;
         if (m_inCurrent == WINDOW_BYTES) {
             m_done.push_back(m_current);
-            m_current = crcStart();
+            m_current = 0;
             m_inCurrent = 0;
         }
     }

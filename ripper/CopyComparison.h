@@ -36,7 +36,6 @@ private:
     std::uint32_t m_current = 0;
     std::size_t m_inCurrent = 0;
     std::uint32_t m_whole = 0;
-    bool m_started = false;
 };
 
 // The windows whose CRCs differ (a reading cut short differs in every window it lacks).

@@ -1,9 +1,10 @@
 #include "ripper/RipLog.h"
 
 #include "common/AudioFileNames.h"
+#include "ripper/TemporaryOutput.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QFile>
 
 #include <algorithm>
 
@@ -50,17 +51,23 @@ QString orDash(const QString& text)
     return text.isEmpty() ? QStringLiteral("-") : text;
 }
 
+// As every output of a rip: a temporary of its own beside the final name, renamed over it
+// once complete (TemporaryOutput.h).
 bool writeWhole(const QString& path, const QString& text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    const QString temporary = createTemporaryBeside(path, "part");
+    if (temporary.isEmpty())
         return false;
+    QFile file(temporary);
     const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
+                         && file.flush();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        QFile::remove(temporary);
         return false;
     }
-    return file.commit();
+    return moveOverFinal(temporary, path);
 }
 
 bool isData(const CDTocEntry& entry)

@@ -32,7 +32,8 @@
 //   track's INDEX 01 at the start of its file. A track's pregap is the end of the previous
 //   track's file, as the disc holds it, so burning the sheet gives the disc back; audio before
 //   the first track becomes its PREGAP of silence. Read as a CD image, it rips to the same audio.
-// - Both are written whole or not at all (a temporary file renamed over the final name).
+// - Both are written whole or not at all (a temporary file renamed over the final name, as
+//   every output of a rip: TemporaryOutput.h).
 // - Any thread (the rip's worker writes them).
 
 #include "ripper/RipJob.h"

@@ -47,15 +47,15 @@ TEST(AccurateRipLookup, AsksForTheEntryPathAndTellsEveryOutcome)
     using Outcome = cdaudio::AccurateRipLookup::Outcome;
     const QByteArray two = pressing(disc(), 0x11, 0x22) + pressing(disc(), 0x33, 0x44);
     const Case cases[] = {
-        {"two pressings", Reply::answer(two), Outcome::Found, 2},
-        {"unknown disc", Reply::http(404), Outcome::NotFound},
+        {"two pressings", Reply::answer(two), Outcome::Found, 2, ""},
+        {"unknown disc", Reply::http(404), Outcome::NotFound, 0, ""},
         {"server error", Reply::http(500), Outcome::Failed, 0, "HTTP 500"},
         {"cut short", Reply::answer(two.left(two.size() - 4)), Outcome::Failed, 0,
          "unreadable answer at byte 44: a pressing's tracks are cut short"},
         {"empty", Reply::answer({}), Outcome::Failed, 0, "unreadable answer at byte 0: the answer is empty"},
         {"oversized", Reply::answer(QByteArray(int(cdaudio::ACCURATERIP_MAX_ANSWER_BYTES) + 1, '\x01')), Outcome::Failed,
          0, "answer too large"},
-        {"hangup", Reply::hangup(), Outcome::Failed},
+        {"hangup", Reply::hangup(), Outcome::Failed, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -64,10 +64,12 @@ TEST(AccurateRipLookup, AsksForTheEntryPathAndTellsEveryOutcome)
             cdaudio::lookUpAccurateRip(disc(), "http://" + server.address().toStdString());
         EXPECT_EQ(found.outcome, c.outcome);
         EXPECT_EQ(found.pressings.size(), c.pressings);
-        if (!c.reason.empty())
+        if (!c.reason.empty()) {
             EXPECT_EQ(found.reason, c.reason);
-        if (c.outcome == Outcome::Failed)
+        }
+        if (c.outcome == Outcome::Failed) {
             EXPECT_FALSE(found.reason.empty());
+        }
         ASSERT_EQ(server.requests().size(), 1u);
         char path[96];
         std::snprintf(path, sizeof path, "/accuraterip/0/a/f/dBAR-002-00000fa0-00002af9-%08x.bin",
