@@ -51,6 +51,21 @@ std::vector<std::size_t> disagreeingWindows(const WindowCrcs& test, const Window
     return differ;
 }
 
+std::vector<std::size_t> unconfirmedWindows(const WindowCrcs& copy, const std::vector<std::size_t>& suspicious,
+                                            const std::function<std::optional<std::uint32_t>(std::size_t window)>& readAgain)
+{
+    const std::vector<std::uint32_t> copied = copy.windows();
+    std::vector<std::size_t> left;
+    for (std::size_t w : suspicious) {
+        bool confirmed = false;
+        for (int attempt = 0; attempt < REREAD_LIMIT && !confirmed && w < copied.size(); ++attempt)
+            confirmed = readAgain(w) == std::optional<std::uint32_t>(copied[w]);
+        if (!confirmed)
+            left.push_back(w);
+    }
+    return left;
+}
+
 QString copyVerdict(const std::vector<std::size_t>& suspiciousWindows)
 {
     if (suspiciousWindows.empty())

@@ -15,6 +15,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace ripper {
@@ -40,6 +42,11 @@ private:
 
 // The windows whose CRCs differ (a reading cut short differs in every window it lacks).
 std::vector<std::size_t> disagreeingWindows(const WindowCrcs& test, const WindowCrcs& copy);
+
+// The windows of `suspicious` that no further reading confirms as copied: each is read again
+// (`readAgain` gives the window's CRC, nothing when it cannot be read) up to REREAD_LIMIT times.
+std::vector<std::size_t> unconfirmedWindows(const WindowCrcs& copy, const std::vector<std::size_t>& suspicious,
+                                            const std::function<std::optional<std::uint32_t>(std::size_t window)>& readAgain);
 
 // "Copy OK" when nothing stayed suspicious; otherwise "Suspicious positions: 0:01.25, 2:13.50"
 // (minutes:seconds.frames from the track's start), at most ten positions and then a count.

@@ -197,28 +197,22 @@ std::optional<RipResult> RipLoop::testRead(const RipRow& row, const std::functio
 std::vector<std::size_t> RipLoop::rereadSuspicious(const RipRow& row, const WindowCrcs& copy,
                                                    std::vector<std::size_t> windows, const std::function<bool()>& stop)
 {
-    const std::vector<std::uint32_t> copied = copy.windows();
-    std::vector<std::size_t> left;
-    for (std::size_t w : windows) {
-        bool confirmed = false;
+    return unconfirmedWindows(copy, windows, [&](std::size_t w) -> std::optional<std::uint32_t> {
         const std::uint64_t first = std::uint64_t(w) * COMPARE_WINDOW_FRAMES;
-        for (int attempt = 0; attempt < REREAD_LIMIT && !confirmed && w < copied.size() && first < row.frames; ++attempt) {
-            if (stop())
-                break;
-            TrackAudioSpec spec = audioSpec(row);
-            spec.start = row.start + std::uint32_t(first);
-            spec.frames = std::min<std::uint32_t>(COMPARE_WINDOW_FRAMES, row.frames - std::uint32_t(first));
-            WindowCrcs again;
-            const TrackAudioResult read = readTrackAudio(m_job.drive, spec, stop, [&again](const std::uint8_t* a, std::size_t n) {
-                again.add(a, n);
-                return true;
-            });
-            confirmed = read == TrackAudioResult::Complete && again.windows() == std::vector<std::uint32_t>{copied[w]};
-        }
-        if (!confirmed)
-            left.push_back(w);
-    }
-    return left;
+        if (stop() || first >= row.frames)
+            return std::nullopt;
+        TrackAudioSpec spec = audioSpec(row);
+        spec.start = row.start + std::uint32_t(first);
+        spec.frames = std::min<std::uint32_t>(COMPARE_WINDOW_FRAMES, row.frames - std::uint32_t(first));
+        WindowCrcs again;
+        const TrackAudioResult read = readTrackAudio(m_job.drive, spec, stop, [&again](const std::uint8_t* a, std::size_t n) {
+            again.add(a, n);
+            return true;
+        });
+        if (read != TrackAudioResult::Complete)
+            return std::nullopt;
+        return again.whole();
+    });
 }
 
 std::optional<RipResult> RipLoop::readRow(const RipRow& row, const QString& final, const char* workSuffix,

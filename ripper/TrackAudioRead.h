@@ -39,6 +39,22 @@ enum class TrackAudioResult {
     ConsumerFailed, // the consumer refused a chunk
 };
 
+// What one read of blocks delivered: `frames` frames as `bytes` bytes at `data` (valid until
+// the next read); no frames when nothing could be read.
+struct BlockRead {
+    const std::uint8_t* data = nullptr;
+    std::uint32_t frames = 0;
+    std::size_t bytes = 0;
+};
+// Reads up to `frames` blocks from block `start`.
+using BlockReader = std::function<BlockRead(std::uint32_t start, std::uint32_t frames)>;
+
+// The same over any reader of blocks (a drive handle is one: ReadCDAudioLBA).
+TrackAudioResult readTrackAudio(const BlockReader& read, const TrackAudioSpec& spec,
+                                const std::function<bool()>& stopRequested,
+                                const std::function<bool(const std::uint8_t*, std::size_t)>& consume,
+                                const std::function<void(std::uint32_t frames)>& chunkRead = {});
+
 // `consume` gets the audio in order (16-bit little-endian stereo) and returns false to end the
 // read; `chunkRead` then gets the frames the chunk brought. `stopRequested` is asked before
 // every chunk.

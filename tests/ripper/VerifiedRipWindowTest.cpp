@@ -60,8 +60,9 @@ TEST(VerifiedRipWindow, OptionsShowAndStoreTheChecks)
         EXPECT_TRUE(stored.contains("[accuraterip]\nverify=" + QByteArray(c.ini.isEmpty() ? "0" : "1")
                                     + "\nserver=127.0.0.1:8080\n")) << stored.constData();
         EXPECT_EQ(stored.contains("rip_log="), c.logStored != nullptr) << stored.constData();
-        if (c.logStored)
+        if (c.logStored) {
             EXPECT_TRUE(stored.contains(c.logStored));
+        }
         EXPECT_EQ(main.session.ripJob().checks.log, c.logShown);
     }
 }
