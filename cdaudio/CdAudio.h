@@ -141,3 +141,6 @@ std::string CDImageRefusal(const std::string& path);
 // The device path of a real drive or the path of an image, by its index in the drive list
 // (as last filled by GetCDList); empty when there is no such drive.
 std::string CDDrivePath(int index);
+
+// Whether drive `index` (as last listed) is a CD image rather than a real drive.
+bool CDDriveIsImage(int index);

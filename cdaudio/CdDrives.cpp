@@ -294,3 +294,12 @@ std::string CDDrivePath(int index)
         enumerate(s);
     return index >= 0 && std::size_t(index) < s.drives.size() ? s.drives[std::size_t(index)].path : std::string();
 }
+
+bool CDDriveIsImage(int index)
+{
+    DriveState& s = state();
+    std::lock_guard lock(s.mutex);
+    if (!s.enumerated)
+        enumerate(s);
+    return index >= 0 && std::size_t(index) < s.drives.size() && s.drives[std::size_t(index)].image;
+}

@@ -166,6 +166,13 @@ RipJob DiscSession::ripJob() const
     job.mp3 = {settings.sampleRate, settings.bitRate,    settings.channel, settings.copyright,
                settings.crc,        settings.privateBit, settings.original};
     job.drive = drive.handle();
+    job.toc = drive.toc();
+    job.checks.readOffset = settings.readOffsetFor(drive.isImage(drive.selectedDrive()));
+    job.checks.testAndCopy = settings.testAndCopy;
+    job.checks.accurateRip = settings.accurateRip;
+    job.checks.accurateRipServer = settings.accurateRipServer;
+    job.checks.log = settings.ripLogOn(newInstallation);
+    job.checks.driveName = drive.identification(drive.selectedDrive());
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const TrackRow& row = rows[k];
         // A row the TOC no longer lists (another disc was put in) names no audio: its read fails.
@@ -174,7 +181,8 @@ RipJob DiscSession::ripJob() const
             index < drive.trackCount() ? drive.trackStart(index) : std::numeric_limits<std::uint32_t>::max();
         // The disc itself decides what is audio, whatever the list shows.
         const bool data = row.data || (index < drive.trackCount() && tocEntryIsData(drive.toc(), index));
-        job.rows.push_back({row.number, row.saveAs, row.frames, start, row.checked && !data, tagTitle(index)});
+        job.rows.push_back({row.number, row.saveAs, row.frames, start, row.checked && !data, tagTitle(index),
+                            index < drive.trackCount() ? index : -1});
         if (!data)
             ++job.trackTotal;
     }

@@ -56,6 +56,9 @@ struct DiscEntryTexts {
 class DiscSession {
 public:
     RipperSettings settings;
+    // The settings file holds no ripper settings yet (RipperSettings::isNewInstallation): the
+    // choices a new installation makes by default apply.
+    bool newInstallation = false;
     DriveState drive;
 
     std::vector<TrackRow> rows;

@@ -62,6 +62,11 @@ QString DriveState::path(int drive) const
     return QFile::decodeName(CDDrivePath(drive).c_str());
 }
 
+bool DriveState::isImage(int drive) const
+{
+    return drive >= 0 && drive < m_list.count && CDDriveIsImage(drive);
+}
+
 bool DriveState::openSelected()
 {
     close();

@@ -26,6 +26,8 @@ public:
     QStringList identifications() const;
     // The device path of a real drive, or the file of a CD image.
     QString path(int drive) const;
+    // Whether the drive is a CD image (read offsets differ: an image holds the disc as it is).
+    bool isImage(int drive) const;
 
     int selectedDrive() const { return m_selected; }
     void setSelectedDrive(int drive) { m_selected = drive; }

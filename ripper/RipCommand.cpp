@@ -8,6 +8,7 @@
 #include "ripper/DiscSession.h"
 #include "ripper/RipEngine.h"
 #include "ripper/RipErrorText.h"
+#include "ripper/RipVerdicts.h"
 #include "ripper/RipperTexts.h"
 #include "common/StopSignals.h"
 
@@ -51,6 +52,7 @@ struct RipOptions {
     std::optional<QString> out;
     std::optional<bool> cddb;
     int jobs = 1;
+    bool verify = false; // look the rip up in AccurateRip and print a verdict per track
 };
 
 // The tracks encoded at once by default: one per core.
@@ -66,6 +68,7 @@ std::optional<RipOptions> parseOptions(QStringList arguments, QString& error)
     options.format = cli::takeOption(arguments, QStringLiteral("--format"), error).value_or(options.format);
     options.tracks = cli::takeOption(arguments, QStringLiteral("--tracks"), error).value_or(options.tracks);
     options.out = cli::takeOption(arguments, QStringLiteral("--out"), error);
+    options.verify = arguments.removeAll(QStringLiteral("--verify")) > 0;
     const std::optional<QString> jobs = cli::takeOption(arguments, QStringLiteral("--jobs"), error);
     options.jobs = defaultJobs();
     if (jobs) {
@@ -101,7 +104,9 @@ int rip(const RipOptions& options)
 {
     DiscSession session;
     try {
-        session.settings = RipperSettings::read(common::IniFile(common::settingsFilePath()));
+        const common::IniFile ini(common::settingsFilePath());
+        session.newInstallation = RipperSettings::isNewInstallation(ini);
+        session.settings = RipperSettings::read(ini);
     } catch (...) {
         // As the window: whatever was read so far.
     }
@@ -168,6 +173,10 @@ int rip(const RipOptions& options)
         return 1;
     }
 
+    RipJob job = session.ripJob();
+    if (options.verify)
+        job.checks.accurateRip = true;
+
     RipEngine engine;
     RipLoopOptions loopOptions;
     loopOptions.parallelJobs = options.jobs;
@@ -185,6 +194,11 @@ int rip(const RipOptions& options)
         switch (result.end) {
         case RipResult::End::Finished:
             status = 0;
+            if (options.verify)
+                for (const QString& line : ripVerdictLines(result))
+                    cli::printLine(line);
+            if (!result.logFailure.isEmpty())
+                cli::complain(result.logFailure);
             break;
         case RipResult::End::Stopped:
             status = exitStopped;
@@ -197,7 +211,7 @@ int rip(const RipOptions& options)
         loop.quit();
     });
     common::StopSignals stopSignals([&engine] { engine.stop(); });
-    engine.begin(session.ripJob());
+    engine.begin(std::move(job));
     engine.Rip_now();
     loop.exec();
     return status;
@@ -212,14 +226,16 @@ HeadlessCommand ripCommand()
     return {
         QStringLiteral("--rip"),
         {QStringLiteral("  --rip [--drive D] [--format mp3|wav|ogg] [--tracks LIST] [--out DIR] [--cddb|--no-cddb]"),
-         QStringLiteral("        [--jobs N]"),
+         QStringLiteral("        [--jobs N] [--verify]"),
          QStringLiteral("                         rip tracks of LIST (like 1,3-5; default all) of the disc in"),
          QStringLiteral("                         drive D into DIR (default: the folder the window derives"),
          QStringLiteral("                         from artist and album), named from CDDB unless --no-cddb"),
          QStringLiteral("                         (default: the cddb_automatically setting); exit 0 when every"),
          QStringLiteral("                         track was saved, 1 on failure, 130 when stopped by Ctrl+C;"),
          QStringLiteral("                         the disc is read in order while N tracks (default: one per"),
-         QStringLiteral("                         core) are encoded at once, into the same files")},
+         QStringLiteral("                         core) are encoded at once, into the same files; --verify looks"),
+         QStringLiteral("                         the rip up in AccurateRip and prints a line per track: its"),
+         QStringLiteral("                         number, a tab and the verdict")},
         [](const QStringList& arguments) {
             QString error;
             const std::optional<RipOptions> options = parseOptions(arguments, error);

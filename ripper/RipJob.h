@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace ripper {
@@ -28,6 +29,33 @@ struct RipRow {
     std::uint32_t start = 0; // the start block of the row's TOC entry
     bool checked = false;
     QString title; // what its tags call it; empty: the name without its extension
+    int tocIndex = -1; // its entry in the job's TOC; -1 when the TOC no longer lists it
+};
+
+// What a rip does beyond saving the files; everything off keeps the files of a plain rip.
+struct RipChecks {
+    int readOffset = 0; // samples: each file starts that many samples after its track's start
+    bool testAndCopy = false; // read every track twice and compare
+    bool accurateRip = false; // look the rip up in the AccurateRip database afterwards
+    QString accurateRipServer; // scheme, host and port
+    bool log = false; // <Album>.log and <Album>.cue beside the files
+    QString driveName; // the drive's identification, for the log
+
+    // Whether the tracks' checksums are needed at all.
+    bool any() const { return testAndCopy || accurateRip || log; }
+};
+
+// What a rip found out about one saved track.
+struct TrackReport {
+    QString caption; // "03"
+    QString file; // the saved file
+    std::uint32_t frames = 0;
+    std::uint32_t copyCrc = 0; // CRC32 of the audio written
+    std::optional<std::uint32_t> testCrc; // with test and copy: of the first reading
+    // With test and copy: "Copy OK", or the positions the two readings disagreed on.
+    QString testVerdict;
+    std::uint32_t accurateRipV1 = 0, accurateRipV2 = 0;
+    QString accurateRipVerdict; // with the lookup: "Accurately ripped (confidence 3)", ...
 };
 
 // Everything a rip needs, taken when it starts.
@@ -42,6 +70,8 @@ struct RipJob {
     bool createPlaylist = true;
     mp3enc::Mp3Settings mp3;
     HCDROM drive = 0; // the open handle of the selected drive
+    CDToc toc{}; // the disc's TOC as last read, for the checks
+    RipChecks checks;
 };
 
 // A failure of a rip, as data; ripErrorText() (RipErrorText.h) words it for the user.
@@ -71,8 +101,20 @@ struct RipError {
 // How a rip ended.
 struct RipResult {
     enum class End { Finished, Stopped, Failed };
+    RipResult() = default;
+    RipResult(End how, RipError why = {})
+        : end(how)
+        , error(std::move(why))
+    {
+    }
     End end = End::Finished;
     RipError error; // for Failed
+    // With checks: every track saved, in order, and what the AccurateRip lookup came to
+    // ("found", "not in database", or why it failed); the log's path when one was written.
+    std::vector<TrackReport> tracks;
+    QString accurateRipLookup;
+    QString logFile, cueFile;
+    QString logFailure; // why the log or the cue sheet could not be written
 };
 
 // The file name without its extension: the part from the last dot on is dropped (a name

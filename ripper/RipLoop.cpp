@@ -7,6 +7,10 @@
 //   track table, the queue and the counters under one mutex (`lock`), the only lock, and post
 //   "saved" notices while holding it, so those go out in track order. The pace (m_pace, the
 //   current track's frames) belongs to the thread that reads, the worker, in both cases.
+// - With checks (RipJob::checks), each track's report is filled by the thread that reads it
+//   (the worker) before the track is queued, and joins m_saved when the track is reported saved:
+//   in order on the worker, under `lock` in parallel. The AccurateRip lookup and the log follow
+//   on the worker after every thread has ended, so they read m_saved alone.
 // - A stop is the job's cancel flag; a failure of track k in parallel stops only the tracks
 //   after k (those before it finish, as in a rip in order). Either way, what is left at the
 //   end is what a rip in order leaves: the tracks reported saved, and the failed track as its
@@ -14,7 +18,11 @@
 
 #include "ripper/RipLoop.h"
 
+#include "cdaudio/AccurateRip.h"
+#include "ripper/AccurateRipCheck.h"
+#include "ripper/CopyComparison.h"
 #include "ripper/FolderLock.h"
+#include "ripper/RipLog.h"
 #include "ripper/OutputNames.h"
 #include "ripper/Playlist.h"
 #include "ripper/TemporaryOutput.h"
@@ -139,15 +147,77 @@ void RipLoop::run()
         m_options.parallelJobs > 1 && m_job.format != RipFormat::Wav ? ripInParallel(*sink) : ripInOrder(*sink);
     if (result.end == RipResult::End::Finished && m_job.createPlaylist && !writeRipPlaylist(m_folder, m_job.rows))
         result = failed({RipError::Kind::PlaylistFailed, {}, {}, m_folder + QStringLiteral("/Playlist.pls"), {}});
+    if (result.end == RipResult::End::Finished && m_job.checks.any()) {
+        result.tracks = m_saved;
+        // The lookup is bounded in time and never fails the rip; the log says what it came to.
+        if (m_job.checks.accurateRip)
+            result.accurateRipLookup = checkAccurately(m_job, result.tracks);
+        if (m_job.checks.log)
+            writeRipLog(m_folder, m_job, result);
+    }
     notify([result](Listener& l) {
         if (l.ended)
             l.ended(result);
     });
 }
 
+TrackAudioSpec RipLoop::audioSpec(const RipRow& row) const
+{
+    const int tracks = m_job.toc.lastTrack - m_job.toc.firstTrack + 1;
+    const std::uint32_t leadOut = tracks > 0 && tracks < CD_TOC_ENTRIES ? tocEntryStart(m_job.toc.entries[tracks]) : 0;
+    return {row.frames, row.start, m_job.checks.readOffset, leadOut};
+}
+
+std::optional<RipResult> RipLoop::testRead(const RipRow& row, const std::function<bool()>& stop,
+                                           const std::function<void(int)>& gauge, int share, WindowCrcs& test)
+{
+    std::uint32_t done = 0;
+    const TrackAudioResult read = readTrackAudio(
+        m_job.drive, audioSpec(row), stop,
+        [&test](const std::uint8_t* audio, std::size_t bytes) {
+            test.add(audio, bytes);
+            return true;
+        },
+        [&](std::uint32_t frames) {
+            done += frames;
+            gauge(int(std::int64_t(done) * share / std::max<std::uint32_t>(row.frames, 1)));
+        });
+    switch (read) {
+    case TrackAudioResult::Complete:
+        return std::nullopt;
+    case TrackAudioResult::Stopped:
+        return stopped();
+    case TrackAudioResult::ReadFailed:
+    case TrackAudioResult::ConsumerFailed:
+        break;
+    }
+    return failed({RipError::Kind::ReadFailed, row.caption, row.name.trimmed(), finalPath(row), {}});
+}
+
+std::vector<std::size_t> RipLoop::rereadSuspicious(const RipRow& row, const WindowCrcs& copy,
+                                                   std::vector<std::size_t> windows, const std::function<bool()>& stop)
+{
+    return unconfirmedWindows(copy, windows, [&](std::size_t w) -> std::optional<std::uint32_t> {
+        const std::uint64_t first = std::uint64_t(w) * COMPARE_WINDOW_FRAMES;
+        if (stop() || first >= row.frames)
+            return std::nullopt;
+        TrackAudioSpec spec = audioSpec(row);
+        spec.start = row.start + std::uint32_t(first);
+        spec.frames = std::min<std::uint32_t>(COMPARE_WINDOW_FRAMES, row.frames - std::uint32_t(first));
+        WindowCrcs again;
+        const TrackAudioResult read = readTrackAudio(m_job.drive, spec, stop, [&again](const std::uint8_t* a, std::size_t n) {
+            again.add(a, n);
+            return true;
+        });
+        if (read != TrackAudioResult::Complete)
+            return std::nullopt;
+        return again.whole();
+    });
+}
+
 std::optional<RipResult> RipLoop::readRow(const RipRow& row, const QString& final, const char* workSuffix,
                                           QString& work, int share, const std::function<bool()>& stop,
-                                          const std::function<void(int)>& gauge)
+                                          const std::function<void(int)>& gauge, TrackReport& report)
 {
     const QString name = row.name.trimmed();
     int why = 0;
@@ -156,13 +226,47 @@ std::optional<RipResult> RipLoop::readRow(const RipRow& row, const QString& fina
         return failed({why == ENAMETOOLONG ? RipError::Kind::NameTooLong : RipError::Kind::FileFailed, row.caption, name,
                        final, {}});
     m_currentFrames = row.frames;
+    const RipChecks& checks = m_job.checks;
+    std::optional<WindowCrcs> test;
+    if (checks.testAndCopy) {
+        test.emplace();
+        if (std::optional<RipResult> end = testRead(row, stop, gauge, share, *test)) {
+            removeFileIfExists(work);
+            return end;
+        }
+    }
     m_pace->readStarted(RipPace::Clock::now());
-    const TrackReadResult read = readTrackToWav(m_job.drive, {work, row.frames, row.start, share}, stop, gauge,
-                                                [this](std::uint32_t frames) { m_pace->framesRead(frames, RipPace::Clock::now()); });
+    const AccurateRipPlace place = accurateRipPlace(m_job.toc, row.tocIndex);
+    cdaudio::TrackChecksums sums(std::uint64_t(row.frames) * cdaudio::CD_SAMPLES_PER_FRAME, place.first, place.last);
+    WindowCrcs copy;
+    std::function<void(const std::uint8_t*, std::size_t)> audio;
+    if (checks.any())
+        audio = [&](const std::uint8_t* data, std::size_t bytes) {
+            sums.add(data, bytes);
+            if (test)
+                copy.add(data, bytes);
+        };
+    const TrackAudioSpec spec = audioSpec(row);
+    const TrackReadResult read = readTrackToWav(
+        m_job.drive, {work, row.frames, row.start, share, spec.readOffset, spec.discEnd}, stop, gauge,
+        [this](std::uint32_t frames) { m_pace->framesRead(frames, RipPace::Clock::now()); }, audio);
     switch (read) {
     case TrackReadResult::Complete:
-        if (!stop())
+        if (!stop()) {
+            if (checks.any()) {
+                report.caption = row.caption;
+                report.file = final;
+                report.frames = row.frames;
+                report.copyCrc = sums.crc32();
+                report.accurateRipV1 = sums.accurateRipV1();
+                report.accurateRipV2 = sums.accurateRipV2();
+                if (test) {
+                    report.testCrc = test->whole();
+                    report.testVerdict = copyVerdict(rereadSuspicious(row, copy, disagreeingWindows(*test, copy), stop));
+                }
+            }
             return std::nullopt;
+        }
         [[fallthrough]];
     case TrackReadResult::Stopped:
         removeFileIfExists(work);
@@ -196,7 +300,9 @@ RipResult RipLoop::ripInOrder(const EncoderSink& sink)
         const QString final = finalPath(row);
         QString work;
         const auto gauge = [this](int value) { setTrackGauge(value); };
-        if (std::optional<RipResult> end = readRow(row, final, sink.workSuffix(), work, sink.readShare(), stop, gauge))
+        TrackReport report;
+        if (std::optional<RipResult> end =
+                readRow(row, final, sink.workSuffix(), work, sink.readShare(), stop, gauge, report))
             return *end;
         const SinkOutcome outcome = sink.finish({row, work, final}, gauge, stop);
         switch (outcome.end) {
@@ -211,6 +317,8 @@ RipResult RipLoop::ripInOrder(const EncoderSink& sink)
         }
         ++m_done;
         m_doneFrames += row.frames;
+        if (m_job.checks.any())
+            m_saved.push_back(report);
         const QString caption = row.caption;
         notify([caption, final](Listener& l) {
             if (l.saved)
@@ -225,13 +333,14 @@ RipResult RipLoop::ripInParallel(const EncoderSink& sink)
     struct Slot {
         RipRow row;
         QString work, final, ready;
+        TrackReport report;
         enum class State { Waiting, Queued, Saved, Stopped, Failed } state = State::Waiting;
         RipError error;
     };
     std::vector<Slot> tracks;
     for (const RipRow& row : m_job.rows)
         if (row.checked)
-            tracks.push_back({row, {}, finalPath(row), {}, Slot::State::Waiting, {}});
+            tracks.push_back({row, {}, finalPath(row), {}, {}, Slot::State::Waiting, {}});
 
     std::mutex lock;
     std::condition_variable changed;
@@ -262,6 +371,8 @@ RipResult RipLoop::ripInParallel(const EncoderSink& sink)
             ++reported;
             ++m_done;
             m_doneFrames += slot.row.frames;
+            if (m_job.checks.any())
+                m_saved.push_back(slot.report);
         }
     };
     const auto encoder = [&] {
@@ -326,7 +437,8 @@ RipResult RipLoop::ripInParallel(const EncoderSink& sink)
             [&](int value) {
                 std::lock_guard guard(lock);
                 setTrackGauge(value);
-            });
+            },
+            tracks[i].report);
         std::lock_guard guard(lock);
         if (readEnd) {
             if (readEnd->end == RipResult::End::Failed) {

@@ -16,6 +16,10 @@
 //   pressed at a gauge takes effect before the next chunk (the Ripping window wants that).
 // - detach() drops whatever the loop has not delivered yet: a loop whose window or command
 //   has moved on is cancelled, detached and deleted later, never heard from again.
+// - With checks (RipJob::checks) every track's audio is checksummed as it is read (CRC32,
+//   AccurateRip v1/v2), read twice first with test and copy, and read with the job's read offset.
+//   Once every track is saved, the rip is looked up in AccurateRip (bounded; never a failure)
+//   and the log and cue sheet are written (RipLog.h); the reports come with the end.
 // - Failures come as data (RipError); the loop asks the user nothing. A folder another rip
 //   holds (FolderLock.h) ends the rip at once with FolderBusy, before anything is written.
 //
@@ -27,11 +31,14 @@
 #include "ripper/EncoderSink.h"
 #include "ripper/RipJob.h"
 #include "ripper/RipPace.h"
+#include "ripper/TrackAudioRead.h"
 
 #include <functional>
 #include <optional>
 
 namespace ripper {
+
+class WindowCrcs;
 
 struct RipLoopOptions {
     int parallelJobs = 1; // tracks encoded at once; 1 = one track after another
@@ -65,9 +72,17 @@ private:
     QString finalPath(const RipRow& row) const;
     // Reads a row into a new temporary file beside `final`, named in `work`; the end of the rip
     // when it did not work out (and then no temporary is left).
+    // With checks, `report` gets the track's checksums and the test and copy verdict.
     std::optional<RipResult> readRow(const RipRow& row, const QString& final, const char* workSuffix, QString& work,
                                      int share, const std::function<bool()>& stop,
-                                     const std::function<void(int)>& gauge);
+                                     const std::function<void(int)>& gauge, TrackReport& report);
+    // Test and copy: the first reading of a row; the end of the rip when it did not work out.
+    std::optional<RipResult> testRead(const RipRow& row, const std::function<bool()>& stop,
+                                      const std::function<void(int)>& gauge, int share, WindowCrcs& test);
+    // The windows of a row that stay suspicious after reading each of them again.
+    std::vector<std::size_t> rereadSuspicious(const RipRow& row, const WindowCrcs& copy,
+                                              std::vector<std::size_t> windows, const std::function<bool()>& stop);
+    TrackAudioSpec audioSpec(const RipRow& row) const;
     void setTrackGauge(int value);
     void reportPace();
     void notify(std::function<void(Listener&)> call, bool paced = false);
@@ -85,6 +100,8 @@ private:
     std::optional<RipPace> m_pace;
     std::int64_t m_doneFrames = 0;
     std::uint32_t m_currentFrames = 0; // of the track being read or encoded
+    // With checks: the reports of the tracks saved, in order (like m_done).
+    std::vector<TrackReport> m_saved;
 };
 
 } // namespace ripper

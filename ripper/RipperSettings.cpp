@@ -5,6 +5,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace ripper {
 
 namespace {
@@ -16,6 +18,12 @@ const QString mp3 = QStringLiteral("mp3");
 const QString ogg = QStringLiteral("ogg");
 const QString cddb = QStringLiteral("cddb");
 const QString skins = QStringLiteral("skins");
+const QString accuraterip = QStringLiteral("accuraterip");
+
+int offsetIn(int samples)
+{
+    return std::clamp(samples, -RipperSettings::MAX_READ_OFFSET, RipperSettings::MAX_READ_OFFSET);
+}
 } // namespace
 
 RipperSettings RipperSettings::read(const common::IniFile& ini)
@@ -24,6 +32,11 @@ RipperSettings RipperSettings::read(const common::IniFile& ini)
     s.cddbAutomatically = ini.readBool(general, QStringLiteral("cddb_automatically"), s.cddbAutomatically);
     s.createPlaylist = ini.readBool(general, QStringLiteral("create_playlist"), s.createPlaylist);
     s.trackNumberPrefix = ini.readBool(general, QStringLiteral("track_number_prefix"), s.trackNumberPrefix);
+    s.readOffset = offsetIn(ini.readInteger(general, QStringLiteral("read_offset"), s.readOffset));
+    s.imageReadOffset = offsetIn(ini.readInteger(general, QStringLiteral("image_read_offset"), s.imageReadOffset));
+    s.testAndCopy = ini.readBool(general, QStringLiteral("test_and_copy"), s.testAndCopy);
+    if (ini.hasKey(general, QStringLiteral("rip_log")))
+        s.ripLog = ini.readBool(general, QStringLiteral("rip_log"), false);
     s.ripFolder = ini.readString(folder, QStringLiteral("rip_folder"), s.ripFolder);
     s.ripOpen = ini.readBool(folder, QStringLiteral("rip_open"), s.ripOpen);
     s.tempFolder = ini.readString(folder, QStringLiteral("temp_folder"), s.tempFolder);
@@ -38,8 +51,15 @@ RipperSettings RipperSettings::read(const common::IniFile& ini)
     s.compr = ini.readInteger(ogg, QStringLiteral("compr"), s.compr);
     s.cddbServer = ini.readString(cddb, QStringLiteral("server"), s.cddbServer);
     s.cddbEmail = ini.readString(cddb, QStringLiteral("email"), s.cddbEmail);
+    s.accurateRip = ini.readBool(accuraterip, QStringLiteral("verify"), s.accurateRip);
+    s.accurateRipServer = ini.readString(accuraterip, QStringLiteral("server"), s.accurateRipServer);
     s.skin = ini.readInteger(skins, QStringLiteral("skin"), s.skin);
     return s;
+}
+
+bool RipperSettings::isNewInstallation(const common::IniFile& ini)
+{
+    return !ini.sections().contains(general, Qt::CaseInsensitive);
 }
 
 bool RipperSettings::write(common::IniFile& ini) const
@@ -52,6 +72,11 @@ bool RipperSettings::write(common::IniFile& ini) const
     ini.writeBool(generalOut, QStringLiteral("cddb_automatically"), cddbAutomatically);
     ini.writeBool(generalOut, QStringLiteral("create_playlist"), createPlaylist);
     ini.writeBool(generalOut, QStringLiteral("track_number_prefix"), trackNumberPrefix);
+    ini.writeInteger(generalOut, QStringLiteral("read_offset"), readOffset);
+    ini.writeInteger(generalOut, QStringLiteral("image_read_offset"), imageReadOffset);
+    ini.writeBool(generalOut, QStringLiteral("test_and_copy"), testAndCopy);
+    if (ripLog)
+        ini.writeBool(generalOut, QStringLiteral("rip_log"), *ripLog);
     ini.writeString(folderOut, QStringLiteral("rip_folder"), ripFolder);
     ini.writeBool(folderOut, QStringLiteral("rip_open"), ripOpen);
     ini.writeString(folderOut, QStringLiteral("temp_folder"), tempFolder);
@@ -66,6 +91,8 @@ bool RipperSettings::write(common::IniFile& ini) const
     ini.writeInteger(oggOut, QStringLiteral("compr"), compr);
     ini.writeString(cddb, QStringLiteral("server"), cddbServer);
     ini.writeString(cddb, QStringLiteral("email"), cddbEmail);
+    ini.writeBool(accuraterip, QStringLiteral("verify"), accurateRip);
+    ini.writeString(accuraterip, QStringLiteral("server"), accurateRipServer);
     return ini.commitBatch();
 }
 

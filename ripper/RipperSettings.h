@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 namespace common {
 class IniFile;
@@ -17,6 +18,15 @@ struct RipperSettings {
     bool cddbAutomatically = true;
     bool createPlaylist = true;
     bool trackNumberPrefix = false; // CDDB names start with the track number: "01 - Title"
+    // The drive's read offset correction in samples (-3000 to 3000), applied to every read of a
+    // real drive; images are read with image_read_offset, 0 unless the user sets one.
+    int readOffset = 0;
+    int imageReadOffset = 0;
+    bool testAndCopy = false; // read every track twice and compare
+    // A rip log and a cue sheet beside the files; none while the user has not chosen. Then it is
+    // on for a new installation and off for one whose settings predate it, which keeps writing
+    // exactly the files it always wrote (ripLogOn).
+    std::optional<bool> ripLog;
     // [Folder]
     QString ripFolder;   // base of the output folder; empty = the user's music folder
     bool ripOpen = true;
@@ -35,11 +45,23 @@ struct RipperSettings {
     // [cddb]
     QString cddbServer = QStringLiteral("gnudb.gnudb.org");
     QString cddbEmail;
+    // [accuraterip]
+    bool accurateRip = false; // verify: look every rip up in the AccurateRip database
+    QString accurateRipServer = QStringLiteral("http://www.accuraterip.com"); // scheme, host, port
     // [skins]
     int skin = 0;
 
+    static constexpr int MAX_READ_OFFSET = 3000;
+
     // Reads every key; missing keys keep the defaults above.
     static RipperSettings read(const common::IniFile& ini);
+    // A new installation: the file holds no [General] section yet, which write() always writes
+    // (a missing file, or one with other programs' sections only).
+    static bool isNewInstallation(const common::IniFile& ini);
+    bool ripLogOn(bool newInstallation) const { return ripLog.value_or(newInstallation); }
+
+    // The read offset for a drive: the image offset for an image, the drive offset otherwise.
+    int readOffsetFor(bool image) const { return image ? imageReadOffset : readOffset; }
 
     // Writes every key but the skin, section by section, as one replacement of the file:
     // false when the file could not be written, which then stays as it was.

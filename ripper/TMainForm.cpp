@@ -299,7 +299,9 @@ void TMainForm::FormCreate()
     }
     try {
         applicationFolder = common::programFolder() + QDir::separator();
-        settings = ripper::RipperSettings::read(common::IniFile(common::settingsFilePath()));
+        const common::IniFile ini(common::settingsFilePath());
+        session.newInstallation = ripper::RipperSettings::isNewInstallation(ini);
+        settings = ripper::RipperSettings::read(ini);
         set_foldername_by_artist();
     } catch (...) {
         // The window opens with whatever was read so far.

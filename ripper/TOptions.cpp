@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -71,6 +72,31 @@ TOptions::TOptions(TMainForm& mainForm, QWidget* parent)
     generalLayout->addWidget(playlistCheck);
     trackNumberCheck = new QCheckBox(QStringLiteral("Start file names with the track number"), general);
     generalLayout->addWidget(trackNumberCheck);
+    auto* trust = new QGroupBox(QStringLiteral("Rips you can trust"), general);
+    auto* trustLayout = new QVBoxLayout(trust);
+    auto* offsetForm = new QFormLayout;
+    offsetForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    const auto offsetSpin = [trust] {
+        auto* spin = new QSpinBox(trust);
+        spin->setRange(-ripper::RipperSettings::MAX_READ_OFFSET, ripper::RipperSettings::MAX_READ_OFFSET);
+        spin->setSuffix(QStringLiteral(" samples"));
+        return spin;
+    };
+    readOffsetSpin = offsetSpin();
+    imageReadOffsetSpin = offsetSpin();
+    offsetForm->addRow(QStringLiteral("Read offset of the drive"), readOffsetSpin);
+    offsetForm->addRow(QStringLiteral("Read offset of CD images"), imageReadOffsetSpin);
+    trustLayout->addLayout(offsetForm);
+    testAndCopyCheck = new QCheckBox(QStringLiteral("Test and copy: read every track twice and compare"), trust);
+    ripLogCheck = new QCheckBox(QStringLiteral("Write a rip log and a cue sheet beside the files"), trust);
+    accurateRipCheck = new QCheckBox(QStringLiteral("Check every rip against the AccurateRip database"), trust);
+    for (QCheckBox* c : {testAndCopyCheck, ripLogCheck, accurateRipCheck})
+        trustLayout->addWidget(c);
+    auto* serverForm = new QFormLayout;
+    accurateRipServerEdit = new QLineEdit(trust);
+    serverForm->addRow(QStringLiteral("AccurateRip server"), accurateRipServerEdit);
+    trustLayout->addLayout(serverForm);
+    generalLayout->addWidget(trust);
     generalLayout->addStretch(1);
     PageControl1->addTab(general, QStringLiteral("General"));
 
@@ -149,7 +175,7 @@ TOptions::TOptions(TMainForm& mainForm, QWidget* parent)
     for (QPushButton* b : {Button1, Button2, Button3})
         buttons->addWidget(b);
     layout->addLayout(buttons);
-    resize(540, 380);
+    resize(560, 560);
 
     connect(Button1, &QPushButton::clicked, this, &TOptions::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TOptions::Button2Click);
@@ -177,6 +203,12 @@ void TOptions::showSettings(const ripper::RipperSettings& shown)
     cddbEmailEdit->setText(shown.cddbEmail);
     playlistCheck->setChecked(shown.createPlaylist);
     trackNumberCheck->setChecked(shown.trackNumberPrefix);
+    readOffsetSpin->setValue(shown.readOffset);
+    imageReadOffsetSpin->setValue(shown.imageReadOffset);
+    testAndCopyCheck->setChecked(shown.testAndCopy);
+    ripLogCheck->setChecked(shown.ripLogOn(m_main.session.newInstallation));
+    accurateRipCheck->setChecked(shown.accurateRip);
+    accurateRipServerEdit->setText(shown.accurateRipServer);
     ripFolderEdit->setText(shown.ripFolder);
     ripOpenCheck->setChecked(shown.ripOpen);
     tempFolderEdit->setText(shown.tempFolder);
@@ -211,6 +243,16 @@ bool TOptions::Button3Click()
     changed.cddbEmail = cddbEmailEdit->text();
     changed.createPlaylist = playlistCheck->isChecked();
     changed.trackNumberPrefix = trackNumberCheck->isChecked();
+    changed.readOffset = readOffsetSpin->value();
+    changed.imageReadOffset = imageReadOffsetSpin->value();
+    changed.testAndCopy = testAndCopyCheck->isChecked();
+    // Stored once chosen: a new installation keeps its log after its first Apply, an older one
+    // keeps its files until the user asks for the log.
+    if (changed.ripLog || m_main.session.newInstallation
+        || ripLogCheck->isChecked() != changed.ripLogOn(m_main.session.newInstallation))
+        changed.ripLog = ripLogCheck->isChecked();
+    changed.accurateRip = accurateRipCheck->isChecked();
+    changed.accurateRipServer = accurateRipServerEdit->text().trimmed();
     changed.ripFolder = ripFolderEdit->text();
     changed.ripOpen = ripOpenCheck->isChecked();
     changed.tempFolder = tempFolderEdit->text();
@@ -232,6 +274,7 @@ bool TOptions::Button3Click()
                              desktop::MessageIcon::Error);
         return false;
     }
+    m_main.session.newInstallation = false; // the file now holds the ripper's settings
     m_main.set_foldername_by_artist(); // takes the list's rows into the session as well
     m_main.session.applyTrackNumberPrefix();
     m_main.showRowNames();
@@ -241,6 +284,7 @@ bool TOptions::Button3Click()
 void TOptions::Button4Click()
 {
     showSettings(ripper::RipperSettings{});
+    ripLogCheck->setChecked(true); // as a new installation has it
 }
 
 void TOptions::browseInto(QLineEdit* edit)

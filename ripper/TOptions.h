@@ -6,6 +6,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 class TMainForm;
 
@@ -36,6 +37,13 @@ public:
     QLineEdit* cddbEmailEdit = nullptr;
     QCheckBox* playlistCheck = nullptr;
     QCheckBox* trackNumberCheck = nullptr;
+    // General: rips you can trust
+    QSpinBox* readOffsetSpin = nullptr;       // the drive's read offset, samples
+    QSpinBox* imageReadOffsetSpin = nullptr;  // the offset images are read with
+    QCheckBox* testAndCopyCheck = nullptr;
+    QCheckBox* ripLogCheck = nullptr;
+    QCheckBox* accurateRipCheck = nullptr;
+    QLineEdit* accurateRipServerEdit = nullptr;
     // Output Folder
     QLineEdit* ripFolderEdit = nullptr;
     QPushButton* ripFolderBrowse = nullptr;

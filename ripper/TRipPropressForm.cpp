@@ -2,6 +2,7 @@
 
 #include "desktop/DesktopServices.h"
 #include "ripper/RipErrorText.h"
+#include "ripper/RipVerdicts.h"
 #include "ripper/TMainForm.h"
 
 #include <QCloseEvent>
@@ -128,12 +129,19 @@ void TRipPropressForm::ripFinished(const ripper::RipResult& result)
 {
     using ripper::RipResult;
     switch (result.end) {
-    case RipResult::End::Finished:
-        desktop::showMessage(QStringLiteral("Finish ripping successfully!"), QString(), desktop::MessageIcon::Warning);
+    case RipResult::End::Finished: {
+        // A checked rip tells each track's verdict; a plain one says what it always said.
+        QString text = QStringLiteral("Finish ripping successfully!");
+        if (const QStringList verdicts = ripper::ripVerdictLines(result); !verdicts.isEmpty())
+            text += QStringLiteral("\n\n") + verdicts.join(QLatin1Char('\n')).replace(QLatin1Char('\t'), QStringLiteral("   "));
+        if (!result.logFailure.isEmpty())
+            text += QStringLiteral("\n\n") + result.logFailure;
+        desktop::showMessage(text, QString(), desktop::MessageIcon::Warning);
         if (m_mainForm.settings.ripOpen)
             desktop::services().openPath(engine.outputFolder());
         closeWindow();
         break;
+    }
     case RipResult::End::Stopped:
         closeWindow();
         break;

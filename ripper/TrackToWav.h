@@ -1,16 +1,13 @@
 #pragma once
 
 #include "cdaudio/CdAudio.h"
+#include "ripper/TrackAudioRead.h"
 
 #include <QString>
 #include <cstdint>
 #include <functional>
 
 namespace ripper {
-
-// Frames asked of the drive per read: about a third of a second of sound, so a STOP is seen
-// soon.
-constexpr int READ_CHUNK_FRAMES = 25;
 
 enum class TrackReadResult {
     Complete, // every frame is in the file
@@ -26,17 +23,20 @@ struct TrackReadRequest {
     std::uint32_t frames = 0; // the row's frame count N
     std::uint32_t start = 0; // the start address S of the row's TOC entry
     int progressScale = 100; // P: 100, or 40 when an encoder follows
+    int readOffset = 0; // samples (TrackAudioRead.h); 0 reads the blocks as they are
+    std::uint32_t discEnd = 0; // the lead-out block, for reads with an offset
 };
 
 // Reads one track from an open drive into a WAV file (the canonical 44-byte header, then the
 // audio), in chunks of 25 frames. After every chunk `progress` gets the track progress
 // (N - remaining) x P / N and `framesRead` the number of frames the chunk brought, and
-// `stopRequested` is asked whether to go on. It runs on whichever
-// thread calls it (the rip job's worker); the drive handle must not be used by another
-// thread meanwhile.
+// `stopRequested` is asked whether to go on; `audio`, when given, sees every byte of audio
+// written, in order (the checksums). It runs on whichever thread calls it (the rip job's
+// worker); the drive handle must not be used by another thread meanwhile.
 TrackReadResult readTrackToWav(HCDROM handle, const TrackReadRequest& request,
                                const std::function<bool()>& stopRequested,
                                const std::function<void(int trackProgress)>& progress = {},
-                               const std::function<void(std::uint32_t frames)>& framesRead = {});
+                               const std::function<void(std::uint32_t frames)>& framesRead = {},
+                               const std::function<void(const std::uint8_t*, std::size_t)>& audio = {});
 
 } // namespace ripper
