@@ -87,6 +87,11 @@ TEST(BurnCommand, RefusalsAndBadArgumentsGiveTheirMessageAndExitCode)
     testsupport::writeFile(notAudio, "not audio at all");
     const QString empty = f.path(QStringLiteral("empty.m3u"));
     testsupport::writeFile(empty, "");
+    // Playlists that are no files: a pipe nobody writes, endless zeros. Refused at once.
+    const QString fifo = f.path(QStringLiteral("pipe.m3u"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zeros = f.path(QStringLiteral("zeros.pls"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zeros));
     const struct {
         QStringList arguments;
         bool withRecorder;
@@ -95,6 +100,8 @@ TEST(BurnCommand, RefusalsAndBadArgumentsGiveTheirMessageAndExitCode)
     } cases[] = {
         {{"--burn", wav}, false, 1, "A drive is not selected or does not exist."},
         {{"--burn", "--playlist", empty}, true, 1, "Please add audio files and try again!"},
+        {{"--burn", "--playlist", fifo}, true, 1, "Cannot open the file"},
+        {{"--burn", "--playlist", zeros}, true, 1, "Cannot open the file"},
         {{"--burn", "--mp3cd", wav}, true, 1, "Please add audio files and try again!"},
         {{"--burn", notAudio}, true, 1, "Invalid Audio Format...High quality .wav and .mp3 files only!"},
         {{"--burn"}, true, 2, "--burn needs --playlist FILE or audio files"},
