@@ -26,6 +26,13 @@ std::unique_ptr<PlaybackFeed> PlaybackFeed::start(DocumentState snapshot, FrameR
         return nullptr;
     }
     std::unique_ptr<PlaybackFeed> feed(new PlaybackFeed(std::move(snapshot), range, loop, std::move(levels)));
+    // The ring starts full, so the device opens straight onto sound and its first callbacks
+    // never wait for the feeder.
+    const bool more = feed->fill();
+    if (feed->m_failed.load()) {
+        *error = feed->failure();
+        return nullptr;
+    }
     SDL_AudioSpec want{};
     want.freq = feed->m_snapshot.sampleRate;
     want.format = AUDIO_S16SYS;
@@ -42,8 +49,7 @@ std::unique_ptr<PlaybackFeed> PlaybackFeed::start(DocumentState snapshot, FrameR
     }
     feed->m_deviceFrames = have.samples;
     feed->m_mixBuffer.assign(std::size_t(have.samples) * std::size_t(feed->m_outChannels), 0.0F);
-    // The ring starts full, so the first callbacks never wait for the feeder.
-    if (!feed->fill())
+    if (!more)
         feed->m_readAll.store(true);
     else
         feed->m_feeder = std::thread([f = feed.get()] { f->feed(); });

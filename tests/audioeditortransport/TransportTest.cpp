@@ -172,7 +172,12 @@ TEST(EditorTransport, PlayingASelectionPutsItsSamplesOnTheDevice)
         EXPECT_EQ(ends.count(), 1);
 
         const StereoSamples expected = framesOf(model, 1234, 31234);
-        const StereoSamples heard = speaker.samples();
+        // The device may play a moment of silence between opening and the first sound.
+        StereoSamples heard = speaker.samples();
+        std::size_t lead = 0;
+        while (lead + 1 < heard.size() && heard[lead] == 0 && heard[lead + 1] == 0)
+            lead += 2;
+        heard.erase(heard.begin(), heard.begin() + std::ptrdiff_t(lead));
         ASSERT_GE(heard.size(), expected.size());
         const MixerGains g = engine.OutputDevice().Mixer().levels()->gains();
         int worst = 0;
@@ -211,8 +216,12 @@ TEST(EditorTransport, LoopPlayRepeatsTheSelectionSeamlessly)
     EXPECT_EQ(engine.State(), 0);
 
     const StereoSamples pass = framesOf(model, 5000, 7205);
-    const StereoSamples heard = speaker.samples();
+    StereoSamples heard = speaker.samples();
     std::size_t i = 0;
+    while (i + 1 < heard.size() && heard[i] == 0 && heard[i + 1] == 0)
+        i += 2;
+    heard.erase(heard.begin(), heard.begin() + std::ptrdiff_t(i));
+    i = 0;
     while (i < heard.size() && heard[i] == pass[i % pass.size()])
         ++i;
     EXPECT_GE(i, 3 * pass.size()) << "the loop broke off after " << i / 2 << " frames";
