@@ -199,7 +199,8 @@ TEST(EditorTransport, LoopPlayRepeatsTheSelectionSeamlessly)
     EngineWith with(model);
     EditorEngine& engine = with.engine;
     engine.position().setSelection(5000, 7205); // 50 ms
-    QSignalSpy positions(&engine, &EditorEngine::OnChangePlayPosition);
+    QSignalSpy meters(&engine, &EditorEngine::OnMeter);
+    engine.OutputDevice().Mixer().setBalance(0); // the right side silent
     ASSERT_TRUE(engine.Play(3));
     // Three passes heard: the position has come back to the start at least twice.
     int wraps = 0;
@@ -212,10 +213,20 @@ TEST(EditorTransport, LoopPlayRepeatsTheSelectionSeamlessly)
         return wraps >= 3;
     }));
     EXPECT_EQ(engine.transport().underruns(), 0);
+    // The meters follow what is played: full-scale noise on the left, nothing on the right.
+    ASSERT_FALSE(meters.isEmpty());
+    int loudest = 0;
+    for (const QList<QVariant>& m : meters) {
+        loudest = std::max(loudest, m.at(0).toInt());
+        EXPECT_EQ(m.at(1).toInt(), 0);
+    }
+    EXPECT_GE(loudest, 90);
     engine.Stop();
     EXPECT_EQ(engine.State(), 0);
 
-    const StereoSamples pass = framesOf(model, 5000, 7205);
+    StereoSamples pass = framesOf(model, 5000, 7205);
+    for (std::size_t k = 1; k < pass.size(); k += 2)
+        pass[k] = 0;
     StereoSamples heard = speaker.samples();
     std::size_t i = 0;
     while (i + 1 < heard.size() && heard[i] == 0 && heard[i + 1] == 0)
@@ -232,13 +243,13 @@ TEST(EditorTransport, LoopPlayRepeatsTheSelectionSeamlessly)
 TEST(EditorTransport, PauseAndContinueLoseNothing)
 {
     DiskSpeaker speaker(/*realTime*/ true);
-    const Channels model = pattern(2, 30000);
+    const Channels model = pattern(2, 100000); // over two seconds, room for a slow machine
     EngineWith with(model);
     EditorEngine& engine = with.engine;
     engine.position().setSelection(3000, 3000);
     QSignalSpy ends(&engine, &EditorEngine::OnEndPlay);
     ASSERT_TRUE(engine.Play(1));
-    ASSERT_TRUE(spinUntil([&] { return engine.position().PlayPosition() > 10000; }));
+    ASSERT_TRUE(spinUntil([&] { return engine.position().PlayPosition() > 8000; }));
     ASSERT_TRUE(engine.Pause());
     EXPECT_EQ(engine.State(), 1);
     const std::int64_t pausedAt = engine.position().PlayPosition();
@@ -250,7 +261,7 @@ TEST(EditorTransport, PauseAndContinueLoseNothing)
     ASSERT_TRUE(engine.Continue());
     ASSERT_TRUE(spinUntil([&] { return ends.count() == 1; }));
     engine.Stop();
-    EXPECT_EQ(DiskSpeaker::withoutSilentFrames(speaker.samples()), framesOf(model, 3000, 30000));
+    EXPECT_EQ(DiskSpeaker::withoutSilentFrames(speaker.samples()), framesOf(model, 3000, 100000));
 }
 
 TEST(EditorTransport, AnEditWhilePlayingStopsThePlaybackFirst)
