@@ -112,6 +112,11 @@ std::pair<int, int> PlaybackFeed::takeLevels()
     return {m_peakLeft.exchange(0), m_peakRight.exchange(0)};
 }
 
+bool PlaybackFeed::vanished() const
+{
+    return SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED;
+}
+
 QString PlaybackFeed::failure() const
 {
     std::lock_guard lock(m_failureLock);

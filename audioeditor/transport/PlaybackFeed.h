@@ -69,6 +69,8 @@ public:
     // The highest left and right levels (0–100) of what was played since the last call.
     std::pair<int, int> takeLevels();
     bool failed() const { return m_failed.load(); }
+    // SDL reports the device stopped (unplugged, sound server gone): nothing more will play.
+    bool vanished() const;
     QString failure() const;
     // Times the device asked for samples the feeder had not yet read (it got silence).
     std::int64_t underruns() const { return m_underruns.load(); }

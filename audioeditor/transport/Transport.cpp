@@ -126,6 +126,10 @@ void Transport::tick()
             endPlayback(m_feed->failure());
             return;
         }
+        if (m_feed->vanished()) {
+            endPlayback(QStringLiteral("The sound device stopped."));
+            return;
+        }
         if (m_feed->finished()) {
             emit playPosition(m_feed->range().end);
             endPlayback(QString());

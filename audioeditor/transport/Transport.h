@@ -11,8 +11,8 @@
 //
 // - State(): 0 idle, 1 playing (also while paused), 2 recording.
 // - Playback: OnEndPlay comes exactly once per playback, whether it ran out, was stopped, or
-//   failed (then playbackFailed(message) comes first). play() while something plays starts
-//   over; while recording it is refused.
+//   failed (a scratch read, a device that vanished: then playbackFailed(message) comes
+//   first). play() while something plays starts over; while recording it is refused.
 // - Recording: record() starts a take in `store`; the take grows in new blocks as sound
 //   arrives (recordingGrew(frames)); stop() ends it and hands it over once through takeEnded
 //   (with an empty error). A device that vanishes or a scratch file that fills up also ends the
