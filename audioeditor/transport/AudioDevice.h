@@ -10,7 +10,7 @@
 // - Count is 0 when there is no sound device; Current is then 0 and Name empty.
 // - Select() of an index that names no device returns false and keeps the choice; the
 //   settings' stored index may name a device that is gone, so callers may ignore the result.
-// - The list is read when the device object is made (refresh() reads it again).
+// - The list is read when it is first asked about (refresh() reads it again).
 // - Owner thread only.
 
 #include "audioeditor/transport/SoftwareMixer.h"
@@ -27,20 +27,23 @@ public:
     AudioDevice(const AudioSystem& system, bool capture);
 
     bool isCapture() const { return m_capture; }
-    int Count() const { return int(m_names.size()); }
-    int Current() const { return m_current; }
+    int Count() const;
+    int Current() const;
     bool Select(int index);
-    QString Name() const { return m_current > 0 ? m_names.at(m_current - 1) : QString(); }
+    QString Name() const;
     SoftwareMixer& Mixer() { return m_mixer; }
     const SoftwareMixer& Mixer() const { return m_mixer; }
 
     void refresh();
 
 private:
+    void list() const;
+
     const AudioSystem& m_system;
     bool m_capture;
-    QStringList m_names;
-    int m_current = 0;
+    mutable bool m_listed = false;
+    mutable QStringList m_names;
+    mutable int m_current = 0;
     SoftwareMixer m_mixer;
 };
 

@@ -6,8 +6,13 @@
 
 namespace audioeditor {
 
-AudioSystem::AudioSystem()
+AudioSystem::AudioSystem() = default;
+
+void AudioSystem::start() const
 {
+    if (m_asked)
+        return;
+    m_asked = true;
     m_started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!m_started) {
         m_error = QStringLiteral("%1 (%2)").arg(QString::fromLatin1(kNoDeviceText), QString::fromUtf8(SDL_GetError()));
@@ -27,8 +32,21 @@ AudioSystem::~AudioSystem()
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+bool AudioSystem::available() const
+{
+    start();
+    return m_available;
+}
+
+const QString& AudioSystem::error() const
+{
+    start();
+    return m_error;
+}
+
 QStringList AudioSystem::deviceNames(bool capture) const
 {
+    start();
     QStringList names;
     if (!m_available)
         return names;

@@ -1,8 +1,9 @@
 #pragma once
 
-// AudioSystem: SDL's audio subsystem for the editor's transport, held for as long as the
-// object lives (SDL counts the holders, so several editors share it). It names the playback
-// and capture devices there are.
+// AudioSystem: SDL's audio subsystem for the editor's transport, started when a device is first
+// asked about (an engine that only edits or draws pictures never touches the sound system) and
+// held until the object ends (SDL counts the holders, so several editors share it). It names
+// the playback and capture devices there are.
 //
 //   AudioSystem audio;
 //   if (audio.deviceNames(false).isEmpty()) show(audio.error());
@@ -25,16 +26,19 @@ public:
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
-    bool available() const { return m_available; }
+    bool available() const;
     // Devices as SDL names them, in SDL's order; empty when !available().
     QStringList deviceNames(bool capture) const;
     // Why there is no device (empty while there is one).
-    const QString& error() const { return m_error; }
+    const QString& error() const;
 
 private:
-    bool m_started = false;
-    bool m_available = false;
-    QString m_error;
+    void start() const;
+
+    mutable bool m_asked = false;
+    mutable bool m_started = false;
+    mutable bool m_available = false;
+    mutable QString m_error;
 };
 
 } // namespace audioeditor
