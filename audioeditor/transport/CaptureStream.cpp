@@ -41,9 +41,10 @@ std::unique_ptr<CaptureStream> CaptureStream::start(int sampleRate, int channels
 }
 
 CaptureStream::CaptureStream(int channels, std::size_t ringSamples, std::shared_ptr<const MixerLevels> levels)
-    : m_channels(channels), m_levels(std::move(levels)), m_ring(ringSamples)
-{
-}
+    : m_channels(channels)
+    , m_levels(std::move(levels))
+    , m_ring(ringSamples)
+{}
 
 CaptureStream::~CaptureStream()
 {

@@ -18,8 +18,8 @@ constexpr auto kFeederRest = std::chrono::milliseconds(5);
 } // namespace
 
 std::unique_ptr<PlaybackFeed> PlaybackFeed::start(DocumentState snapshot, FrameRange range, bool loop,
-                                                  const QString& deviceName,
-                                                  std::shared_ptr<const MixerLevels> levels, QString* error)
+                                                  const QString& deviceName, std::shared_ptr<const MixerLevels> levels,
+                                                  QString* error)
 {
     if (snapshot.channelCount() == 0 || range.length() <= 0) {
         *error = QStringLiteral("There is nothing to play.");
@@ -57,14 +57,19 @@ std::unique_ptr<PlaybackFeed> PlaybackFeed::start(DocumentState snapshot, FrameR
     return feed;
 }
 
-PlaybackFeed::PlaybackFeed(DocumentState snapshot, FrameRange range, bool loop, std::shared_ptr<const MixerLevels> levels)
-    : m_snapshot(std::move(snapshot)), m_range(range), m_loop(loop),
-      m_outChannels(std::min(m_snapshot.channelCount(), 2)), m_levels(std::move(levels)),
-      // About a second of sound: room enough that a busy machine does not starve the device.
-      m_ring(std::size_t(std::max(m_snapshot.sampleRate, 8000)) * std::size_t(m_outChannels)),
-      m_channelChunk(kChunkFrames), m_chunk(std::size_t(kChunkFrames) * std::size_t(m_outChannels))
-{
-}
+PlaybackFeed::PlaybackFeed(DocumentState snapshot, FrameRange range, bool loop,
+                           std::shared_ptr<const MixerLevels> levels)
+    : m_snapshot(std::move(snapshot))
+    , m_range(range)
+    , m_loop(loop)
+    , m_outChannels(std::min(m_snapshot.channelCount(), 2))
+    , m_levels(std::move(levels))
+    ,
+    // About a second of sound: room enough that a busy machine does not starve the device.
+    m_ring(std::size_t(std::max(m_snapshot.sampleRate, 8000)) * std::size_t(m_outChannels))
+    , m_channelChunk(kChunkFrames)
+    , m_chunk(std::size_t(kChunkFrames) * std::size_t(m_outChannels))
+{}
 
 PlaybackFeed::~PlaybackFeed()
 {
@@ -139,7 +144,8 @@ void PlaybackFeed::play(std::int16_t* out, int frames)
     int peak[2] = {0, 0};
     for (int f = 0; f < got; ++f) {
         for (int c = 0; c < channels; ++c) {
-            const long v = std::clamp(std::lrint(m_mixBuffer[std::size_t(f * channels + c)] * scale[c]), -32768L, 32767L);
+            const long v =
+                std::clamp(std::lrint(m_mixBuffer[std::size_t(f * channels + c)] * scale[c]), -32768L, 32767L);
             out[f * channels + c] = std::int16_t(v);
             peak[c] = std::max(peak[c], int(v < 0 ? -v : v));
         }

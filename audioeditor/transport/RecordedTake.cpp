@@ -6,7 +6,9 @@
 namespace audioeditor {
 
 RecordedTake::RecordedTake(std::shared_ptr<BlockStore> store, int channels)
-    : m_store(std::move(store)), m_channelCount(channels), m_channels(std::size_t(channels))
+    : m_store(std::move(store))
+    , m_channelCount(channels)
+    , m_channels(std::size_t(channels))
 {
     m_pending.reserve(std::size_t(SampleBlock::kMaxFrames) * std::size_t(channels));
 }

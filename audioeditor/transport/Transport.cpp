@@ -43,7 +43,6 @@ bool Transport::play(const DocumentState& snapshot, FrameRange range, bool loop)
     m_feed = PlaybackFeed::start(snapshot, range, loop, m_output.Name(), m_output.Mixer().levels(), &error);
     if (!m_feed)
         return fail(error);
-    ++m_serial;
     emit playPosition(range.start);
     m_timer.start();
     return true;
@@ -64,7 +63,6 @@ bool Transport::record(std::shared_ptr<BlockStore> store, int sampleRate, int ch
     m_take = std::make_unique<RecordedTake>(std::move(store), channels);
     m_takeRate = sampleRate;
     m_capturePaused = false;
-    ++m_serial;
     m_timer.start();
     return true;
 }

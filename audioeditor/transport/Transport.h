@@ -25,10 +25,12 @@
 // Design note (threads): the transport and its timer belong to the owner thread. The audio work
 // runs in PlaybackFeed (a feeder thread and SDL's callback) and CaptureStream (SDL's callback);
 // their notes say what those threads touch. Those threads post nothing: the owner's timer reads
-// their counters and queues, so there is no lock here and no notice that can arrive late. Each
-// playback and take gets a serial; a tick works on the feed or stream present at that moment,
-// and ending one destroys it (closing its device, joining its thread) before any other starts,
-// so nothing of an older serial is ever read.
+// their counters and queues, so there is no lock here and no notice that can arrive late.
+// That is also why no serial is needed: a tick works on the feed or stream present at that
+// moment, and ending one destroys it (closing its device, joining its thread) before another
+// starts, so nothing of an earlier playback or take is ever read. The one queued step, the
+// mixing of a take into the document, runs as the engine's long operation, which carries the
+// engine's job serial.
 
 #include "audioeditor/document/DocumentState.h"
 #include "audioeditor/transport/AudioDevice.h"
@@ -94,7 +96,6 @@ private:
     std::unique_ptr<CaptureStream> m_capture;
     std::unique_ptr<RecordedTake> m_take;
     int m_takeRate = 0;
-    std::uint64_t m_serial = 0;
     bool m_capturePaused = false;
     QString m_lastError;
 };

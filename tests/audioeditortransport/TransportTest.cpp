@@ -83,8 +83,8 @@ TEST(EditorTransport, MixerGainsFollowVolumeAndBalance)
         int volume, balance;
         float left, right;
     };
-    const Case cases[] = {{65535, 50, 1, 1}, {65535, 0, 1, 0}, {65535, 100, 0, 1},
-                          {65535, 75, 0.5F, 1}, {0, 50, 0, 0},  {65535 / 2, 50, 0.5F, 0.5F}};
+    const Case cases[] = {{65535, 50, 1, 1},    {65535, 0, 1, 0}, {65535, 100, 0, 1},
+                          {65535, 75, 0.5F, 1}, {0, 50, 0, 0},    {65535 / 2, 50, 0.5F, 0.5F}};
     for (const Case& c : cases) {
         SoftwareMixer mixer;
         mixer.setVolume(c.volume);
@@ -323,11 +323,12 @@ TEST(EditorTransport, RecordingPutsTheCapturedSamplesIntoTheDocument)
             for (std::int64_t f = 0; f < std::int64_t(after[ch].size()); ++f) {
                 float want = 0;
                 if (c.mode == 1)
-                    want = f < cursor                ? model[ch][std::size_t(f)]
-                           : f < cursor + taken      ? captured(ch, f - cursor)
-                                                     : model[ch][std::size_t(f - taken + (c.selEnd - c.selStart))];
+                    want = f < cursor        ? model[ch][std::size_t(f)]
+                        : f < cursor + taken ? captured(ch, f - cursor)
+                                             : model[ch][std::size_t(f - taken + (c.selEnd - c.selStart))];
                 else
-                    want = (f < 10000 ? model[ch][std::size_t(f)] : 0.0F) + (f >= cursor ? captured(ch, f - cursor) : 0.0F);
+                    want = (f < 10000 ? model[ch][std::size_t(f)] : 0.0F)
+                        + (f >= cursor ? captured(ch, f - cursor) : 0.0F);
                 wrong += after[ch][std::size_t(f)] != want;
             }
             EXPECT_EQ(wrong, 0) << "channel " << ch;
