@@ -78,14 +78,20 @@ void CaptureStream::setPaused(bool paused)
 void CaptureStream::callback(void* self, unsigned char* stream, int bytes)
 {
     auto* capture = static_cast<CaptureStream*>(self);
-    capture->arrive(reinterpret_cast<const std::int16_t*>(stream),
-                    bytes / int(sizeof(std::int16_t)) / capture->m_channels);
+    const auto* in = reinterpret_cast<const std::int16_t*>(stream);
+    int frames = bytes / int(sizeof(std::int16_t)) / capture->m_channels;
+    const int piece = int(capture->m_convert.size()) / capture->m_channels;
+    while (frames > 0) {
+        const int n = std::min(frames, piece);
+        capture->arrive(in, n);
+        in += n * capture->m_channels;
+        frames -= n;
+    }
 }
 
 void CaptureStream::arrive(const std::int16_t* in, int frames)
 {
     const int channels = m_channels;
-    frames = std::min<int>(frames, int(m_convert.size()) / channels);
     // The input line's volume scales both sides; full volume keeps the device's samples exact.
     const float gain = float(m_levels->volume.load(std::memory_order_relaxed)) / MixerLevels::kMaxVolume;
     int peak[2] = {0, 0};

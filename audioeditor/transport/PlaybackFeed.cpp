@@ -131,13 +131,21 @@ QString PlaybackFeed::failure() const
 void PlaybackFeed::callback(void* self, unsigned char* stream, int bytes)
 {
     auto* feed = static_cast<PlaybackFeed*>(self);
-    feed->play(reinterpret_cast<std::int16_t*>(stream), bytes / int(sizeof(std::int16_t)) / feed->m_outChannels);
+    auto* out = reinterpret_cast<std::int16_t*>(stream);
+    int frames = bytes / int(sizeof(std::int16_t)) / feed->m_outChannels;
+    // SDL asks for the buffer size it agreed to; should it ask for more, it gets it in pieces.
+    const int piece = int(feed->m_mixBuffer.size()) / feed->m_outChannels;
+    while (frames > 0) {
+        const int n = std::min(frames, piece);
+        feed->play(out, n);
+        out += n * feed->m_outChannels;
+        frames -= n;
+    }
 }
 
 void PlaybackFeed::play(std::int16_t* out, int frames)
 {
     const int channels = m_outChannels;
-    frames = std::min<int>(frames, int(m_mixBuffer.size()) / channels);
     const int got = int(m_ring.read(m_mixBuffer.data(), std::size_t(frames) * std::size_t(channels))) / channels;
     const MixerGains gains = m_levels->gains();
     const float scale[2] = {gains.left * 32768.0F, (channels == 2 ? gains.right : gains.left) * 32768.0F};
