@@ -4,7 +4,18 @@
 
 namespace audioeditor {
 
-EditorEngine::EditorEngine(QObject* parent) : QObject(parent), m_position(*this), m_markers(*this), m_effects(*this) {}
+EditorEngine::EditorEngine(QObject* parent)
+    : QObject(parent), m_position(*this), m_markers(*this), m_effects(*this)
+{
+    connect(&m_transport, &Transport::playPosition, this, [this](qint64 frame) {
+        m_position.setPlayPosition(frame);
+        emit OnChangePlayPosition();
+    });
+    connect(&m_transport, &Transport::OnMeter, this, &EditorEngine::OnMeter);
+    connect(&m_transport, &Transport::OnEndPlay, this, &EditorEngine::OnEndPlay);
+    connect(&m_transport, &Transport::recordingGrew, this, &EditorEngine::recordingGrew);
+    connect(&m_transport, &Transport::takeEnded, this, &EditorEngine::takeEnded);
+}
 
 EditorEngine::~EditorEngine()
 {
@@ -15,6 +26,7 @@ EditorEngine::~EditorEngine()
 void EditorEngine::closeDocument()
 {
     // A document closed on purpose leaves no journal, even while a clip keeps its store.
+    m_transport.abandon(); // a take for this document has nowhere to go
     if (m_document)
         DocumentJournal::remove(*m_document->store());
     m_document.reset();
@@ -161,6 +173,11 @@ bool EditorEngine::refuseEdit()
         return !fail(QString::fromLatin1(kNoDocumentText));
     if (m_job)
         return !fail(QString::fromLatin1(kBusyText));
+    if (m_transport.State() == 2)
+        return !fail(QString::fromLatin1(Transport::kRecordingText));
+    // What is heard must be what is shown: an edit ends the playback of the old state.
+    if (m_transport.State() == 1)
+        m_transport.stop();
     return false;
 }
 
@@ -327,6 +344,78 @@ void EditorEngine::operationFinished(std::uint64_t serial)
         emit operationFailed(m_lastError);
     }
     emit OnEndOperation();
+}
+
+bool EditorEngine::Play(int mode)
+{
+    if (!m_document)
+        return fail(QString::fromLatin1(kNoDocumentText));
+    if (mode != 1 && mode != 3)
+        return fail(QStringLiteral("Play takes 1 (once) or 3 (loop)."));
+    const DocumentState& state = m_document->state();
+    const FrameRange range = state.hasSelection() ? FrameRange{state.selStart, state.selEnd}
+                                                  : FrameRange{state.selStart, state.length()};
+    if (!m_transport.play(state, range, mode == 3))
+        return fail(m_transport.lastError());
+    return true;
+}
+
+bool EditorEngine::Record(int mode)
+{
+    if (!m_document)
+        return fail(QString::fromLatin1(kNoDocumentText));
+    if (mode != 1 && mode != 2)
+        return fail(QStringLiteral("Record takes 1 (replace) or 2 (mix)."));
+    if (m_job)
+        return fail(QString::fromLatin1(kBusyText));
+    const DocumentState& state = m_document->state();
+    if (!m_transport.record(m_document->store(), state.sampleRate, state.channelCount()))
+        return fail(m_transport.lastError());
+    m_recordMode = mode;
+    m_recordSelection = {state.selStart, state.selEnd};
+    return true;
+}
+
+void EditorEngine::Stop()
+{
+    m_transport.stop();
+}
+
+bool EditorEngine::Pause()
+{
+    return m_transport.pause() || fail(m_transport.lastError());
+}
+
+bool EditorEngine::Continue()
+{
+    return m_transport.resume() || fail(m_transport.lastError());
+}
+
+void EditorEngine::takeEnded(const Clip& take, const QString& error)
+{
+    if (!error.isEmpty()) {
+        m_lastError = error;
+        emit operationFailed(error);
+    }
+    if (take.empty() || !m_document)
+        return;
+    // The take goes where the cursor and selection were when recording began.
+    const FrameRange at = m_recordSelection;
+    if (m_recordMode == 1) {
+        edit(QStringLiteral("Record"), [&](DocumentState s) {
+            s.selStart = at.start;
+            s.selEnd = at.end;
+            s.clampSelection();
+            return EditOps::paste(s, take);
+        });
+        return;
+    }
+    runOperation(QStringLiteral("Record"), [take, at](const DocumentState& state, const EditOps::Progress& progress) {
+        DocumentState s = state;
+        s.selStart = s.selEnd = at.start;
+        s.clampSelection();
+        return EditOps::mix(s, take, 100, 100, progress);
+    });
 }
 
 } // namespace audioeditor

@@ -27,6 +27,17 @@
 //   lastError() says why in words the window can show (a long operation's failure comes with
 //   operationFailed and OnEndOperation). A failed scratch write (full disk) is such a failure.
 // - OnChangePosition follows every change of length or selection.
+// - Transport: Play (1 once, 3 loop) plays the selection, or from the cursor to the end when
+//   nothing is selected, from a snapshot; OnChangePlayPosition (~30/s, PlayPosition is what is
+//   heard), OnMeter and OnEndPlay (once per playback) follow. An edit while playing stops the
+//   playback first, so what is heard is what is shown. Record (1 replace the selection or
+//   insert at the cursor, 2 mix into what is there from the cursor) records into new blocks;
+//   Stop ends it and the take becomes one undo step named "Record" (a mix runs as a long
+//   operation). While recording, edits are refused with Transport::kRecordingText. A device
+//   that fails mid-take keeps what was recorded and reports the reason via operationFailed.
+//   NewFile, adopt() and the engine's end drop a running take. State: 0, 1 playing (also
+//   paused), 2 recording. InputDevice and OutputDevice list SDL's devices (Count 0 without
+//   one: Play and Record then fail with a clear lastError()).
 // - Crash journal: while the document has unsaved changes, every commit, undo and redo
 //   rewrites its journal (DocumentJournal); markSaved() and closing the document remove it. At
 //   start the window asks orphanedDocuments() and, if the user wants, recoverDocument(). A
@@ -46,6 +57,7 @@
 #include "audioeditor/document/Document.h"
 #include "audioeditor/document/DocumentJournal.h"
 #include "audioeditor/effects/EditOps.h"
+#include "audioeditor/transport/Transport.h"
 
 #include <QObject>
 #include <QString>
@@ -123,6 +135,17 @@ public:
 
     const QString& lastError() const { return m_lastError; }
 
+    // Transport.
+    bool Play(int mode);
+    bool Record(int mode);
+    void Stop();
+    bool Pause();
+    bool Continue();
+    int State() const { return m_transport.State(); }
+    AudioDevice& InputDevice() { return m_transport.InputDevice(); }
+    AudioDevice& OutputDevice() { return m_transport.OutputDevice(); }
+    Transport& transport() { return m_transport; }
+
     Position& position() { return m_position; }
     const Position& position() const { return m_position; }
     Markers& markers() { return m_markers; }
@@ -144,6 +167,11 @@ signals:
     // written): what a view of the document must redraw, with no change of the document.
     void viewChanged();
     void operationFailed(const QString& message);
+    void OnChangePlayPosition();
+    void OnMeter(int levelLeft, int levelRight);
+    void OnEndPlay();
+    // The take being recorded has this many frames (a view may show it growing).
+    void recordingGrew(qint64 frames);
 
 private:
     template <typename Edit>
@@ -154,6 +182,7 @@ private:
     void operationFinished(std::uint64_t serial);
     void stopOperation();
     bool fail(const QString& message);
+    void takeEnded(const Clip& take, const QString& error);
 
     std::unique_ptr<Document> m_document;
     Clip m_clip;
@@ -168,6 +197,9 @@ private:
     Position m_position;
     Markers m_markers;
     Effects m_effects;
+    Transport m_transport;
+    int m_recordMode = 0;
+    FrameRange m_recordSelection;
 };
 
 } // namespace audioeditor

@@ -25,6 +25,12 @@ TAudioEditor2::TAudioEditor2(QWidget* parent)
         emit OnChangePosition();
     });
     connect(&m_engine, &EditorEngine::viewChanged, this, qOverload<>(&QWidget::update));
+    connect(&m_engine, &EditorEngine::OnChangePlayPosition, this, &TAudioEditor2::OnChangePlayPosition);
+    connect(&m_engine, &EditorEngine::OnMeter, this, &TAudioEditor2::OnMeter);
+    connect(&m_engine, &EditorEngine::OnEndPlay, this, [this] {
+        setPlayCursorVisible(false);
+        emit OnEndPlay();
+    });
     connect(&m_tiles, &SpectrogramTileCache::tileArrived, this, qOverload<>(&QWidget::update));
 }
 
@@ -46,6 +52,14 @@ void TAudioEditor2::setPlayCursorVisible(bool visible)
 {
     m_playCursor = visible;
     update();
+}
+
+bool TAudioEditor2::Play(int mode)
+{
+    if (!m_engine.Play(mode))
+        return false;
+    setPlayCursorVisible(true);
+    return true;
 }
 
 FrameRange TAudioEditor2::currentRange()

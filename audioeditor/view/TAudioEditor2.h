@@ -67,6 +67,17 @@ public:
     // The transport shows the play cursor at Position's PlayPosition while it plays.
     void setPlayCursorVisible(bool visible);
 
+    // Transport, forwarded to the engine (its contract says what each does); the play cursor
+    // shows from Play until OnEndPlay. Errors: engine().lastError().
+    bool Play(int mode);
+    bool Record(int mode) { return m_engine.Record(mode); }
+    void Stop() { m_engine.Stop(); }
+    bool Pause() { return m_engine.Pause(); }
+    bool Continue() { return m_engine.Continue(); }
+    int State() const { return m_engine.State(); }
+    AudioDevice& InputDevice() { return m_engine.InputDevice(); }
+    AudioDevice& OutputDevice() { return m_engine.OutputDevice(); }
+
     void ZoomIn();
     void ZoomOut();
     void ZoomFull();
@@ -85,6 +96,9 @@ public:
 
 signals:
     void OnChangePosition();
+    void OnChangePlayPosition();
+    void OnMeter(int levelLeft, int levelRight);
+    void OnEndPlay();
     void OnScaleXClick();
     void OnScaleYClick();
 

@@ -1,0 +1,61 @@
+#include "audioeditor/transport/AudioSystem.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+namespace audioeditor {
+
+AudioSystem::AudioSystem() = default;
+
+void AudioSystem::start() const
+{
+    if (m_asked)
+        return;
+    m_asked = true;
+    m_started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!m_started) {
+        m_error = QStringLiteral("%1 (%2)").arg(QString::fromLatin1(kNoDeviceText), QString::fromUtf8(SDL_GetError()));
+        return;
+    }
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver == nullptr || std::strcmp(driver, "dummy") == 0) {
+        m_error = QString::fromLatin1(kNoDeviceText);
+        return;
+    }
+    m_available = true;
+}
+
+AudioSystem::~AudioSystem()
+{
+    if (m_started)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool AudioSystem::available() const
+{
+    start();
+    return m_available;
+}
+
+const QString& AudioSystem::error() const
+{
+    start();
+    return m_error;
+}
+
+QStringList AudioSystem::deviceNames(bool capture) const
+{
+    start();
+    QStringList names;
+    if (!m_available)
+        return names;
+    const int count = SDL_GetNumAudioDevices(capture ? 1 : 0);
+    for (int i = 0; i < count; ++i) {
+        const char* name = SDL_GetAudioDeviceName(i, capture ? 1 : 0);
+        names << QString::fromUtf8(name != nullptr ? name : "");
+    }
+    return names;
+}
+
+} // namespace audioeditor
