@@ -343,8 +343,14 @@ QWidget* TfrmMain::buildWavePane()
     btn_marker_add = new QPushButton(QStringLiteral("Add"), pnlMarker);
     btn_marker_delete = new QPushButton(QStringLiteral("Delete"), pnlMarker);
     btn_marker_clear = new QPushButton(QStringLiteral("Clear"), pnlMarker);
-    for (auto* button : {btn_marker_add, btn_marker_delete, btn_marker_clear})
+    // The panel takes a fifth of the window, narrower than the buttons' natural width.
+    for (auto* button : {btn_marker_add, btn_marker_delete, btn_marker_clear}) {
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         buttons->addWidget(button);
+    }
+    ListBox_marker->setMinimumWidth(0);
+    ListBox_marker->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    memo_marker->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     panel->addLayout(buttons);
     connect(btn_marker_add, &QPushButton::clicked, this, &TfrmMain::btn_marker_addClick);
     connect(btn_marker_delete, &QPushButton::clicked, this, &TfrmMain::btn_marker_deleteClick);
@@ -358,13 +364,14 @@ QWidget* TfrmMain::buildBottomBar()
 {
     auto* bar = new QWidget(this);
     auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(6, 2, 6, 2);
 
     auto* position = new QGridLayout;
     auto field = [bar] {
         auto* edit = new QLineEdit(QStringLiteral("0:00.000"), bar);
         edit->setReadOnly(true);
         edit->setFrame(true);
-        edit->setFixedWidth(80);
+        edit->setFixedWidth(72);
         return edit;
     };
     position->addWidget(new QLabel(QStringLiteral("Total"), bar), 0, 0);
@@ -399,7 +406,9 @@ QWidget* TfrmMain::buildBottomBar()
 
     lblTime = new QLabel(QStringLiteral("0:00.000"), bar);
     lblTime->setFont(QFont(QStringLiteral("Arial"), 48, QFont::Bold));
-    row->addWidget(lblTime, 1, Qt::AlignCenter);
+    lblTime->setMinimumWidth(lblTime->fontMetrics().horizontalAdvance(QStringLiteral("0:00.000")));
+    lblTime->setAlignment(Qt::AlignCenter);
+    row->addWidget(lblTime, 1);
 
     auto* transport = new QGridLayout;
     auto button = [bar](const QString& hint, QStyle::StandardPixmap glyph) {
@@ -424,10 +433,10 @@ QWidget* TfrmMain::buildBottomBar()
     };
     TrackBar1 = slider(100);
     TrackBar2 = slider(65535);
-    transport->addWidget(new QLabel(QStringLiteral("Balance"), bar), 1, 0, 1, 2);
-    transport->addWidget(TrackBar1, 1, 2, 1, 3);
-    transport->addWidget(new QLabel(QStringLiteral("Volume"), bar), 2, 0, 1, 2);
-    transport->addWidget(TrackBar2, 2, 2, 1, 3);
+    transport->addWidget(new QLabel(QStringLiteral("Balance"), bar), 1, 0, 1, 5);
+    transport->addWidget(TrackBar1, 2, 0, 1, 5);
+    transport->addWidget(new QLabel(QStringLiteral("Volume"), bar), 3, 0, 1, 5);
+    transport->addWidget(TrackBar2, 4, 0, 1, 5);
     row->addLayout(transport);
 
     auto* recording = new QGridLayout;
@@ -439,6 +448,7 @@ QWidget* TfrmMain::buildBottomBar()
     recording->addWidget(new QLabel(QStringLiteral("Record Volume"), bar), 1, 0, 1, 2);
     recording->addWidget(TrackBar3, 2, 0, 1, 2);
     cmb_recordsource = new QComboBox(bar);
+    cmb_recordsource->setFixedWidth(110);
     recording->addWidget(new QLabel(QStringLiteral("Record Source"), bar), 3, 0, 1, 2);
     recording->addWidget(cmb_recordsource, 4, 0, 1, 2);
     row->addLayout(recording);
@@ -509,6 +519,7 @@ void TfrmMain::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!m_shownOnce) {
         m_shownOnce = true;
+        setMarkerPanel(chb_markerpanel->isChecked()); // the splitter has its real width now
         FormShow();
     }
 }

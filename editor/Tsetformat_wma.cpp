@@ -70,6 +70,8 @@ Tsetformat_wma::Tsetformat_wma(EditorControl& control, QWidget* parent)
     cmbProfile = new QComboBox(this);
     cmbProfile->addItems(profiles());
     cmbProfile->setCurrentIndex(14);
+    cmbProfile->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbProfile->setMinimumContentsLength(48);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("WMAProfile"), cmbProfile);
     body()->addLayout(form);
