@@ -79,7 +79,10 @@ bool TfrmMain::stopRunningOperation()
                                              desktop::MessageIcon::Question, desktop::MessageButtons::YesNo);
     if (answer != desktop::MessageResult::Yes)
         return false;
+    // The job stops at its next block; wait for its end so nothing it posts outlives the window.
     AudioEditor1.engine().cancelOperation();
+    while (AudioEditor1.engine().isBusy())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     Gauge1->setValue(0);
     return true;
 }

@@ -6,6 +6,7 @@
 #include "editor/TimeText.h"
 #include "editor/Tmixchannel.h"
 
+#include <QCoreApplication>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -310,6 +311,33 @@ TEST_F(MainWindow, LevelControlsPassTheirPositions)
     EXPECT_EQ(control().InputDevice.Mixer.Volume(), 1234);
     EXPECT_EQ(main().cmb_recordsource->count(), 0);
     EXPECT_TRUE(control().calls().contains("Mixer.Select(0)")) << "Select (Current) even with no lines";
+}
+
+TEST_F(MainWindow, LongOperationsMoveTheGaugeAndAskBeforeStopping)
+{
+    start();
+    makeDocument(3);
+    main().btnReverseClick();
+    ASSERT_TRUE(control().engine().isBusy());
+    desktop.answerBoxes({MessageResult::No});
+    main().escapePressed();
+    EXPECT_EQ(boxTexts().last(), "An operation is still running. Stop it?");
+    EXPECT_TRUE(control().engine().isBusy()) << "No lets it run";
+
+    std::vector<int> gauge;
+    QObject::connect(main().Gauge1, &QProgressBar::valueChanged, [&](int value) { gauge.push_back(value); });
+    bool ended = false;
+    QObject::connect(&control(), &editor::EditorControl::OnEndOperation, [&] { ended = true; });
+    while (!ended)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_FALSE(gauge.empty());
+    EXPECT_EQ(main().Gauge1->value(), 0);
+
+    main().btnReverseClick();
+    desktop.answerBoxes({MessageResult::Yes, MessageResult::No});
+    EXPECT_TRUE(main().FormCloseQuery()) << "Yes stops the operation, then the unsaved question";
+    EXPECT_FALSE(control().engine().isBusy());
+    EXPECT_EQ(boxTexts().last(), "Save changes to Untitled?");
 }
 
 TEST(RecentFiles, KeepsTheLastEightNewestFirst)
