@@ -539,6 +539,8 @@ void TfrmMain::offerRecovery()
             audioeditor::DocumentJournal::discard(orphan);
             continue;
         }
+        if (!confirmDiscard())
+            return; // the work stays for the next start
         if (!AudioEditor1.engine().recoverDocument(orphan)) {
             desktop::showMessage(AudioEditor1.engine().lastError(), QStringLiteral("Orvane Audio Editor"),
                                  desktop::MessageIcon::Error);

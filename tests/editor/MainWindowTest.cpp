@@ -7,6 +7,8 @@
 #include "editor/Tmixchannel.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -338,6 +340,41 @@ TEST_F(MainWindow, LongOperationsMoveTheGaugeAndAskBeforeStopping)
     EXPECT_TRUE(main().FormCloseQuery()) << "Yes stops the operation, then the unsaved question";
     EXPECT_FALSE(control().engine().isBusy());
     EXPECT_EQ(boxTexts().last(), "Save changes to Untitled?");
+}
+
+// What a run that was killed leaves: its scratch file and journal, held by no live program.
+void leaveUnsavedWork(const QString& tempFolder, const QString& tag, int seconds)
+{
+    audioeditor::EditorEngine crashed;
+    crashed.setTempDirectory(tempFolder);
+    ASSERT_TRUE(crashed.NewFile(44100, 2));
+    ASSERT_TRUE(crashed.InsertSilence(seconds * 1000));
+    const QString scratch = QDir(tempFolder).filePath(QStringLiteral("orvane-edit-999999-%1.blocks").arg(tag));
+    ASSERT_TRUE(QFile::copy(crashed.document()->store()->scratchPath(), scratch));
+    ASSERT_TRUE(QFile::copy(crashed.document()->store()->journalPath(),
+                            audioeditor::BlockStore::journalPathFor(scratch)));
+}
+
+TEST_F(MainWindow, OffersToRecoverUnsavedWorkOfAnEarlierRun)
+{
+    start();
+    const QString temp = settings.folder() + "/Temp";
+    QDir().mkpath(temp);
+    control().engine().setTempDirectory(temp);
+    leaveUnsavedWork(temp, "a", 2);
+    desktop.answerBoxes({MessageResult::Yes});
+    main().offerRecovery();
+    ASSERT_FALSE(desktop.boxes.empty());
+    EXPECT_TRUE(boxTexts().last().startsWith("Recover the unsaved work on Untitled from "));
+    EXPECT_EQ(positionTexts()[0], "0:02.000");
+    EXPECT_TRUE(control().isModified());
+    EXPECT_TRUE(main().windowTitle().startsWith("Untitled*"));
+
+    leaveUnsavedWork(temp, "b", 1);
+    desktop.answerBoxes({MessageResult::No});
+    main().offerRecovery();
+    EXPECT_EQ(positionTexts()[0], "0:02.000") << "Discard keeps the open document";
+    EXPECT_TRUE(control().engine().orphanedDocuments().empty()) << "and removes the left work";
 }
 
 TEST(RecentFiles, KeepsTheLastEightNewestFirst)
