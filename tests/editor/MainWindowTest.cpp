@@ -304,6 +304,42 @@ TEST_F(MainWindow, RecordAndMixChannelsNeedTheirPreconditions)
     EXPECT_EQ(control().calls().last(), "Effects.MixChannels(30,40,40,30)");
 }
 
+TEST_F(MainWindow, SaveCommandsNameTheRightFiles)
+{
+    start();
+    main().btnNewClick();
+    main().btnSaveClick(); // no name yet: Save As, cancelled
+    EXPECT_EQ(desktop.dialogCaptions, QStringList{"Save As"});
+    EXPECT_TRUE(control().calls().filter("Save(").isEmpty()) << "a cancelled dialog saves nothing";
+
+    main().openfile("/m/a.wav");
+    desktop.answerFiles({"/m/part.mp3"});
+    main().mnuSaveSelectAsClick();
+    main().btnSaveClick();
+    EXPECT_EQ(control().calls().filter("Save("), (QStringList{"Save(/m/part.mp3,1,0)", "Save(/m/a.wav,0,0)"}));
+    EXPECT_EQ(main().currentFileName(), "/m/a.wav") << "Save Select As leaves the name";
+
+    main().nmuPasteFromFileClick(); // cancelled
+    EXPECT_TRUE(control().calls().filter("PasteFromFile").isEmpty());
+    EXPECT_EQ(main().currentFileName(), "/m/a.wav");
+}
+
+TEST_F(MainWindow, ControlEventsReachTheGaugeAndBoxes)
+{
+    start();
+    auto& w = main();
+    const std::tuple<int, int, int> meters[] = {{150, 30, 30}, {20, 30, 20}, {0, 0, 20}, {101, -5, 20}, {100, 0, 100}};
+    for (const auto& [left, right, shown] : meters) {
+        w.AudioEditor1Meter(left, right);
+        EXPECT_EQ(w.Gauge1->value(), shown) << left << "," << right;
+    }
+    w.AudioEditor1EndPlay();
+    EXPECT_EQ(w.Gauge1->value(), 0);
+    w.AudioEditor1ScaleXClick();
+    w.AudioEditor1ScaleYClick();
+    EXPECT_EQ(boxTexts(), (QStringList{"Click Scale X", "Click Scale Y"}));
+}
+
 TEST_F(MainWindow, LevelControlsPassTheirPositions)
 {
     start();
