@@ -65,7 +65,7 @@ bool EditorControl::Open(const QString& fileName, int flags)
 
 bool EditorControl::NewFile(int sampleRate, int channels)
 {
-    FileInfo.Title.clear();
+    FileInfo.clear();
     return forward(QStringLiteral("NewFile(%1,%2)").arg(sampleRate).arg(channels),
                    m_engine.NewFile(sampleRate, channels));
 }
@@ -155,6 +155,15 @@ QString EditorControl::FileInfoObject::Description() const
                            : channels == 2 ? QStringLiteral("Stereo")
                                            : QStringLiteral("%1 channels").arg(channels);
     return QStringLiteral("%1 Hz; 16 Bit; %2").arg(state.sampleRate).arg(layout);
+}
+
+void EditorControl::FileInfoObject::clear()
+{
+    for (QString* text : {&Title, &Artist, &Album, &Copyright, &URL, &Composer, &EncodedBy, &Comment})
+        text->clear();
+    Genre = -1;
+    Year = 0;
+    Track = 0;
 }
 
 QString EditorControl::FileInfoObject::GenreName(int index) const

@@ -106,6 +106,8 @@ public:
         // "44100 Hz; 16 Bit; Stereo"; empty without a document.
         QString Description() const;
         QString GenreName(int index) const;
+        // A new document carries no tag fields.
+        void clear();
     } FileInfo{*this};
 
     class FileFormatObject : public ControlPart {

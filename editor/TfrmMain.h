@@ -240,6 +240,7 @@ private:
     void refreshRecent();
     void updateCaption();
     bool call(bool ok);
+    float rate() const;
     int runModal(QDialog& dialog);
 
     EditorSettings m_settings;

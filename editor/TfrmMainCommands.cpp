@@ -426,27 +426,30 @@ void TfrmMain::btnChorusClick()
     call(AudioEditor1.Effects.Chorus(50, float(m_settings.depth(Depth::Chorus)), 2, 40, 100, 50));
 }
 
-// r: the document's rate as an unsigned number, divided in floating point.
-#define ORVANE_RATE (float(AudioEditor1.FileInfo.SampleRate()))
-void TfrmMain::btnNFClick() { call(AudioEditor1.Effects.Notch(ORVANE_RATE / 100, float(m_settings.depth(Depth::Notch)))); }
+float TfrmMain::rate() const
+{
+    // The document's rate, read as an unsigned number and divided in floating point.
+    return float(AudioEditor1.FileInfo.SampleRate());
+}
+
+void TfrmMain::btnNFClick() { call(AudioEditor1.Effects.Notch(rate() / 100, float(m_settings.depth(Depth::Notch)))); }
 void TfrmMain::btnBPFClick()
 {
-    call(AudioEditor1.Effects.BandPass(ORVANE_RATE / 100, float(m_settings.depth(Depth::BandPass))));
+    call(AudioEditor1.Effects.BandPass(rate() / 100, float(m_settings.depth(Depth::BandPass))));
 }
 void TfrmMain::btnHPFClick()
 {
-    call(AudioEditor1.Effects.HighPass(ORVANE_RATE / 100, float(m_settings.depth(Depth::HighPass))));
+    call(AudioEditor1.Effects.HighPass(rate() / 100, float(m_settings.depth(Depth::HighPass))));
 }
-void TfrmMain::btnLPFClick() { call(AudioEditor1.Effects.LowPass(ORVANE_RATE / 50, float(m_settings.depth(Depth::LowPass)))); }
+void TfrmMain::btnLPFClick() { call(AudioEditor1.Effects.LowPass(rate() / 50, float(m_settings.depth(Depth::LowPass)))); }
 void TfrmMain::btnHSFClick()
 {
-    call(AudioEditor1.Effects.HighShelf(ORVANE_RATE / 100, -10, float(m_settings.depth(Depth::HighShelf))));
+    call(AudioEditor1.Effects.HighShelf(rate() / 100, -10, float(m_settings.depth(Depth::HighShelf))));
 }
 void TfrmMain::btnLSFClick()
 {
-    call(AudioEditor1.Effects.LowShelf(ORVANE_RATE / 200, -10, float(m_settings.depth(Depth::LowShelf))));
+    call(AudioEditor1.Effects.LowShelf(rate() / 200, -10, float(m_settings.depth(Depth::LowShelf))));
 }
-#undef ORVANE_RATE
 
 void TfrmMain::btnFFTClick()
 {
