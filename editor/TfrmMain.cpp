@@ -593,11 +593,14 @@ void TfrmMain::keyPressEvent(QKeyEvent* event)
         moveCursor(position.Total(), shift);
         return;
     case Qt::Key_Left:
-        moveCursor(std::max<std::int64_t>(0, position.SelEnd() - step), shift);
+    case Qt::Key_Right: {
+        // From the free end of a selection the keys made, else from the cursor's side.
+        const bool ours = position.SelStart() == std::min(m_anchor, m_focus) &&
+                          position.SelEnd() == std::max(m_anchor, m_focus);
+        const std::int64_t from = ours ? m_focus : position.SelEnd();
+        moveCursor(from + (event->key() == Qt::Key_Left ? -step : step), shift);
         return;
-    case Qt::Key_Right:
-        moveCursor(std::min(position.Total(), position.SelEnd() + step), shift);
-        return;
+    }
     default:
         QMainWindow::keyPressEvent(event);
     }

@@ -248,6 +248,8 @@ private:
     QString m_fileName;
     bool m_documentFlag = false;
     bool m_shownOnce = false;
+    std::int64_t m_anchor = 0; // the selection's ends as the keys left them
+    std::int64_t m_focus = 0;
 };
 
 } // namespace editor

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace editor {
 
@@ -381,10 +382,16 @@ void TfrmMain::SetPosition()
 void TfrmMain::moveCursor(std::int64_t frames, bool extend)
 {
     auto& position = AudioEditor1.Position();
-    if (extend)
-        position.setSelection(std::min(position.SelStart(), frames), std::max(position.SelStart(), frames));
-    else
-        position.setSelection(frames, frames);
+    // The keys move the selection's free end; the other end stays where the selection began.
+    // A selection made some other way starts over from its own ends.
+    if (position.SelStart() != std::min(m_anchor, m_focus) || position.SelEnd() != std::max(m_anchor, m_focus)) {
+        m_anchor = position.SelStart();
+        m_focus = position.SelEnd();
+    }
+    m_focus = std::clamp<std::int64_t>(frames, 0, position.Total());
+    if (!extend)
+        m_anchor = m_focus;
+    position.setSelection(std::min(m_anchor, m_focus), std::max(m_anchor, m_focus));
 }
 
 // Operations and filters: one call each, the depth values from memory.

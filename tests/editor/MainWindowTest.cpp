@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -322,6 +323,26 @@ TEST_F(MainWindow, SaveCommandsNameTheRightFiles)
     main().nmuPasteFromFileClick(); // cancelled
     EXPECT_TRUE(control().calls().filter("PasteFromFile").isEmpty());
     EXPECT_EQ(main().currentFileName(), "/m/a.wav");
+}
+
+TEST_F(MainWindow, KeysMoveTheCursorAndExtendTheSelection)
+{
+    start();
+    makeDocument(2);
+    auto press = [&](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(&main(), &event);
+        return positionTexts().mid(1, 2).join('-');
+    };
+    EXPECT_EQ(press(Qt::Key_End), "0:02.000-0:02.000");
+    EXPECT_EQ(press(Qt::Key_Left, Qt::ShiftModifier), "0:01.900-0:02.000");
+    EXPECT_EQ(press(Qt::Key_Left, Qt::ShiftModifier), "0:01.800-0:02.000");
+    EXPECT_EQ(press(Qt::Key_Right, Qt::ShiftModifier), "0:01.900-0:02.000");
+    EXPECT_EQ(press(Qt::Key_Home), "0:00.000-0:00.000");
+    EXPECT_EQ(press(Qt::Key_Right, Qt::ShiftModifier), "0:00.000-0:00.100");
+    EXPECT_EQ(press(Qt::Key_End, Qt::ShiftModifier), "0:00.000-0:02.000");
+    press(Qt::Key_Space);
+    EXPECT_EQ(control().calls().last(), "Play(1)");
 }
 
 TEST_F(MainWindow, ControlEventsReachTheGaugeAndBoxes)
