@@ -1,7 +1,9 @@
 #include "desktop/ProgramStart.h"
+#include "editor/EditorWindows.h"
 #include "editor/TfrmMain.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <memory>
 
 int main(int argc, char** argv)
@@ -14,9 +16,17 @@ int main(int argc, char** argv)
         return *exitCode;
 
     QApplication app(argc, argv);
-    std::unique_ptr<TfrmMain> mainWindow;
+    // OrvaneAudioEditor FILE opens the file at start, as a drop would.
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    std::unique_ptr<editor::EditorWindows> windows;
     return desktop::runWithSplash(info, [&] {
-        mainWindow = std::make_unique<TfrmMain>();
-        return mainWindow.get();
+        windows = std::make_unique<editor::EditorWindows>();
+        editor::TfrmMain* main = &windows->mainWindow();
+        QTimer::singleShot(0, main, [main, arguments] {
+            main->offerRecovery();
+            if (!arguments.isEmpty())
+                main->AudioEditor1DropFiles({arguments.first()});
+        });
+        return main;
     });
 }
