@@ -25,7 +25,7 @@ TEST(MainWindows, EachShowsItsCaptionAndMenuBarAndCloses)
         {std::make_unique<TMainForm>(), "Orvane CD Ripper"},
         {std::make_unique<Tmain>(), "Orvane CD Burner"},
         {std::make_unique<TForm1>(), "Tessaly Ogg Player"},
-        {std::make_unique<TfrmMain>(), "Orvane Audio Editor"},
+        {std::make_unique<editor::TfrmMain>(), "Orvane Audio Editor"},
     };
     for (Case& c : cases) {
         c.window->show();
