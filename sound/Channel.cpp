@@ -20,7 +20,7 @@ Channel::Channel(std::uint32_t handle, ChannelKind kind, std::unique_ptr<Decoder
                  std::uint32_t flags, unsigned outputRate, bool eightBitBytes, bool seekable)
     : m_handle(handle), m_kind(kind), m_decoder(std::move(decoder)), m_flags(flags),
       m_outputRate(outputRate), m_sourceRate(m_decoder->sampleRate()),
-      m_channels(m_decoder->channels()),
+      m_channels(m_decoder->channels()), m_fold(m_channels),
       m_bytesPerFrame(m_decoder->channels() * (eightBitBytes ? 1 : 2)), m_seekable(seekable),
       m_lengthFrames(m_decoder->lengthFrames()), m_freq(int(m_decoder->sampleRate())),
       m_tap(kTapFrames * m_decoder->channels(), 0.0f)
@@ -460,9 +460,17 @@ void Channel::mixInto(float* mix, std::size_t frames, float gain)
                 dst[2 * i + 1] += src[2 * i + 1] * right;
             }
         } else {
+            // Centre and surrounds folded in as the CD writer folds them; the sum clips at the
+            // output like any other mix.
             for (std::size_t i = 0; i < n; ++i) {
-                dst[2 * i] += src[i * m_channels] * left;
-                dst[2 * i + 1] += src[i * m_channels + 1] * right;
+                const float* frame = src + i * m_channels;
+                float l = 0.0f, r = 0.0f;
+                for (unsigned c = 0; c < m_channels; ++c) {
+                    l += frame[c] * m_fold.leftGain(c);
+                    r += frame[c] * m_fold.rightGain(c);
+                }
+                dst[2 * i] += l * left;
+                dst[2 * i + 1] += r * right;
             }
         }
         m_aheadRead += n;

@@ -27,6 +27,7 @@
 // attributes and requests from control threads (flush, rearm) are atomics, so play, pause,
 // stop and position reads never wait for a blocked reader.
 
+#include "decoders/StereoDownmix.h"
 #include "sound/Bass.h"
 #include "sound/Decoder.h"
 #include "sound/Effect.h"
@@ -144,6 +145,7 @@ private:
     const unsigned m_outputRate;
     const unsigned m_sourceRate;
     const unsigned m_channels;
+    const decoders::StereoDownmix m_fold; // how more than two channels reach the stereo mix
     const unsigned m_bytesPerFrame;
     const bool m_seekable;
     const std::int64_t m_lengthFrames;
