@@ -294,3 +294,30 @@ TEST(Playback, VersionInfoAndErrorsAreWhatThePlayerChecks)
 }
 
 } // namespace
+
+// Quitting while playing: BASS_Free waits for the device period in progress (SDL's audio
+// thread sleeps a whole period between calls), so the period stays short whatever the buffer
+// length, while the buffer length itself reads back unchanged. The sound still arrives whole
+// (the other tests here check it bit for bit); the time Free took is recorded, not asserted
+// (bench/bench_sound_quit.sh gives the figure).
+TEST(Playback, FreeWhilePlayingWaitsForOneShortPeriodOnly)
+{
+    DiskDevice device(true);
+    ASSERT_TRUE(device.open()) << BASS_ErrorGetCode();
+    EXPECT_FLOAT_EQ(BASS_SetBufferLength(0), 0.2f) << "the library's buffer length is kept";
+    BASS_INFO info{};
+    info.size = sizeof info;
+    BASS_GetInfo(&info);
+    EXPECT_GT(info.latency, 0u);
+    EXPECT_LE(info.latency, 25u) << "a device period Free would wait for";
+    LevelReader reader;
+    const HSTREAM s = BASS_StreamCreate(44100, 0, &LevelReader::read, &reader);
+    ASSERT_TRUE(BASS_StreamPlay(s, 0, 0));
+    BASS_Start();
+    ASSERT_TRUE(waitFor([&] { return BASS_ChannelGetPosition(s) > 4 * 4410; }));
+    const auto before = std::chrono::steady_clock::now();
+    const Samples out = device.finish();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
+    RecordProperty("free_ms", int(took.count()));
+    EXPECT_NE(std::find(out.begin(), out.end(), 1000), out.end());
+}
