@@ -1,5 +1,6 @@
 #include "sound/Channel.h"
 
+#include "sound/DecoderChain.h"
 #include "sound/ParametricEqualizer.h"
 #include "sound/Spectrum.h"
 #include "sound/UserStreamDecoder.h"
@@ -89,7 +90,8 @@ std::int64_t Channel::position() const { return m_heard.load() * m_bytesPerFrame
 
 std::int64_t Channel::length() const
 {
-    return m_lengthFrames >= 0 ? m_lengthFrames * m_bytesPerFrame : -1;
+    const std::int64_t frames = m_lengthFrames.load();
+    return frames >= 0 ? frames * m_bytesPerFrame : -1;
 }
 
 bool Channel::setPosition(std::int64_t bytes, int& error)
@@ -99,7 +101,8 @@ bool Channel::setPosition(std::int64_t bytes, int& error)
         return false;
     }
     const std::int64_t frame = bytes / m_bytesPerFrame;
-    if (bytes < 0 || (m_lengthFrames >= 0 && frame > m_lengthFrames)) {
+    const std::int64_t length = m_lengthFrames.load();
+    if (bytes < 0 || (length >= 0 && frame > length)) {
         error = BASS_ERROR_POSITION;
         return false;
     }
@@ -109,6 +112,38 @@ bool Channel::setPosition(std::int64_t bytes, int& error)
         return false;
     }
     return true;
+}
+
+std::int64_t Channel::queue(std::unique_ptr<Decoder> next, int& error)
+{
+    if (m_kind != ChannelKind::Stream || !m_seekable) {
+        error = BASS_ERROR_NOTFILE;
+        return -1;
+    }
+    if (!next || next->sampleRate() != m_sourceRate || next->channels() != m_channels) {
+        error = BASS_ERROR_FORMAT;
+        return -1;
+    }
+    std::lock_guard lock(m_decodeLock);
+    // Once the end has been decoded the resampler has let out its tail: a join there would
+    // not be seamless, so the caller opens the next file as a channel of its own.
+    if (m_sourceEnded || m_ended || m_dead) {
+        error = BASS_ERROR_NOTAVAIL;
+        return -1;
+    }
+    auto* chain = dynamic_cast<DecoderChain*>(m_decoder.get());
+    if (!chain) {
+        auto wrapped = std::make_unique<DecoderChain>(std::move(m_decoder));
+        chain = wrapped.get();
+        m_decoder = std::move(wrapped);
+    }
+    const std::int64_t joinFrame = chain->append(std::move(next));
+    if (joinFrame < 0) {
+        error = BASS_ERROR_NOTAVAIL;
+        return -1;
+    }
+    m_lengthFrames = chain->lengthFrames();
+    return joinFrame * m_bytesPerFrame;
 }
 
 bool Channel::seekLocked(std::int64_t frame)
