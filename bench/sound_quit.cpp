@@ -1,6 +1,6 @@
 // How long freeing the sound library takes while a stream plays (what quitting the player
 // costs), beside a bare SDL device of the same driver closed with the period the library used
-// to take from its 0.2 s buffer length (8,192 frames) and with SDL's own default (1,024).
+// to take from its 0.2 s buffer length (8,192 frames) and with the one it takes now (1,024).
 // Each figure is the best of five runs, in milliseconds.
 // Usage: bench_sound_quit   (SDL_AUDIODRIVER chooses the driver; dummy when unset)
 
@@ -85,6 +85,6 @@ int main()
     std::printf("%-52s %8s\n", "close while playing", "ms");
     std::printf("%-52s %8.1f\n", "BASS_Free (libbass.so, 0.2 s buffer length)", ours);
     std::printf("%-52s %8.1f\n", "bare SDL device, 8192-frame period (before)", old);
-    std::printf("%-52s %8.1f\n", "bare SDL device, 1024-frame period (SDL default)", sdlDefault);
+    std::printf("%-52s %8.1f\n", "bare SDL device, 1024-frame period (now)", sdlDefault);
     return 0;
 }
