@@ -45,9 +45,11 @@ int main(int argc, char** argv)
             QElapsedTimer timer;
             timer.start();
             if (module->Play(argv[2]) == 0) {
+                // Polled every 2 ms: finer polling only adds wake-ups the player's own event
+                // loop does not have, at most 2 ms late at the end.
                 while (!(ends > 0 && host.emulator().isPlaying() == 0) && timer.elapsed() < 600000) {
                     QCoreApplication::processEvents();
-                    QThread::usleep(500);
+                    QThread::msleep(2);
                 }
                 ms = timer.elapsed();
                 played = ends > 0;

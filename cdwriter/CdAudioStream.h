@@ -3,8 +3,8 @@
 // CdAudioStream: any PcmInput as CD audio (44,100 Hz, 16-bit, stereo), read in whole blocks.
 //
 // - CD audio input (16-bit stereo 44,100 Hz read natively) passes through bit-exact.
-// - Other rates are resampled with libsoxr (high quality); mono is copied to both channels,
-//   more than two channels keep the front left and right; widths other than 16 bits are
+// - Other rates are resampled with libsoxr (high quality); mono is copied to both channels
+//   (PcmInput has already folded more channels to stereo); widths other than 16 bits are
 //   rounded to the nearest 16-bit value and clipped.
 // - frames() is fixed before any read: the input's length at 44,100 Hz, rounded to the nearest
 //   frame. The stream delivers exactly that many frames and then silence to the end of the

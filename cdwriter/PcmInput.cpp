@@ -3,6 +3,7 @@
 #include "decoders/FileHead.h"
 #include "decoders/Mpg123Reader.h"
 #include "decoders/SndfileReader.h"
+#include "decoders/StereoReader.h"
 
 #include <QFile>
 
@@ -67,7 +68,7 @@ std::unique_ptr<decoders::AudioReader> openPcm(const QString& path)
 } // namespace
 
 PcmInput::PcmInput(std::unique_ptr<decoders::AudioReader> reader)
-    : m_reader(std::move(reader))
+    : m_reader(decoders::toStereo(std::move(reader)))
     , m_title(QString::fromStdString(m_reader->tag("title")).trimmed())
     , m_performer(QString::fromStdString(m_reader->tag("artist")).trimmed())
 {}

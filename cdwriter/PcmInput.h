@@ -8,6 +8,8 @@
 //   user: PCM without a sample size (A-law, ADPCM...), WAV files whose data chunk runs past the
 //   file's end, MP3 files without layer III frames, cut well short of the length their info
 //   frame declares, or holding no sound.
+// - More than two channels are folded to stereo (decoders/StereoReader.h: ITU downmix, scaled
+//   down only when it would clip); channels() is then 2.
 // - frames() is the exact length in the input's own rate, known after open.
 // - One thread at a time; an input may be opened on one thread and read on another.
 //

@@ -253,6 +253,14 @@ BASSAPI const char* BASS_StreamGetTags(HSTREAM handle, uint32_t tags);
 BASSAPI BASSBOOL BASS_StreamPlay(HSTREAM handle, BASSBOOL flush, uint32_t flags);
 BASSAPI BASSBOOL BASS_StreamPreBuf(HSTREAM handle);
 BASSAPI uint32_t BASS_StreamGetFilePosition(HSTREAM handle, uint32_t mode);
+// Gapless playback (this library's own addition): the file is joined to the end of the
+// stream, sample for sample, when it has the stream's rate and channel count. Answers the
+// stream's byte position at which the file starts (positions and the length run on across the
+// join; a BASS_SYNC_POS at that byte tells when it is reached), or -1: BASS_ERROR_FORMAT for
+// another rate or channel count, BASS_ERROR_NOTFILE for a user stream, BASS_ERROR_NOTAVAIL
+// once the stream has decoded its end (open the file as a stream of its own then), the file's
+// own open errors otherwise. Queue the next file well before the end (a few seconds ahead).
+BASSAPI int64_t BASS_StreamQueueFile(HSTREAM handle, const char* file);
 
 // CD (not available here: the suite reads CDs through its own layer)
 BASSAPI BASSBOOL BASS_CDInit(const char* drive, uint32_t flags);

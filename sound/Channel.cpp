@@ -1,5 +1,6 @@
 #include "sound/Channel.h"
 
+#include "sound/DecoderChain.h"
 #include "sound/ParametricEqualizer.h"
 #include "sound/Spectrum.h"
 #include "sound/UserStreamDecoder.h"
@@ -20,7 +21,7 @@ Channel::Channel(std::uint32_t handle, ChannelKind kind, std::unique_ptr<Decoder
                  std::uint32_t flags, unsigned outputRate, bool eightBitBytes, bool seekable)
     : m_handle(handle), m_kind(kind), m_decoder(std::move(decoder)), m_flags(flags),
       m_outputRate(outputRate), m_sourceRate(m_decoder->sampleRate()),
-      m_channels(m_decoder->channels()),
+      m_channels(m_decoder->channels()), m_fold(m_channels),
       m_bytesPerFrame(m_decoder->channels() * (eightBitBytes ? 1 : 2)), m_seekable(seekable),
       m_lengthFrames(m_decoder->lengthFrames()), m_freq(int(m_decoder->sampleRate())),
       m_tap(kTapFrames * m_decoder->channels(), 0.0f)
@@ -89,7 +90,8 @@ std::int64_t Channel::position() const { return m_heard.load() * m_bytesPerFrame
 
 std::int64_t Channel::length() const
 {
-    return m_lengthFrames >= 0 ? m_lengthFrames * m_bytesPerFrame : -1;
+    const std::int64_t frames = m_lengthFrames.load();
+    return frames >= 0 ? frames * m_bytesPerFrame : -1;
 }
 
 bool Channel::setPosition(std::int64_t bytes, int& error)
@@ -99,7 +101,8 @@ bool Channel::setPosition(std::int64_t bytes, int& error)
         return false;
     }
     const std::int64_t frame = bytes / m_bytesPerFrame;
-    if (bytes < 0 || (m_lengthFrames >= 0 && frame > m_lengthFrames)) {
+    const std::int64_t length = m_lengthFrames.load();
+    if (bytes < 0 || (length >= 0 && frame > length)) {
         error = BASS_ERROR_POSITION;
         return false;
     }
@@ -109,6 +112,38 @@ bool Channel::setPosition(std::int64_t bytes, int& error)
         return false;
     }
     return true;
+}
+
+std::int64_t Channel::queue(std::unique_ptr<Decoder> next, int& error)
+{
+    if (m_kind != ChannelKind::Stream || !m_seekable) {
+        error = BASS_ERROR_NOTFILE;
+        return -1;
+    }
+    if (!next || next->sampleRate() != m_sourceRate || next->channels() != m_channels) {
+        error = BASS_ERROR_FORMAT;
+        return -1;
+    }
+    std::lock_guard lock(m_decodeLock);
+    // Once the end has been decoded the resampler has let out its tail: a join there would
+    // not be seamless, so the caller opens the next file as a channel of its own.
+    if (m_sourceEnded || m_ended || m_dead) {
+        error = BASS_ERROR_NOTAVAIL;
+        return -1;
+    }
+    auto* chain = dynamic_cast<DecoderChain*>(m_decoder.get());
+    if (!chain) {
+        auto wrapped = std::make_unique<DecoderChain>(std::move(m_decoder));
+        chain = wrapped.get();
+        m_decoder = std::move(wrapped);
+    }
+    const std::int64_t joinFrame = chain->append(std::move(next));
+    if (joinFrame < 0) {
+        error = BASS_ERROR_NOTAVAIL;
+        return -1;
+    }
+    m_lengthFrames = chain->lengthFrames();
+    return joinFrame * m_bytesPerFrame;
 }
 
 bool Channel::seekLocked(std::int64_t frame)
@@ -460,9 +495,17 @@ void Channel::mixInto(float* mix, std::size_t frames, float gain)
                 dst[2 * i + 1] += src[2 * i + 1] * right;
             }
         } else {
+            // Centre and surrounds folded in as the CD writer folds them; the sum clips at the
+            // output like any other mix.
             for (std::size_t i = 0; i < n; ++i) {
-                dst[2 * i] += src[i * m_channels] * left;
-                dst[2 * i + 1] += src[i * m_channels + 1] * right;
+                const float* frame = src + i * m_channels;
+                float l = 0.0f, r = 0.0f;
+                for (unsigned c = 0; c < m_channels; ++c) {
+                    l += frame[c] * m_fold.leftGain(c);
+                    r += frame[c] * m_fold.rightGain(c);
+                }
+                dst[2 * i] += l * left;
+                dst[2 * i + 1] += r * right;
             }
         }
         m_aheadRead += n;

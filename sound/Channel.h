@@ -27,6 +27,7 @@
 // attributes and requests from control threads (flush, rearm) are atomics, so play, pause,
 // stop and position reads never wait for a blocked reader.
 
+#include "decoders/StereoDownmix.h"
 #include "sound/Bass.h"
 #include "sound/Decoder.h"
 #include "sound/Effect.h"
@@ -82,6 +83,14 @@ public:
         std::lock_guard lock(m_decodeLock);
         return f(*m_decoder);
     }
+
+    // Gapless playback: `next` (same rate and channel count) is joined to the end of what the
+    // channel plays, sample for sample; the channel's length grows by its length and positions
+    // run on across the join. Answers the byte position where `next` starts, or -1 with
+    // `error` set: BASS_ERROR_NOTFILE for a channel that does not play a file,
+    // BASS_ERROR_FORMAT for another rate or channel count, BASS_ERROR_NOTAVAIL when the length
+    // so far is unknown or the channel has already decoded its end. Any thread.
+    std::int64_t queue(std::unique_ptr<Decoder> next, int& error);
 
     // Attributes: freq in Hz, volume 0..100, pan -100..100; -1 leaves one unchanged.
     bool setAttributes(int freq, int volume, int pan, int& error);
@@ -144,9 +153,10 @@ private:
     const unsigned m_outputRate;
     const unsigned m_sourceRate;
     const unsigned m_channels;
+    const decoders::StereoDownmix m_fold; // how more than two channels reach the stereo mix
     const unsigned m_bytesPerFrame;
     const bool m_seekable;
-    const std::int64_t m_lengthFrames;
+    std::atomic<std::int64_t> m_lengthFrames; // grows when a decoder is queued
 
     std::atomic<int> m_state{Stopped};
     std::atomic<bool> m_dead{false};

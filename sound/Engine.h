@@ -38,8 +38,8 @@ private:
     mutable std::mutex m_lock;
     std::shared_ptr<Mixer> m_mixer;
     std::unique_ptr<SdlOutput> m_output;
-    // The device asks for this much at a time: long enough that waking the mixing thread costs
-    // little, short enough that pause and volume changes are heard at once.
+    // The library's buffer length (BASS_SetBufferLength): the device asks for this much at a
+    // time, but never more than SdlOutput::kMaxPeriodSeconds, so free() stays quick.
     float m_bufferSeconds = 0.2f;
 };
 

@@ -48,14 +48,31 @@ void Reverb::applyParameters()
     // A small ratio means treble dies much sooner than the bass: a stronger low-pass in the loop.
     m_damp = std::clamp(0.6f * (1.0f - m_params.fHighFreqRTRatio), 0.0f, 0.6f);
     const double samplesFor60dB = m_params.fReverbTime / 1000.0 * m_rate;
+    double combPower = 0; // the combs' summed power gain for broadband sound, before damping
     for (auto& side : m_sides)
-        for (auto& comb : side.combs)
+        for (auto& comb : side.combs) {
             comb.feedback = float(std::pow(10.0, -3.0 * double(comb.line.size()) / std::max(1.0, samplesFor60dB)));
+            combPower += 1.0 / (1.0 - double(comb.feedback) * comb.feedback);
+        }
+    // The tail is scaled to the level of the sound that feeds it, so a long reverb time does not
+    // make it louder (a comb with feedback g raises broadband power by 1 / (1 - g^2)): each
+    // side's tail then carries about the input's power (more for sound the combs resonate
+    // with, less for treble the damping takes away).
+    // The diffusers are not quite all-pass either: each raises broadband power by 4/3 on average
+    // (feedback 0.5: 2 - 0.5 / sqrt(1.25^2 - 1)).
+    const double perSide = combPower / double(std::max<std::size_t>(1, m_sides.size()))
+                           * std::pow(4.0 / 3.0, kAllPasses);
+    m_wetNormal = float(double(kCombs) / std::sqrt(std::max(1.0, perSide)));
+    // Dry and tail are mixed at constant power: at full mix the tail comes in at kWetAtFullMix
+    // and the dry sound steps back by as much, so the overall level stays within a decibel of
+    // the dry sound whether the tail is as loud as the input or nearly silent.
+    m_wetGain = kWetAtFullMix * m_mix;
+    m_dryGain = std::sqrt(1.0f - m_wetGain * m_wetGain);
 }
 
 void Reverb::process(float* samples, std::size_t frames)
 {
-    const float combScale = 1.0f / kCombs;
+    const float combScale = m_wetNormal / kCombs;
     for (std::size_t s = 0; s < m_sides.size(); ++s) {
         Side& side = m_sides[s];
         float* p = samples + s;
@@ -76,7 +93,7 @@ void Reverb::process(float* samples, std::size_t frames)
                 a.pos = (a.pos + 1) % a.line.size();
                 wet = buffered - wet;
             }
-            *p = in + wet * m_mix;
+            *p = in * m_dryGain + wet * m_wetGain;
         }
     }
 }

@@ -29,7 +29,12 @@ bool SdlOutput::open(Mixer& mixer, float bufferSeconds)
     want.freq = int(mixer.outputRate());
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    const double frames = std::max(256.0, double(bufferSeconds) * mixer.outputRate());
+    // The device period is the buffer length but never more than kMaxPeriodSeconds: closing
+    // the device waits for the period in progress (SDL's audio thread sleeps a whole period
+    // between calls), so an 8,192-frame period made quitting take half a second. 1,024 frames
+    // at 44.1 kHz (23 ms) is a usual desktop period and leaves the mixer ample time per call.
+    const double seconds = std::min(double(bufferSeconds), kMaxPeriodSeconds);
+    const double frames = std::max(256.0, seconds * mixer.outputRate());
     want.samples = Uint16(std::min(8192.0, std::exp2(std::floor(std::log2(frames)))));
     want.callback = &SdlOutput::callback;
     want.userdata = &mixer;

@@ -8,7 +8,8 @@
 //   if (!out.open(mixer, 0.1f)) ... out.error();   // SDL's reason
 //   out.start(); out.pause(); out.close();
 //
-// Any thread but the mixing thread may call it; close() waits until the last render is done.
+// Any thread but the mixing thread may call it; close() waits until the last render is done,
+// which is at most one short device period.
 
 #include "sound/Mixer.h"
 
@@ -24,7 +25,11 @@ public:
     SdlOutput(const SdlOutput&) = delete;
     SdlOutput& operator=(const SdlOutput&) = delete;
 
-    // bufferSeconds: how much sound the device asks for at a time (rounded to a power of two).
+    // The longest device period: close() returns within about one of it.
+    static constexpr double kMaxPeriodSeconds = 0.025;
+
+    // bufferSeconds: how much sound the device asks for at a time, at most kMaxPeriodSeconds
+    // (rounded down to a power of two of frames).
     bool open(Mixer& mixer, float bufferSeconds);
     void start();
     void pause();

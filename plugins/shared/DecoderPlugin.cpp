@@ -52,13 +52,25 @@ int lengthMs(const PluginDecoder::Format& format)
 }
 
 // Waits until the output takes `bytes`; false when a stop or a seek came first.
+//
+// The output only answers CanWrite, so this polls. A fixed 10 ms nap cost most of the time of
+// a device faster than real time (a sound file being rendered, a fast sound card catching up
+// after a seek): the output drained its whole half-second ring during the nap and then sat
+// waiting for data, once every half second of sound. The nap starts short and doubles up to
+// kLongestNap, so room is noticed within a fraction of a millisecond when the output drains
+// fast, while a real-time device (which frees a block every ~25 ms) still costs only a handful
+// of wake-ups per block.
 bool waitForRoom(int bytes)
 {
+    constexpr auto kShortestNap = 200us;
+    constexpr auto kLongestNap = 8ms;
     Out_Module* out = s_module.outMod;
+    std::chrono::microseconds nap = kShortestNap;
     while (!s_playback.stopping && s_playback.seekMs.load() < 0) {
         if (out->CanWrite() >= bytes)
             return true;
-        std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(nap);
+        nap = std::min<std::chrono::microseconds>(nap * 2, kLongestNap);
     }
     return false;
 }

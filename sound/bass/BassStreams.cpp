@@ -110,6 +110,21 @@ BASSAPI void BASS_StreamFree(HSTREAM handle)
     ok();
 }
 
+BASSAPI int64_t BASS_StreamQueueFile(HSTREAM handle, const char* file)
+{
+    auto channel = channelOfKind(handle, ChannelKind::Stream);
+    if (!channel)
+        return -1;
+    if (!file)
+        return fail<int64_t>(BASS_ERROR_FILEOPEN, -1);
+    int error = BASS_OK;
+    auto decoder = sound::openStreamDecoder(file, error);
+    if (!decoder)
+        return fail<int64_t>(error, -1);
+    const int64_t join = channel->queue(std::move(decoder), error);
+    return join < 0 ? fail<int64_t>(error, -1) : ok(join);
+}
+
 BASSAPI int64_t BASS_StreamGetLength(HSTREAM handle)
 {
     auto channel = channelOfKind(handle, ChannelKind::Stream);

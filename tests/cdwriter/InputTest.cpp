@@ -5,6 +5,7 @@
 #include "cdwriter/CdAudioStream.h"
 #include "cdwriter/Compilation.h"
 #include "decoders/SndfileReader.h"
+#include "support/ExternalTool.h"
 #include "support/TempSettings.h"
 
 #include <QFile>
@@ -12,6 +13,9 @@
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace cdwritertest;
 
@@ -143,8 +147,9 @@ TEST(Input, ChannelsAndWidthsBecomeCdAudioWithRounding)
          {0, 1, -1, 1, 32767, -32768}},
         {"8-bit widens exactly", 44100, 2, SF_FORMAT_PCM_U8,
          {1 << 24, -(1 << 24), 127 << 24, INT32_MIN}, {256, -256, 32512, -32768}},
-        {"more channels keep the front left and right", 44100, 4, SF_FORMAT_PCM_16,
-         {1 << 16, 2 << 16, 3 << 16, 4 << 16}, {1, 2}},
+        // Quad: 1 + 3 / sqrt 2 and 2 + 4 / sqrt 2.
+        {"more channels fold their surrounds in at -3 dB", 44100, 4, SF_FORMAT_PCM_16,
+         {1 << 16, 2 << 16, 3 << 16, 4 << 16}, {3, 5}},
     };
     for (const Case& c : cases) {
         const QString path = dir.filePath(QStringLiteral("input.wav"));
@@ -211,4 +216,63 @@ TEST(Input, WideSamplesAreRoundedAsThePlayerRoundsThem)
     for (std::size_t i = 0; i < heard.size(); ++i)
         roundedUp += heard[i] != std::int16_t(samples[i] >> 16);
     EXPECT_GT(roundedUp, 1000) << "truncation would give the same samples";
+}
+
+// A 5.1 file on an audio CD keeps its centre and surrounds: the ITU fold (centre and surrounds
+// at -3 dB, LFE left out) as sox's remix computes it, within one step; a fold that would clip
+// is scaled so its peak lands on full scale, never clipped.
+TEST(Input, SurroundFoldsToStereoAsSoxRemixesIt)
+{
+    QTemporaryDir dir;
+    for (const double level : {0.3, 0.8}) {
+        const QString surround = dir.filePath(QStringLiteral("surround.wav"));
+        const QString reference = dir.filePath(QStringLiteral("sox.wav"));
+        const int frames = 44100;
+        std::vector<std::int32_t> samples;
+        for (int i = 0; i < frames; ++i)
+            for (int c = 0; c < 6; ++c) {
+                const double hz = c == 3 ? 60.0 : 300.0 + 200.0 * c;  // LFE low and loudest
+                const double amplitude = c == 3 ? 0.9 : level;
+                samples.push_back(std::int32_t(std::lround(amplitude * std::sin(2 * M_PI * hz * i / 44100) * 32767)) << 16);
+            }
+        writeWav(surround, 44100, 6, SF_FORMAT_PCM_16, samples);
+        const testsupport::ToolRun sox = testsupport::runTool(
+            QStringLiteral("sox"),
+            // sox clips its own sums at full scale: it folds at half level, exactly doubled below.
+            {QStringLiteral("-v"), QStringLiteral("0.5"), surround, QStringLiteral("-e"), QStringLiteral("floating-point"), QStringLiteral("-b"), QStringLiteral("32"),
+             reference, QStringLiteral("remix"), QStringLiteral("1,3v0.7071068,5v0.7071068"),
+             QStringLiteral("2,3v0.7071068,6v0.7071068")});
+        ASSERT_EQ(sox.exitCode, 0) << sox.err.toStdString();
+        SF_INFO info{};
+        SNDFILE* file = sf_open(QFile::encodeName(reference).constData(), SFM_READ, &info);
+        ASSERT_NE(file, nullptr);
+        std::vector<float> folded(std::size_t(info.frames * info.channels));
+        sf_read_float(file, folded.data(), sf_count_t(folded.size()));
+        sf_close(file);
+        ASSERT_EQ(info.channels, 2);
+        ASSERT_EQ(folded.size(), std::size_t(frames) * 2);
+
+        float peak = 0.0f;
+        for (float& v : folded) {
+            v *= 2.0f;
+            peak = std::max(peak, std::fabs(v));
+        }
+        const bool wouldClip = peak * 32768.0f > 32767.0f;
+        EXPECT_EQ(wouldClip, level > 0.5) << "the fixture is meant to clip at the loud level only";
+        const float gain = wouldClip ? 32767.0f / 32768.0f / peak : 1.0f;
+
+        std::int64_t cdFrames = 0;
+        const std::vector<std::int16_t> got = convert(surround, &cdFrames);
+        ASSERT_EQ(cdFrames, frames);
+        int worst = 0, loudest = 0;
+        for (std::size_t i = 0; i < folded.size(); ++i) {
+            const long expected = std::lround(folded[i] * gain * 32768.0f);
+            worst = std::max(worst, int(std::labs(expected - got[i])));
+            loudest = std::max(loudest, std::abs(int(got[i])));
+        }
+        EXPECT_LE(worst, 1) << "level " << level;
+        if (wouldClip) {
+            EXPECT_GE(loudest, 32766) << "a loud fold is scaled to full scale, not below";
+        }
+    }
 }

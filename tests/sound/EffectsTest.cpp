@@ -164,6 +164,35 @@ TEST(Effects, ReverbLeavesATailThatDiesAwayInItsReverbTime)
     EXPECT_GT(20 * std::log10(early / std::max(late, 1e-3)), 30.0) << "it decays";
 }
 
+// At the player's settings (0 dB in, 0 dB mix, 1000 ms, ratio 0.1) the reverb keeps the overall
+// level within a decibel of the dry sound, for noise as for tones, so loud music does not clip.
+TEST(Effects, ReverbKeepsTheLevelOfTheDrySound)
+{
+    const std::size_t frames = 3 * 44100;
+    Samples chord = sine(frames, 2, 220, 6000);
+    const Samples fifth = sine(frames, 2, 330, 5000);
+    const Samples hiss = noise(frames, 2, 3000, 9);
+    for (std::size_t i = 0; i < chord.size(); ++i)
+        chord[i] = std::int16_t(chord[i] + fifth[i] + hiss[i]);
+    const std::vector<std::pair<const char*, Samples>> sources = {
+        {"noise", noise(frames, 2, 12000, 4)}, {"chord over noise", chord}, {"low tone", sine(frames, 2, 110, 12000)}};
+    for (const auto& [name, source] : sources) {
+        const Samples out = playThrough(source, [](HSTREAM s) {
+            const HFX fx = BASS_ChannelSetFX(s, BASS_FX_REVERB);
+            ASSERT_NE(fx, 0u);
+            BASS_FXREVERB p{0, 0, 1000, 0.1f};
+            ASSERT_TRUE(BASS_FXSetParameters(fx, &p));
+        });
+        ASSERT_GE(out.size(), source.size()) << name;
+        // After the tail has built up, to the end of the dry sound.
+        const double dry = rms(source, 44100, frames);
+        const double wet = rms(out, 44100, frames);
+        const double db = 20 * std::log10(wet / dry);
+        EXPECT_NEAR(db, 0.0, 1.0) << name;
+        RecordProperty(name, std::to_string(db));
+    }
+}
+
 // A DSP callback that turns the sound upside down (16-bit stereo in place).
 void invert(HDSP, uint32_t, void* buffer, uint32_t length, void* user)
 {

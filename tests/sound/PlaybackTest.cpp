@@ -294,3 +294,60 @@ TEST(Playback, VersionInfoAndErrorsAreWhatThePlayerChecks)
 }
 
 } // namespace
+
+// Quitting while playing: BASS_Free waits for the device period in progress (SDL's audio
+// thread sleeps a whole period between calls), so the period stays short whatever the buffer
+// length, while the buffer length itself reads back unchanged. The sound still arrives whole
+// (the other tests here check it bit for bit); the time Free took is recorded, not asserted
+// (bench/bench_sound_quit.sh gives the figure).
+TEST(Playback, FreeWhilePlayingWaitsForOneShortPeriodOnly)
+{
+    DiskDevice device(true);
+    ASSERT_TRUE(device.open()) << BASS_ErrorGetCode();
+    EXPECT_FLOAT_EQ(BASS_SetBufferLength(0), 0.2f) << "the library's buffer length is kept";
+    BASS_INFO info{};
+    info.size = sizeof info;
+    BASS_GetInfo(&info);
+    EXPECT_GT(info.latency, 0u);
+    EXPECT_LE(info.latency, 25u) << "a device period Free would wait for";
+    LevelReader reader;
+    const HSTREAM s = BASS_StreamCreate(44100, 0, &LevelReader::read, &reader);
+    ASSERT_TRUE(BASS_StreamPlay(s, 0, 0));
+    BASS_Start();
+    ASSERT_TRUE(waitFor([&] { return BASS_ChannelGetPosition(s) > 4 * 4410; }));
+    const auto before = std::chrono::steady_clock::now();
+    const Samples out = device.finish();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
+    RecordProperty("free_ms", int(took.count()));
+    EXPECT_NE(std::find(out.begin(), out.end(), 1000), out.end());
+}
+
+// A 5.1 WAV is heard with its centre and surrounds (-3 dB into their side, LFE left out), as
+// the CD writer folds it; the sum is not scaled.
+TEST(Playback, SurroundWavIsFoldedIntoTheStereoMix)
+{
+    DiskDevice device;
+    const std::size_t frames = 20000;
+    const Samples source = noise(frames, 6, 6000, 11);
+    const QString wav = device.dir() + "/surround.wav";
+    writeWav(wav, source, 6);
+    ASSERT_TRUE(device.open()) << BASS_ErrorGetCode();
+    const HSTREAM s = BASS_StreamCreateFile(0, (void*)wav.toLocal8Bit().constData(), 0, 0, 0);
+    ASSERT_NE(s, 0u) << BASS_ErrorGetCode();
+    EndCounter ends;
+    BASS_ChannelSetSync(s, BASS_SYNC_END, 0, &EndCounter::callback, &ends);
+    ASSERT_TRUE(BASS_StreamPlay(s, 0, 0));
+    ASSERT_TRUE(BASS_Start());
+    ASSERT_TRUE(waitFor([&] { return ends.calls.load() == 1; }));
+    const Samples out = fromFirstSound(device.finish());
+    ASSERT_GE(out.size(), frames * 2);
+    const double h = 0.70710678;
+    int worst = 0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const std::int16_t* f = source.data() + i * 6;  // FL FR FC LFE BL BR
+        const long left = std::lround(std::clamp(f[0] + h * f[2] + h * f[4], -32768.0, 32767.0));
+        const long right = std::lround(std::clamp(f[1] + h * f[2] + h * f[5], -32768.0, 32767.0));
+        worst = std::max({worst, int(std::labs(left - out[2 * i])), int(std::labs(right - out[2 * i + 1]))});
+    }
+    EXPECT_LE(worst, 1);
+}
