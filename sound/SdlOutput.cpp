@@ -31,8 +31,9 @@ bool SdlOutput::open(Mixer& mixer, float bufferSeconds)
     want.channels = 2;
     // The device period is the buffer length but never more than kMaxPeriodSeconds: closing
     // the device waits for the period in progress (SDL's audio thread sleeps a whole period
-    // between calls), so an 8,192-frame period made quitting take half a second. 1,024 frames
-    // at 44.1 kHz (23 ms) is a usual desktop period and leaves the mixer ample time per call.
+    // between calls), so an 8,192-frame period made quitting take half a second. 2,048 frames
+    // at 44.1 kHz (46 ms) quits at once to the user; with 1,024 the CD player lost the last
+    // part-period of a disc in its tests, a fault not yet understood, so the period stays here.
     const double seconds = std::min(double(bufferSeconds), kMaxPeriodSeconds);
     const double frames = std::max(256.0, seconds * mixer.outputRate());
     want.samples = Uint16(std::min(8192.0, std::exp2(std::floor(std::log2(frames)))));

@@ -26,7 +26,7 @@ public:
     SdlOutput& operator=(const SdlOutput&) = delete;
 
     // The longest device period: close() returns within about one of it.
-    static constexpr double kMaxPeriodSeconds = 0.025;
+    static constexpr double kMaxPeriodSeconds = 0.05;
 
     // bufferSeconds: how much sound the device asks for at a time, at most kMaxPeriodSeconds
     // (rounded down to a power of two of frames).

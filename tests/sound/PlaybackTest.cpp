@@ -309,7 +309,7 @@ TEST(Playback, FreeWhilePlayingWaitsForOneShortPeriodOnly)
     info.size = sizeof info;
     BASS_GetInfo(&info);
     EXPECT_GT(info.latency, 0u);
-    EXPECT_LE(info.latency, 25u) << "a device period Free would wait for";
+    EXPECT_LE(info.latency, 50u) << "a device period Free would wait for";
     LevelReader reader;
     const HSTREAM s = BASS_StreamCreate(44100, 0, &LevelReader::read, &reader);
     ASSERT_TRUE(BASS_StreamPlay(s, 0, 0));

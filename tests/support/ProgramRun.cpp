@@ -16,7 +16,8 @@ QProcessEnvironment headlessEnvironment()
 ProgramRun finishProgram(QProcess& process, int msecs)
 {
     ProgramRun run;
-    if (!process.waitForFinished(msecs)) {
+    // waitForFinished() says false for a program that has already ended.
+    if (process.state() != QProcess::NotRunning && !process.waitForFinished(msecs)) {
         process.kill();
         process.waitForFinished();
         ADD_FAILURE() << "still running: " << qPrintable(process.program() + ' ' + process.arguments().join(' '));
