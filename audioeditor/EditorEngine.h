@@ -45,6 +45,8 @@
 #include "audioeditor/document/Document.h"
 #include "audioeditor/document/DocumentJournal.h"
 #include "audioeditor/effects/EditOps.h"
+#include "audioeditor/formats/FileFormat.h"
+#include "audioeditor/formats/FileInfo.h"
 
 #include <QObject>
 #include <QString>
@@ -87,6 +89,24 @@ public:
     bool hasDocument() const { return m_document != nullptr; }
     const Document* document() const { return m_document.get(); }
     Document* document() { return m_document.get(); }
+
+    // Files (formats/AudioFileOpener.h and DocumentSaver.h say which formats and how). Open
+    // replaces the document (FileInfo read from the file's tags; a file cut short opens what is
+    // there and openWarning() says so); on failure the old document stays. Save writes the
+    // whole document, or the selection with `selectionOnly`, atomically: a failed save leaves
+    // the file as it was. Saving the whole document names it after the file and marks it
+    // saved. PasteFromFile and MixFromFile decode a file converted to the document's rate and
+    // channels (libsoxr) and paste or mix it as Paste and Mix do; the clip stays as it was.
+    // These run to the end before the call returns.
+    bool Open(const QString& path);
+    bool Save(const QString& path, bool selectionOnly = false);
+    bool PasteFromFile(const QString& path);
+    bool MixFromFile(const QString& path, double documentPercent, double filePercent);
+    const QString& openWarning() const { return m_openWarning; }
+    formats::FileFormat& FileFormat() { return m_fileFormat; }
+    const formats::FileFormat& FileFormat() const { return m_fileFormat; }
+    formats::FileInfo& FileInfo() { return m_fileInfo; }
+    const formats::FileInfo& FileInfo() const { return m_fileInfo; }
 
     bool Undo();
     bool Redo();
@@ -148,6 +168,7 @@ private:
     void operationFinished(std::uint64_t serial);
     void stopOperation();
     bool fail(const QString& message);
+    bool loadClip(const QString& path, Clip& clip);
 
     std::unique_ptr<Document> m_document;
     Clip m_clip;
@@ -161,6 +182,9 @@ private:
     QString m_journalError;
     Position m_position;
     Markers m_markers;
+    formats::FileFormat m_fileFormat;
+    formats::FileInfo m_fileInfo;
+    QString m_openWarning;
 };
 
 } // namespace audioeditor

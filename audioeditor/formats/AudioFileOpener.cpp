@@ -1,0 +1,34 @@
+#include "audioeditor/formats/AudioFileOpener.h"
+
+#include "audioeditor/formats/HeaderlessReader.h"
+#include "decoders/OpenAudioReader.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace audioeditor::formats {
+
+std::unique_ptr<decoders::AudioReader> openForEditor(const QString& path, const FileFormat& format, QString& error)
+{
+    const std::string name = QFile::encodeName(path).toStdString();
+    const QString ext = QFileInfo(path).suffix().toLower();
+    std::string why;
+    std::unique_ptr<decoders::AudioReader> reader;
+    if (ext == u"raw" || ext == u"pcm")
+        reader = HeaderlessReader::openRaw(name, format.raw(), why);
+    else if (ext == u"vox")
+        reader = HeaderlessReader::openVox(name, format.voxRate(), why);
+    else if (ext == u"cda") {
+        error = QString::fromUtf8(kCdaText);
+        return nullptr;
+    } else
+        reader = decoders::openAudioReader(name, why);
+    if (!reader) {
+        error = ext == u"dsp" ? QString::fromUtf8(kDspText) : QString::fromStdString(why);
+        if (error.isEmpty())
+            error = QStringLiteral("The file is invalid or the format is not supported!");
+    }
+    return reader;
+}
+
+} // namespace audioeditor::formats
