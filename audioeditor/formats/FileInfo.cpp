@@ -1,6 +1,6 @@
 #include "audioeditor/formats/FileInfo.h"
 
-#include "tags/Genres.h"
+#include "audioeditor/formats/Id3Tag.h"
 
 namespace audioeditor::formats {
 
@@ -8,14 +8,14 @@ QString GenreName(int index)
 {
     if (index < 0 || index >= kGenreNameCount)
         return QString();
-    return ID3GenreName(index);
+    return index < id3GenreNames().size() ? id3GenreNames().at(index) : QString();
 }
 
 int genreIndex(const QString& name)
 {
     const QString wanted = name.trimmed();
     for (int i = 0; i < kGenreNameCount; ++i)
-        if (ID3GenreName(i).compare(wanted, Qt::CaseInsensitive) == 0)
+        if (GenreName(i).compare(wanted, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }

@@ -1,8 +1,9 @@
 #include "audioeditor/formats/FileTags.h"
 
 #include "audioeditor/formats/FormatDescription.h"
-#include "tags/ID3v1.h"
-#include "tags/ID3v2.h"
+#include "decoders/FfmpegReader.h"
+
+#include <QFile>
 
 #include <sndfile.h>
 
@@ -26,7 +27,7 @@ const FieldNames kTextFields[] = {
     {&FileInfo::Copyright, {"copyright", "ICOP"}},
     {&FileInfo::URL, {"url", "WM/URL", "contact", "WM/AuthorURL"}},
     {&FileInfo::Composer, {"composer", "WM/Composer"}},
-    {&FileInfo::EncodedBy, {"encoded_by", "encodedby", "WM/EncodedBy", "encoder", "ISFT"}},
+    {&FileInfo::EncodedBy, {"encoded_by", "encodedby", "WM/EncodedBy", "ISFT"}},
     {&FileInfo::Comment, {"comment", "description", "ICMT"}},
 };
 
@@ -105,27 +106,10 @@ void readSndfileStrings(const QString& path, FileInfo& info)
 
 void readId3(const QString& path, FileInfo& info)
 {
-    TID3v2 v2;
-    if (v2.LoadFromFile(path) && v2.exists()) {
-        info.Title = v2.title();
-        info.Artist = v2.artist();
-        info.Album = v2.album();
-        info.Year = leadingNumber(v2.year());
-        info.Track = v2.track();
-        info.Genre = genreFromText(v2.genre());
-        info.Comment = v2.comment();
-        return;
-    }
-    TID3v1 v1;
-    if (v1.LoadFromFile(path) && v1.exists()) {
-        info.Title = v1.title();
-        info.Artist = v1.artist();
-        info.Album = v1.album();
-        info.Year = leadingNumber(v1.year());
-        info.Track = v1.track();
-        info.Genre = v1.genre() < kGenreNameCount ? int(v1.genre()) : -1;
-        info.Comment = v1.comment();
-    }
+    // mpg123 passes on only title and artist; FFmpeg reads every ID3v2 and ID3v1 field.
+    std::string why;
+    if (auto tags = decoders::FfmpegReader::open(QFile::encodeName(path).toStdString(), why))
+        readDecoderTags(*tags, info);
 }
 
 } // namespace
@@ -162,21 +146,6 @@ decoders::Tags tagPairs(const FileInfo& info)
     add("encoded_by", info.EncodedBy);
     add("comment", info.Comment);
     return pairs;
-}
-
-QByteArray id3v2TagFor(const FileInfo& info)
-{
-    if (!info.hasTags())
-        return QByteArray();
-    TID3v2 tag;
-    tag.setTitle(info.Title);
-    tag.setArtist(info.Artist);
-    tag.setAlbum(info.Album);
-    tag.setYear(info.Year > 0 ? QString::number(info.Year) : QString());
-    tag.setTrack(info.Track > 0 && info.Track < 256 ? quint8(info.Track) : 0);
-    tag.setGenre(GenreName(info.Genre));
-    tag.setComment(info.Comment);
-    return tag.tagBytes();
 }
 
 } // namespace audioeditor::formats

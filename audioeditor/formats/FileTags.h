@@ -1,7 +1,7 @@
 #pragma once
 
-// Reading a file's descriptive fields into FileInfo, whatever holds them: ID3v2 (then ID3v1)
-// for MPEG audio through tags/, the RIFF LIST/INFO and AIFF text chunks through libsndfile,
+// Reading a file's descriptive fields into FileInfo, whatever holds them: ID3v2 and ID3v1
+// of MPEG audio as FFmpeg reads them, the RIFF LIST/INFO and AIFF text chunks through libsndfile,
 // Vorbis comments and ASF attributes as the decoders report them. Fields a format does not
 // carry stay empty. Description and SampleRate come from FormatDescription.
 //
@@ -9,8 +9,6 @@
 
 #include "audioeditor/formats/FileInfo.h"
 #include "decoders/AudioReader.h"
-
-#include <QByteArray>
 
 namespace audioeditor::formats {
 
@@ -20,8 +18,5 @@ FileInfo readFileInfo(const QString& path, const decoders::AudioReader& reader);
 // "artist", "album", "genre", "copyright", "date", "track", "url", "composer", "encoded_by",
 // "comment"); empty fields are left out.
 decoders::Tags tagPairs(const FileInfo& info);
-
-// The ID3v2.3 tag an MP3 file starts with (empty when there is nothing to write).
-QByteArray id3v2TagFor(const FileInfo& info);
 
 } // namespace audioeditor::formats

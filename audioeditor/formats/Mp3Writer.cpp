@@ -1,6 +1,6 @@
 #include "audioeditor/formats/Mp3Writer.h"
 
-#include "audioeditor/formats/FileTags.h"
+#include "audioeditor/formats/Id3Tag.h"
 #include "decoders/SampleConversion.h"
 #include "mp3enc/Mp3Stream.h"
 
