@@ -5,6 +5,7 @@
 #include "audioeditor/formats/DocumentLoader.h"
 #include "audioeditor/formats/DocumentSaver.h"
 #include "audioeditor/formats/FileTags.h"
+#include "audioeditor/formats/WavDeclaredLength.h"
 
 namespace audioeditor {
 
@@ -137,7 +138,9 @@ bool EditorEngine::Open(const QString& path)
     auto store = newStore();
     if (!store)
         return false;
-    formats::LoadResult loaded = formats::loadDocument(*reader, store);
+    formats::LoadTarget target;
+    target.declaredFrames = formats::wavDeclaredFrames(path);
+    formats::LoadResult loaded = formats::loadDocument(*reader, store, target);
     if (!loaded.state)
         return fail(loaded.error);
     formats::FileInfo info = formats::readFileInfo(path, *reader);

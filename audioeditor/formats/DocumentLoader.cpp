@@ -3,6 +3,7 @@
 #include "audioeditor/document/DocumentBuilder.h"
 #include "audioeditor/formats/DocumentFrames.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -44,7 +45,7 @@ LoadResult loadDocument(decoders::AudioReader& reader, const std::shared_ptr<Blo
         || (target.channels > 0 && target.channels != int(channels));
     const bool int16 = !convert && keepsInt16(reader);
     const std::int64_t known = reader.lengthFrames();
-    const std::int64_t declared = std::max(known, reader.storedFormat().declaredFrames);
+    const std::int64_t declared = std::max({known, reader.storedFormat().declaredFrames, target.declaredFrames});
 
     try {
         DocumentBuilder builder(store, int(rate), int(channels), int16 ? SampleFormat::Int16 : SampleFormat::Float32);

@@ -8,7 +8,7 @@
 //   converted on the way (libsoxr; channels as decoders::FormatConverter maps them), always
 //   kept as float.
 // - A file that breaks off (a read error after some frames, or fewer frames than its header
-//   announces) loads what is there; `warning` says so. A file that gives nothing readable at
+//   announces, or than LoadTarget::declaredFrames) loads what is there; `warning` says so. A file that gives nothing readable at
 //   all, or a scratch file that fills up, is a failure: `error` set, no state.
 // - `progress` (percent 0..100) after each chunk when the length is known; `cancelled` is
 //   asked after each chunk and ends the load as a failure.
@@ -27,6 +27,7 @@ namespace audioeditor::formats {
 struct LoadTarget {
     int sampleRate = 0; // 0: the file's own
     int channels = 0;   // 0: the file's own
+    std::int64_t declaredFrames = -1; // what the header announces, when the reader does not say
 };
 
 struct LoadResult {

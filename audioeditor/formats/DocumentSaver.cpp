@@ -16,6 +16,8 @@ namespace audioeditor::formats {
 
 namespace {
 
+constexpr int kLowestWmaKbps = 24;
+
 bool isInt16(const DocumentState& state)
 {
     for (const Sequence& channel : state.channels)
@@ -89,9 +91,11 @@ SaveResult saveDocument(const DocumentState& state, bool selectionOnly, const QS
         wmaProfile(format.wmaProfile(), profile);
         // No WMA encoder takes 44,000 Hz (one profile names it): 44,100 is the rate meant.
         const int outRate = profile.sampleRate == 44000 ? 44100 : profile.sampleRate;
+        // FFmpeg's WMA encoder writes 24 kbps at the least: the lower profiles get that.
+        const int kbps = std::max(profile.kbps, kLowestWmaKbps);
         DocumentFrames frames(state, range, outRate, profile.channels);
-        result.error = writeWithFfmpeg(frames, temp, "wmav2", "asf", profile.kbps, info, progress);
-        result.description = QStringLiteral("Windows Media Audio, %1 Hz, %2 kbps, ").arg(outRate).arg(profile.kbps)
+        result.error = writeWithFfmpeg(frames, temp, "wmav2", "asf", kbps, info, progress);
+        result.description = QStringLiteral("Windows Media Audio, %1 Hz, %2 kbps, ").arg(outRate).arg(kbps)
             + channelsText(profile.channels);
         result.sampleRate = outRate;
     } else if (ext == u"ogg") {

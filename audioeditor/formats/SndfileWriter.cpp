@@ -61,7 +61,8 @@ QString writeWithSndfile(DocumentFrames& frames, const QString& path, int sfForm
     try {
         while (frames.next(chunk)) {
             const sf_count_t n = sf_count_t(chunk.size()) / frames.channels();
-            if (sf_writef_float(file, chunk.data(), n) != n) {
+            // libsndfile's VOX writer packs two samples a byte and counts an odd chunk one up.
+            if (sf_writef_float(file, chunk.data(), n) < n) {
                 error = QStringLiteral("%1 could not be written completely: %2").arg(path, QString::fromUtf8(sf_strerror(file)));
                 break;
             }
