@@ -83,7 +83,10 @@ LoadResult loadDocument(decoders::AudioReader& reader, const std::shared_ptr<Blo
                 result.error = QStringLiteral("The file holds no readable audio.");
             return result;
         }
-        if (broken || (declared > 0 && got < declared))
+        // PCM headers state the exact length; compressed streams' durations are estimates
+        // (container durations, encoder padding), so only a clear shortfall counts there.
+        const std::int64_t slack = reader.kind() == decoders::ReaderKind::Pcm ? 0 : std::max<std::int64_t>(4096, declared / 100);
+        if (broken || (declared > 0 && got + slack < declared))
             result.warning = cutShortText(got, declared, rate);
         DocumentState state = builder.finish();
         if (convert) {

@@ -8,7 +8,8 @@
 //   converted on the way (libsoxr; channels as decoders::FormatConverter maps them), always
 //   kept as float.
 // - A file that breaks off (a read error after some frames, or fewer frames than its header
-//   announces, or than LoadTarget::declaredFrames) loads what is there; `warning` says so. A file that gives nothing readable at
+//   announces, or than LoadTarget::declaredFrames; for compressed
+//   files, whose durations are estimates, clearly fewer) loads what is there; `warning` says so. A file that gives nothing readable at
 //   all, or a scratch file that fills up, is a failure: `error` set, no state.
 // - `progress` (percent 0..100) after each chunk when the length is known; `cancelled` is
 //   asked after each chunk and ends the load as a failure.
