@@ -8,23 +8,20 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "support/ProgramRun.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-struct ProgramRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using testsupport::ProgramRun;
 
 ProgramRun run(const QString& program, const QStringList& arguments)
 {
     QProcess p;
+    p.setProcessEnvironment(testsupport::headlessEnvironment());
     p.start(program, arguments);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return testsupport::finishProgram(p);
 }
 
 bool have(const char* tool) { return !QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(); }

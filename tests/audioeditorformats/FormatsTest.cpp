@@ -14,11 +14,11 @@
 #include <QTemporaryDir>
 
 #include <QTest>
+#include "support/FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace audioeditor;
 
@@ -222,15 +222,10 @@ TEST_F(Fixture, AFailingSaveLeavesTheOldFileAsItWas)
     EXPECT_EQ(bytes(mp3), before);
 
     // A full disk, as a file size limit: the save fails halfway, the old file stays.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 64 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     ASSERT_TRUE(engine.FileFormat().ChooseWaveFormat(0, 0, 32));
+    testsupport::FileSizeLimit fullDisk(64 * 1024);
     const bool saved = engine.Save(path);
-    setrlimit(RLIMIT_FSIZE, &old);
+    fullDisk.lift();
     EXPECT_FALSE(saved);
     EXPECT_EQ(bytes(path), before);
     EXPECT_TRUE(visibleAndHidden().isEmpty());
