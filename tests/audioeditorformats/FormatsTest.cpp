@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sys/mount.h>
 
 using namespace audioeditor;
 
@@ -229,6 +230,30 @@ TEST_F(Fixture, AFailingSaveLeavesTheOldFileAsItWas)
     EXPECT_FALSE(saved);
     EXPECT_EQ(bytes(path), before);
     EXPECT_TRUE(visibleAndHidden().isEmpty());
+}
+
+// A real full disk: a 1 MiB tmpfs, when the test may mount one (root); else the file size
+// limit above stands in for it.
+TEST_F(Fixture, AFullDiskLeavesTheOldFileAsItWas)
+{
+    const QString mountPoint = file(QStringLiteral("small-disk"));
+    QDir().mkpath(mountPoint);
+    if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+    } unmount{QFile::encodeName(mountPoint)};
+
+    const QString path = mountPoint + QStringLiteral("/song.wav");
+    makeTone(44100, 2, 44100 * 2); // 345 KiB
+    ASSERT_TRUE(engine.Save(path)) << engine.lastError().toStdString();
+    const QByteArray before = bytes(path);
+    makeTone(44100, 2, 44100 * 10); // 1.7 MiB: does not fit
+    EXPECT_FALSE(engine.Save(path));
+    EXPECT_FALSE(engine.lastError().isEmpty());
+    EXPECT_EQ(bytes(path), before);
+    EXPECT_EQ(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("song.wav")});
 }
 
 TEST_F(Fixture, SavingOverItsOwnSourceKeepsBoth)
