@@ -124,6 +124,7 @@ bool EditorEngine::NewFile(int sampleRate, int channels)
     m_fileInfo = formats::FileInfo();
     m_fileInfo.SampleRate = sampleRate;
     m_openWarning.clear();
+    m_sourcePcmBits = 0;
     return true;
 }
 
@@ -144,10 +145,13 @@ bool EditorEngine::Open(const QString& path)
     if (!loaded.state)
         return fail(loaded.error);
     formats::FileInfo info = formats::readFileInfo(path, *reader);
+    const decoders::StoredFormat stored = reader->storedFormat();
+    const bool pcm = reader->kind() == decoders::ReaderKind::Pcm && !stored.floatSamples;
     reader.reset();
     adopt(std::move(*loaded.state), path);
     m_fileInfo = std::move(info);
     m_openWarning = loaded.warning;
+    m_sourcePcmBits = pcm && (stored.bitsPerSample == 8 || stored.bitsPerSample == 24) ? stored.bitsPerSample : 0;
     return true;
 }
 
@@ -157,7 +161,10 @@ bool EditorEngine::Save(const QString& path, bool selectionOnly)
         return fail(QString::fromUtf8(kNoDocumentText));
     if (m_job)
         return fail(QString::fromUtf8(kBusyText));
-    const formats::SaveResult saved = formats::saveDocument(m_document->state(), selectionOnly, path, m_fileFormat, m_fileInfo);
+    formats::FileFormat format = m_fileFormat;
+    if (const formats::WaveSettings wave = format.wave(); wave.bits == 0 && m_sourcePcmBits != 0)
+        format.ChooseWaveFormat(wave.sampleRate, wave.channels, m_sourcePcmBits);
+    const formats::SaveResult saved = formats::saveDocument(m_document->state(), selectionOnly, path, format, m_fileInfo);
     if (!saved.ok())
         return fail(saved.error);
     if (!selectionOnly || !m_document->state().hasSelection()) {

@@ -95,7 +95,8 @@ public:
     // there and openWarning() says so); on failure the old document stays. Save writes the
     // whole document, or the selection with `selectionOnly`, atomically: a failed save leaves
     // the file as it was. Saving the whole document names it after the file and marks it
-    // saved. PasteFromFile and MixFromFile decode a file converted to the document's rate and
+    // saved. A WAV save keeps an 8- or 24-bit source's sample size unless ChooseWaveFormat
+    // fixed one. PasteFromFile and MixFromFile decode a file converted to the document's rate and
     // channels (libsoxr) and paste or mix it as Paste and Mix do; the clip stays as it was.
     // These run to the end before the call returns.
     bool Open(const QString& path);
@@ -185,6 +186,7 @@ private:
     formats::FileFormat m_fileFormat;
     formats::FileInfo m_fileInfo;
     QString m_openWarning;
+    int m_sourcePcmBits = 0; // 8 or 24 for such PCM files: their WAV saves keep that size
 };
 
 } // namespace audioeditor

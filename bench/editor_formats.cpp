@@ -127,6 +127,12 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "save failed: %s\n", qPrintable(engine.lastError()));
     });
     row("save as WAV", saveWav, "cp FILE", cp, false, 2.0);
+    // A save ends with the file on disk (fsync) before it replaces the old one; cp does not wait.
+    const Cost cpSync = measure([&] {
+        tool(QStringLiteral("cp"), {hour, work.filePath(QStringLiteral("copy2.wav"))});
+        tool(QStringLiteral("sync"), {work.filePath(QStringLiteral("copy2.wav"))});
+    });
+    row("save as WAV", saveWav, "cp FILE; sync FILE", cpSync, false, 2.0);
 
     // The stretch the encoders get, as a WAV of its own for the tools.
     engine.position().setSelection(0, std::int64_t(kRate) * 60 * encodeMinutes);

@@ -35,6 +35,11 @@ public:
     // The next chunk (replacing `out`'s content); false when there is nothing more.
     bool next(std::vector<float>& out);
 
+    // True when every sample of the range is stored as 16 bits and no conversion is asked:
+    // then nextInt16() gives the very samples, without a trip through float.
+    bool int16Exact() const { return m_int16Exact; }
+    bool nextInt16(std::vector<std::int16_t>& out);
+
 private:
     DocumentState m_state;
     FrameRange m_range;
@@ -43,9 +48,11 @@ private:
     std::int64_t m_total;
     std::int64_t m_position;
     bool m_finished = false;
+    bool m_int16Exact = false;
     std::unique_ptr<decoders::FormatConverter> m_converter;
     std::vector<float> m_channel;
     std::vector<float> m_interleaved;
+    std::vector<std::int16_t> m_channel16;
 };
 
 } // namespace audioeditor::formats

@@ -142,7 +142,8 @@ SaveResult saveDocument(const DocumentState& state, bool selectionOnly, const QS
         const int bits = wave.bits ? wave.bits : (isInt16(state) ? 16 : 32);
         const int encoding = bits == 8 ? SF_FORMAT_PCM_U8 : bits == 16 ? SF_FORMAT_PCM_16 : bits == 24 ? SF_FORMAT_PCM_24 : SF_FORMAT_FLOAT;
         DocumentFrames frames(state, range, wave.sampleRate, wave.channels);
-        result.error = writeWithSndfile(frames, temp, SF_FORMAT_WAV | encoding, info, 0.4, progress);
+        // RF64 that becomes a plain RIFF WAV when it ends below 4 GB (SndfileWriter asks for it).
+        result.error = writeWithSndfile(frames, temp, SF_FORMAT_RF64 | encoding, info, 0.4, progress);
         result.description = pcmText(bits) + layout(frames.sampleRate(), frames.channels());
         result.sampleRate = frames.sampleRate();
     }

@@ -104,9 +104,23 @@ void readSndfileStrings(const QString& path, FileInfo& info)
     sf_close(file);
 }
 
+// An ID3v2 tag at the start or an ID3v1 tag at the end; most MP3 files with tags have one.
+bool hasId3(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (file.read(3) == "ID3")
+        return true;
+    return file.size() >= 128 && file.seek(file.size() - 128) && file.read(3) == "TAG";
+}
+
 void readId3(const QString& path, FileInfo& info)
 {
-    // mpg123 passes on only title and artist; FFmpeg reads every ID3v2 and ID3v1 field.
+    // mpg123 passes on only title and artist; FFmpeg reads every ID3v2 and ID3v1 field (and
+    // costs a second probe of the file, so only when there is a tag to read).
+    if (!hasId3(path))
+        return;
     std::string why;
     if (auto tags = decoders::FfmpegReader::open(QFile::encodeName(path).toStdString(), why))
         readDecoderTags(*tags, info);

@@ -42,8 +42,8 @@ QString writeWithSndfile(DocumentFrames& frames, const QString& path, int sfForm
     if (!file)
         return QStringLiteral("%1 cannot be written: %2").arg(path, QString::fromUtf8(sf_strerror(nullptr)));
     const int container = sfFormat & SF_FORMAT_TYPEMASK;
-    if (container == SF_FORMAT_WAV || container == SF_FORMAT_RF64 || container == SF_FORMAT_WAVEX) {
-        // A WAV that outgrows 4 GB becomes RF64 instead of wrapping its sizes around.
+    if (container == SF_FORMAT_RF64) {
+        // Written as a plain RIFF WAV unless it outgrows 4 GB, where RIFF's sizes would wrap.
         sf_command(file, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
     }
     if (container == SF_FORMAT_OGG) {
@@ -58,8 +58,21 @@ QString writeWithSndfile(DocumentFrames& frames, const QString& path, int sfForm
 
     QString error;
     std::vector<float> chunk;
+    std::vector<std::int16_t> chunk16;
     try {
-        while (frames.next(chunk)) {
+        // 16-bit audio into 16-bit samples: copied as it is.
+        if (frames.int16Exact() && (sfFormat & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16) {
+            while (frames.nextInt16(chunk16)) {
+                const sf_count_t n = sf_count_t(chunk16.size()) / frames.channels();
+                if (sf_writef_short(file, chunk16.data(), n) != n) {
+                    error = QStringLiteral("%1 could not be written completely: %2").arg(path, QString::fromUtf8(sf_strerror(file)));
+                    break;
+                }
+                if (progress)
+                    progress(frames.percent());
+            }
+        }
+        while (error.isEmpty() && frames.next(chunk)) {
             const sf_count_t n = sf_count_t(chunk.size()) / frames.channels();
             // libsndfile's VOX writer packs two samples a byte and counts an odd chunk one up.
             if (sf_writef_float(file, chunk.data(), n) < n) {

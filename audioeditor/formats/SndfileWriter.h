@@ -1,7 +1,7 @@
 #pragma once
 
 // writeWithSndfile: the frames written by libsndfile into `path` as `sfFormat` (SF_FORMAT_*
-// container | encoding): WAV (RIFF, RF64 beyond 4 GB), AIFF, AU with G.72x, raw PCM, A-law
+// container | encoding): WAV (SF_FORMAT_RF64: RIFF, RF64 only beyond 4 GB), AIFF, AU with G.72x, raw PCM, A-law
 // and µ-law, VOX ADPCM and Ogg Vorbis. The fields of FileInfo the container keeps (LIST/INFO,
 // AIFF text chunks, Vorbis comments) are written with it. `vorbisQuality` (-0.1 .. 1.0) is
 // the Ogg encoder's quality.

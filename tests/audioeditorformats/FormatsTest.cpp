@@ -8,6 +8,7 @@
 #include "audioeditor/formats/WmaProfiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
@@ -97,6 +98,8 @@ TEST_P(SaveFormats, ReopenWithTheirRateChannelsAndLength)
     if (c.exact) {
         EXPECT_EQ(channel(0, 0, s.length()), left);
     }
+    if (QString::fromLatin1(c.extension).toLower().startsWith(u"wav"))
+        EXPECT_TRUE(bytes(path).startsWith("RIFF")); // RF64 only beyond 4 GB
 }
 
 INSTANTIATE_TEST_SUITE_P(Editor, SaveFormats,
@@ -130,6 +133,10 @@ TEST_F(Fixture, SettingsOfFileFormatShapeTheSave)
     EXPECT_EQ(engine.document()->state().sampleRate, 48000);
     EXPECT_EQ(engine.document()->state().length(), 48000);
     EXPECT_TRUE(engine.FileInfo().Description.startsWith(QStringLiteral("PCM 24 bit, 48000 Hz, mono")));
+    // A 24-bit file saved with the default WAV format stays 24-bit.
+    ASSERT_TRUE(engine.FileFormat().ChooseWaveFormat());
+    ASSERT_TRUE(engine.Save(file("b.wav")));
+    EXPECT_EQ(engine.FileInfo().Description, QStringLiteral("PCM 24 bit, 48000 Hz, mono"));
     ASSERT_TRUE(engine.Open(file("a.wma")));
     EXPECT_EQ(engine.document()->state().sampleRate, 8000);
 
@@ -307,7 +314,7 @@ TEST_F(Fixture, BrokenAndForeignFilesSayWhy)
     makeTone(44100, 2, 44100);
     const QString wav = file(QStringLiteral("cut.wav"));
     ASSERT_TRUE(engine.Save(wav));
-    ASSERT_TRUE(QFile::resize(wav, 44 + 4 * 10000));
+    ASSERT_TRUE(QFile::resize(wav, QFileInfo(wav).size() - 4 * 34100)); // the last 34,100 frames gone
     ASSERT_TRUE(engine.Open(wav)) << engine.lastError().toStdString();
     EXPECT_EQ(engine.document()->state().length(), 10000);
     EXPECT_FALSE(engine.openWarning().isEmpty());
