@@ -61,6 +61,8 @@ TEST(EditorCommandLine, ConvertsAndDescribesFilesOtherToolsAgreeWith)
         {"a.g721", {}, "adpcm_g726le,8000,1"},
         {"a.flac", {}, "flac,44100,2"},
         {"a.aiff", {}, "pcm_s16be,44100,2"},
+        {"a.au", {}, "pcm_s16be,44100,2"},
+        {"a.g723", {}, "adpcm_g726le,8000,1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -279,6 +279,19 @@ TEST_F(Fixture, SavingOverItsOwnSourceKeepsBoth)
     EXPECT_EQ(engine.document()->state().length(), 22050);
 }
 
+TEST_F(Fixture, SaveSelectionWritesOnlyTheSelectionAndKeepsTheName)
+{
+    makeTone(44100, 2, 44100);
+    ASSERT_TRUE(engine.Save(file(QStringLiteral("whole.wav"))));
+    const std::vector<float> part = channel(1, 1000, 4000);
+    engine.position().setSelection(1000, 5000);
+    ASSERT_TRUE(engine.Save(file(QStringLiteral("part.wav")), true));
+    EXPECT_EQ(engine.document()->fileName(), file(QStringLiteral("whole.wav")));
+    ASSERT_TRUE(engine.Open(file(QStringLiteral("part.wav"))));
+    EXPECT_EQ(engine.document()->state().length(), 4000);
+    EXPECT_EQ(channel(1, 0, 4000), part);
+}
+
 TEST_F(Fixture, HeaderlessFilesOpenWithTheFormatGiven)
 {
     // µ-law 8000 Hz mono: bytes 0xFF (silence) then 0x80 (the largest positive value).
