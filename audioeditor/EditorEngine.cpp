@@ -141,7 +141,8 @@ bool EditorEngine::Open(const QString& path)
         return false;
     formats::LoadTarget target;
     target.declaredFrames = formats::wavDeclaredFrames(path);
-    formats::LoadResult loaded = formats::loadDocument(*reader, store, target);
+    formats::LoadResult loaded = formats::loadDocument(*reader, store, target, progressReporter());
+    emit OnEndOperation();
     if (!loaded.state)
         return fail(loaded.error);
     formats::FileInfo info = formats::readFileInfo(path, *reader);
@@ -164,7 +165,9 @@ bool EditorEngine::Save(const QString& path, bool selectionOnly)
     formats::FileFormat format = m_fileFormat;
     if (const formats::WaveSettings wave = format.wave(); wave.bits == 0 && m_sourcePcmBits != 0)
         format.ChooseWaveFormat(wave.sampleRate, wave.channels, m_sourcePcmBits);
-    const formats::SaveResult saved = formats::saveDocument(m_document->state(), selectionOnly, path, format, m_fileInfo);
+    const formats::SaveResult saved =
+        formats::saveDocument(m_document->state(), selectionOnly, path, format, m_fileInfo, progressReporter());
+    emit OnEndOperation();
     if (!saved.ok())
         return fail(saved.error);
     if (!selectionOnly || !m_document->state().hasSelection()) {
@@ -174,6 +177,15 @@ bool EditorEngine::Save(const QString& path, bool selectionOnly)
         markSaved();
     }
     return true;
+}
+
+std::function<void(int)> EditorEngine::progressReporter()
+{
+    // Each percent once, as the gauge shows them.
+    return [this, last = -1](int percent) mutable {
+        if (percent != last)
+            emit OnBlockOperation(qint16(last = percent));
+    };
 }
 
 bool EditorEngine::loadClip(const QString& path, Clip& clip)

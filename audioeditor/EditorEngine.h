@@ -98,7 +98,8 @@ public:
     // saved. A WAV save keeps an 8- or 24-bit source's sample size unless ChooseWaveFormat
     // fixed one. PasteFromFile and MixFromFile decode a file converted to the document's rate and
     // channels (libsoxr) and paste or mix it as Paste and Mix do; the clip stays as it was.
-    // These run to the end before the call returns.
+    // These run to the end before the call returns; Open and Save report OnBlockOperation
+    // (percent) on the way and OnEndOperation at the end, as the long operations do.
     bool Open(const QString& path);
     bool Save(const QString& path, bool selectionOnly = false);
     bool PasteFromFile(const QString& path);
@@ -170,6 +171,7 @@ private:
     void stopOperation();
     bool fail(const QString& message);
     bool loadClip(const QString& path, Clip& clip);
+    std::function<void(int)> progressReporter();
 
     std::unique_ptr<Document> m_document;
     Clip m_clip;

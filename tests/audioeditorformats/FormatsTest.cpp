@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sys/mount.h>
 
@@ -279,10 +280,20 @@ TEST_F(Fixture, SavingOverItsOwnSourceKeepsBoth)
     EXPECT_EQ(engine.document()->state().length(), 22050);
 }
 
-TEST_F(Fixture, SaveSelectionWritesOnlyTheSelectionAndKeepsTheName)
+TEST_F(Fixture, OpenAndSaveReportProgressAndASavedSelectionKeepsTheName)
 {
-    makeTone(44100, 2, 44100);
+    makeTone(44100, 2, 44100 * 20);
+    std::vector<std::vector<int>> runs(1); // the percents of each operation, up to its end
+    QObject::connect(&engine, &EditorEngine::OnBlockOperation, [&](qint16 p) { runs.back().push_back(p); });
+    QObject::connect(&engine, &EditorEngine::OnEndOperation, [&] { runs.emplace_back(); });
     ASSERT_TRUE(engine.Save(file(QStringLiteral("whole.wav"))));
+    ASSERT_TRUE(engine.Open(file(QStringLiteral("whole.wav"))));
+    ASSERT_EQ(runs.size(), 3u); // two ends
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_GT(runs[std::size_t(i)].size(), 4u);
+        EXPECT_TRUE(std::is_sorted(runs[std::size_t(i)].begin(), runs[std::size_t(i)].end()));
+        EXPECT_EQ(runs[std::size_t(i)].back(), 100);
+    }
     const std::vector<float> part = channel(1, 1000, 4000);
     engine.position().setSelection(1000, 5000);
     ASSERT_TRUE(engine.Save(file(QStringLiteral("part.wav")), true));
