@@ -1,5 +1,6 @@
 #include "audioeditor/formats/AudioFileOpener.h"
 
+#include "audioeditor/formats/CdaReader.h"
 #include "audioeditor/formats/HeaderlessReader.h"
 #include "decoders/OpenAudioReader.h"
 
@@ -18,10 +19,9 @@ std::unique_ptr<decoders::AudioReader> openForEditor(const QString& path, const 
         reader = HeaderlessReader::openRaw(name, format.raw(), why);
     else if (ext == u"vox")
         reader = HeaderlessReader::openVox(name, format.voxRate(), why);
-    else if (ext == u"cda") {
-        error = QString::fromUtf8(kCdaText);
-        return nullptr;
-    } else
+    else if (ext == u"cda")
+        reader = CdaReader::open(path, why);
+    else
         reader = decoders::openAudioReader(name, why);
     if (!reader) {
         error = ext == u"dsp" ? QString::fromUtf8(kDspText) : QString::fromStdString(why);

@@ -8,8 +8,8 @@
 //
 // - ".dsp" files today are Nintendo ADPCM streams from games (FFmpeg opens those it knows) or
 //   build project files; anything FFmpeg does not take is refused with kDspText.
-// - ".cda" files are the stubs Windows shows for the tracks of an audio CD; the audio is on
-//   the disc, which the editor does not read: refused with kCdaText.
+// - ".cda" files are the stubs Windows shows for the tracks of an audio CD: the track is read
+//   from the disc that holds it (CdaReader.h).
 // - Failure: null and `error` set to a text the window can show. Any thread.
 
 #include "audioeditor/formats/FileFormat.h"
@@ -23,8 +23,6 @@ namespace audioeditor::formats {
 
 inline constexpr const char* kDspText =
     "This DSP file holds no audio the editor knows (only Nintendo ADPCM streams are read).";
-inline constexpr const char* kCdaText =
-    "A .cda file only names a track of an audio CD; rip the track with the CD ripper and open the result.";
 
 std::unique_ptr<decoders::AudioReader> openForEditor(const QString& path, const FileFormat& format, QString& error);
 

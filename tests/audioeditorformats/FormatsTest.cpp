@@ -354,7 +354,65 @@ TEST_F(Fixture, BrokenAndForeignFilesSayWhy)
     EXPECT_EQ(engine.lastError(), QString::fromUtf8(formats::kDspText));
     QFile::copy(junk.fileName(), file(QStringLiteral("Track01.cda")));
     EXPECT_FALSE(engine.Open(file(QStringLiteral("Track01.cda"))));
-    EXPECT_EQ(engine.lastError(), QString::fromUtf8(formats::kCdaText));
+    EXPECT_TRUE(engine.lastError().contains(QStringLiteral(".cda")));
+}
+
+// A .cda stub as Windows shows it for a track of an audio CD.
+QByteArray cdaStub(int track, quint32 start, quint32 length)
+{
+    QByteArray b("RIFF");
+    const auto le32 = [&b](quint32 v) { for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xFF)); };
+    const auto le16 = [&b](quint16 v) { b.append(char(v & 0xFF)); b.append(char(v >> 8)); };
+    le32(36);
+    b.append("CDDAfmt ");
+    le32(24);
+    le16(1);
+    le16(quint16(track));
+    le32(0x12345678); // the disc's serial number
+    le32(start);
+    le32(length);
+    le32(0);
+    le32(0);
+    return b;
+}
+
+TEST_F(Fixture, CdaFilesOpenTheirTrackFromTheCdImageBesideThem)
+{
+    // A disc image of two tracks: 150 blocks each, every sample telling its own frame.
+    const int blocks = 300;
+    QByteArray bin(blocks * 2352, Qt::Uninitialized);
+    auto* pcm = reinterpret_cast<std::int16_t*>(bin.data());
+    for (int frame = 0; frame < blocks * 588; ++frame) {
+        pcm[2 * frame] = std::int16_t(frame % 30000);
+        pcm[2 * frame + 1] = std::int16_t(-(frame % 30000));
+    }
+    QFile binFile(file(QStringLiteral("disc.bin")));
+    ASSERT_TRUE(binFile.open(QIODevice::WriteOnly));
+    binFile.write(bin);
+    binFile.close();
+    QFile cue(file(QStringLiteral("disc.cue")));
+    ASSERT_TRUE(cue.open(QIODevice::WriteOnly));
+    cue.write("FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+              "  TRACK 02 AUDIO\n    INDEX 01 00:02:00\n");
+    cue.close();
+    const auto writeStub = [this](const QString& name, const QByteArray& bytes) {
+        QFile f(file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    writeStub(QStringLiteral("Track02.cda"), cdaStub(2, 150, 150));
+    writeStub(QStringLiteral("Track03.cda"), cdaStub(3, 300, 150));
+
+    ASSERT_TRUE(engine.Open(file(QStringLiteral("Track02.cda")))) << engine.lastError().toStdString();
+    const DocumentState& s = engine.document()->state();
+    EXPECT_EQ(s.sampleRate, 44100);
+    EXPECT_EQ(s.channelCount(), 2);
+    ASSERT_EQ(s.length(), 150 * 588);
+    EXPECT_EQ(channel(0, 0, 1)[0], float(150 * 588 % 30000) / 32768);
+    EXPECT_EQ(channel(1, 88199, 1)[0], float(-((300 * 588 - 1) % 30000)) / 32768);
+
+    EXPECT_FALSE(engine.Open(file(QStringLiteral("Track03.cda"))));
+    EXPECT_TRUE(engine.lastError().contains(QStringLiteral("Track 3"))) << engine.lastError().toStdString();
 }
 
 TEST_F(Fixture, PasteAndMixFromFileConvertToTheDocument)
