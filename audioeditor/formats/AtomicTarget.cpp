@@ -28,7 +28,12 @@ bool syncPath(const QByteArray& path, bool directory)
 
 } // namespace
 
-AtomicTarget::AtomicTarget(QString targetPath) : m_target(QFileInfo(targetPath).absoluteFilePath()) {}
+AtomicTarget::AtomicTarget(QString targetPath)
+{
+    // Through a symbolic link the file it points at is replaced; the link stays a link.
+    const QFileInfo target(targetPath);
+    m_target = target.isSymLink() ? target.symLinkTarget() : target.absoluteFilePath();
+}
 
 AtomicTarget::~AtomicTarget()
 {

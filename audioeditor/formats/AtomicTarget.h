@@ -3,7 +3,8 @@
 // AtomicTarget: a file written beside its target under a temporary name and renamed over the
 // target only once it is complete and on disk, so a failed save, a full disk or a killed
 // program never damages the file that was there (also when that file is the one being saved
-// from). The new file takes the old one's permissions.
+// from). The new file takes the old one's permissions; a symbolic link stays a link to the
+// file it names, which is the one replaced.
 //
 //   AtomicTarget target(path);
 //   if (!target.open()) return fail(target.error());

@@ -278,6 +278,15 @@ TEST_F(Fixture, SavingOverItsOwnSourceKeepsBoth)
     EXPECT_EQ(channel(0, 0, 44100), original); // the document still reads its own blocks
     ASSERT_TRUE(engine.Open(path));
     EXPECT_EQ(engine.document()->state().length(), 22050);
+
+    // Saved through a symbolic link, the link stays and the file it names changes.
+    const QString link = file(QStringLiteral("link.wav"));
+    ASSERT_TRUE(QFile::link(path, link));
+    ASSERT_TRUE(engine.Delete());
+    ASSERT_TRUE(engine.Save(link));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    ASSERT_TRUE(engine.Open(path));
+    EXPECT_EQ(engine.document()->state().length(), 0);
 }
 
 TEST_F(Fixture, OpenAndSaveReportProgressAndASavedSelectionKeepsTheName)
