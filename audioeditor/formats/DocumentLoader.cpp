@@ -16,6 +16,10 @@ constexpr std::int64_t kChunkFrames = 16384;
 
 bool keepsInt16(const decoders::AudioReader& reader)
 {
+    // The MPEG reader has libmpg123 decode to 16 bits (its float reads are those samples
+    // converted), so its audio is 16-bit exactly, as is PCM of up to 16 bits.
+    if (reader.kind() == decoders::ReaderKind::Mpeg)
+        return true;
     const decoders::StoredFormat& stored = reader.storedFormat();
     return reader.kind() == decoders::ReaderKind::Pcm && !stored.floatSamples && stored.bitsPerSample > 0
         && stored.bitsPerSample <= 16;

@@ -1,7 +1,8 @@
 #pragma once
 
 // loadDocument: decodes a whole file into a document's channels (DocumentBuilder), once, with
-// the summaries made on the way. 16-bit and narrower PCM stays 16-bit in its blocks; every
+// the summaries made on the way. 16-bit and narrower PCM, and MPEG audio (decoded to 16 bits),
+// stays 16-bit in its blocks; every
 // other source is kept as float, so nothing loses precision.
 //
 // - With a target rate and channel count (PasteFromFile, MixFromFile) the frames are
