@@ -2,6 +2,7 @@
 
 #include "audioeditor/formats/CdaReader.h"
 #include "audioeditor/formats/HeaderlessReader.h"
+#include "decoders/FfmpegReader.h"
 #include "decoders/OpenAudioReader.h"
 
 #include <QFile>
@@ -23,6 +24,13 @@ std::unique_ptr<decoders::AudioReader> openForEditor(const QString& path, const 
         reader = CdaReader::open(path, why);
     else
         reader = decoders::openAudioReader(name, why);
+    if (!reader && (ext == u"g721" || ext == u"g726")) {
+        // Headerless G.726 at 32 kbit/s (G.721), 8000 Hz mono: FFmpeg's raw G.726 reader.
+        decoders::FfmpegOptions raw;
+        raw.container = "g726le";
+        std::string rawWhy;
+        reader = decoders::FfmpegReader::open(name, rawWhy, raw);
+    }
     if (!reader) {
         error = ext == u"dsp" ? QString::fromUtf8(kDspText) : QString::fromStdString(why);
         if (error.isEmpty())

@@ -6,6 +6,8 @@
 // rate. Everything else goes by its contents to decoders/ (WAV, RF64, AIFF, AU with G.72x,
 // FLAC, MPEG audio, Ogg Vorbis, WMA, Musepack, the audio of AVI files).
 //
+// - ".g721" and ".g726" files that are no AU file are read as headerless G.726 at 32 kbit/s,
+//   8000 Hz mono (FFmpeg's raw reader).
 // - ".dsp" files today are Nintendo ADPCM streams from games (FFmpeg opens those it knows) or
 //   build project files; anything FFmpeg does not take is refused with kDspText.
 // - ".cda" files are the stubs Windows shows for the tracks of an audio CD: the track is read

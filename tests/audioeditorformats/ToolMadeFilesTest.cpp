@@ -120,7 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"a.ogg", "oggenc", "-Q -q 5 %in -o %out", 44100, 2, false, 0.01},
         ToolCase{"a.wma", "ffmpeg", "-v error -i %in -c:a wmav2 -b:a 128k %out", 44100, 2, false, 0.05, 4096},
         ToolCase{"a.avi", "ffmpeg", "-v error -i %in -c:a pcm_s16le %out", 44100, 2, true, 0},
-        ToolCase{"a.vox", "sox", "%in -r 8000 -c 1 -t vox %out", 8000, 1, false, 0}),
+        ToolCase{"a.vox", "sox", "%in -r 8000 -c 1 -t vox %out", 8000, 1, false, 0},
+        ToolCase{"raw.g726", "ffmpeg", "-v error -i %in -ar 8000 -ac 1 -c:a g726le -b:a 32k -f g726le %out", 8000, 1,
+                 false, 0}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name)
