@@ -66,6 +66,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     connect(m_lookup.get(), &ripper::DiscLookupJob::matchesFound, this, &TMainForm::cddbMatchesFound);
     connect(m_lookup.get(), &ripper::DiscLookupJob::answered, this, &TMainForm::cddbAnswered);
     connect(m_lookup.get(), &ripper::DiscLookupJob::finished, this, &TMainForm::offerCddbMatches);
+    connect(m_lookup.get(), &ripper::DiscLookupJob::finished, this, &TMainForm::startWaitingLookup);
     buildControls();
     buildCommands();
     resize(860, 600);
@@ -404,6 +405,8 @@ void TMainForm::GetTrackList()
     if (read && settings.cddbAutomatically) {
         get_cddb();
         m_lookupAfterRead = cddbLookupRunning();
+        if (m_lookupWaiting)
+            m_waitingAfterRead = true;
     }
     if (ListView1->topLevelItemCount() == 0) {
         showSongCount();
@@ -612,9 +615,17 @@ void TMainForm::closeEvent(QCloseEvent* event)
 
 // The CDDB lookup of the disc in the selected drive, on the lookup's worker: the answer fills
 // artist, album and genre, rebuilds the output folder and names the rows after the disc
-// entry's track titles. While one lookup runs the command starts no other.
+// entry's track titles. While one lookup runs the command starts no other; a lookup still
+// asking about a disc no longer shown is abandoned instead, and the shown disc's lookup starts
+// as soon as it has ended.
 void TMainForm::get_cddb()
 {
+    if (m_lookup && m_lookup->isBusy() && !m_lookupWaiting && !lookupConcernsShownDisc()) {
+        m_lookup->cancel();
+        m_lookupWaiting = true;
+        m_waitingAfterRead = false;
+        return;
+    }
     if (cddbLookupRunning())
         return;
     if (!drive.openSelected())
@@ -633,7 +644,21 @@ void TMainForm::get_cddb()
 
 bool TMainForm::cddbLookupRunning() const
 {
-    return (m_lookup && m_lookup->isBusy()) || !m_offeredMatches.empty() || m_choosingMatch;
+    return (m_lookup && m_lookup->isBusy()) || m_lookupWaiting || !m_offeredMatches.empty() || m_choosingMatch;
+}
+
+// The abandoned lookup has ended: the disc shown now (whichever drive is selected by then) is
+// looked up. A disc read that started the wait shows its song count, as after any read.
+void TMainForm::startWaitingLookup()
+{
+    if (!std::exchange(m_lookupWaiting, false))
+        return;
+    const bool afterRead = std::exchange(m_waitingAfterRead, false);
+    get_cddb();
+    if (afterRead) {
+        m_lookupAfterRead = cddbLookupRunning();
+        showSongCount();
+    }
 }
 
 // The window may have read another disc while the server answered: notices about a disc no
