@@ -141,10 +141,12 @@ void TMainForm::buildControls()
     mp3check = new QRadioButton(QStringLiteral("MP3"), disc);
     wavcheck = new QRadioButton(QStringLiteral("WAV"), disc);
     oggcheck = new QRadioButton(QStringLiteral("OGG"), disc);
+    flaccheck = new QRadioButton(QStringLiteral("FLAC"), disc);
     mp3check->setChecked(true);
     formatRow->addWidget(mp3check);
     formatRow->addWidget(wavcheck);
     formatRow->addWidget(oggcheck);
+    formatRow->addWidget(flaccheck);
     formatRow->addStretch(1);
     discForm->addRow(QStringLiteral("Format"), formatRow);
     left->addWidget(disc);
@@ -185,6 +187,7 @@ void TMainForm::buildControls()
     connect(mp3check, &QRadioButton::clicked, this, &TMainForm::mp3checkClick);
     connect(wavcheck, &QRadioButton::clicked, this, &TMainForm::wavcheckClick);
     connect(oggcheck, &QRadioButton::clicked, this, &TMainForm::OggcheckClick);
+    connect(flaccheck, &QRadioButton::clicked, this, &TMainForm::flaccheckClick);
     connect(spSkinButton8, &QPushButton::clicked, this, &TMainForm::spSkinButton8Click);
     connect(edit_artist, &QLineEdit::textEdited, this, &TMainForm::edit_artistChange);
     connect(edit_album, &QLineEdit::textEdited, this, &TMainForm::edit_albumChange);
@@ -335,6 +338,8 @@ ripper::RipFormat TMainForm::checkedFormat() const
         return ripper::RipFormat::Wav;
     if (oggcheck->isChecked())
         return ripper::RipFormat::Ogg;
+    if (flaccheck->isChecked())
+        return ripper::RipFormat::Flac;
     return ripper::RipFormat::Mp3;
 }
 
@@ -478,6 +483,12 @@ void TMainForm::wavcheckClick()
 void TMainForm::OggcheckClick()
 {
     if (oggcheck->isChecked())
+        replaceExtensions();
+}
+
+void TMainForm::flaccheckClick()
+{
+    if (flaccheck->isChecked())
         replaceExtensions();
 }
 

@@ -96,6 +96,7 @@ public:
     void mp3checkClick();
     void wavcheckClick();
     void OggcheckClick();
+    void flaccheckClick();
     void ID_Action_InvertClick();
     void spSkinButton7Click(); // Rip
     void spSkinButton8Click(); // browse for the output folder
@@ -129,6 +130,7 @@ public:
     QRadioButton* mp3check = nullptr;
     QRadioButton* wavcheck = nullptr;
     QRadioButton* oggcheck = nullptr;
+    QRadioButton* flaccheck = nullptr;
     QCheckBox* selectAllCheck = nullptr;
     QPushButton* spSkinButton7 = nullptr; // Rip
     QPushButton* id3EditorButton = nullptr;
