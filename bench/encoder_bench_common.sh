@@ -1,9 +1,9 @@
-# Shared by bench_mp3_encoder.sh and bench_ogg_writer.sh (sourced, with the build dir as $1):
-# builds the bench programs, writes the WAV set (10 tracks, BENCH_MINUTES minutes in all,
+# Shared by bench_mp3_encoder.sh, bench_ogg_writer.sh and bench_flac_encoder.sh (sourced, with
+# the build dir as $1): builds the bench programs, writes the WAV set (10 tracks, BENCH_MINUTES minutes in all,
 # default 40) into a temporary folder and offers `measure` and `report_row`.
 set -euo pipefail
 build=${1:?build dir}
-cmake --build "$build" -j2 --target bench_encoder_wavs bench_mp3_encoder bench_ogg_writer >/dev/null 2>&1 \
+cmake --build "$build" -j2 --target bench_encoder_wavs bench_mp3_encoder bench_ogg_writer bench_flac_encoder >/dev/null 2>&1 \
     || { echo "encoder benchmarks: building the bench programs in $build failed"; exit 1; }
 minutes=${BENCH_MINUTES:-40}
 tracks=10

@@ -1,5 +1,6 @@
-# The encoders measured against the tools a user would pick: bench_mp3_encoder.sh (lame) and
-# bench_ogg_writer.sh (oggenc), on a WAV set made by bench_encoder_wavs.
+# The encoders measured against the tools a user would pick: bench_mp3_encoder.sh (lame),
+# bench_ogg_writer.sh (oggenc) and bench_flac_encoder.sh (flac), on a WAV set made by
+# bench_encoder_wavs.
 add_executable(bench_encoder_wavs ${CMAKE_CURRENT_SOURCE_DIR}/encoder_bench_wavs.cpp)
 target_link_libraries(bench_encoder_wavs PRIVATE Qt6::Core)
 orvane_warnings(bench_encoder_wavs)
@@ -12,4 +13,9 @@ if(TARGET orvane_oggenc)
     add_executable(bench_ogg_writer ${CMAKE_CURRENT_SOURCE_DIR}/ogg_writer_bench.cpp)
     target_link_libraries(bench_ogg_writer PRIVATE orvane_oggenc)
     orvane_warnings(bench_ogg_writer)
+endif()
+if(TARGET orvane_flacenc)
+    add_executable(bench_flac_encoder ${CMAKE_CURRENT_SOURCE_DIR}/flac_encoder_bench.cpp)
+    target_link_libraries(bench_flac_encoder PRIVATE orvane_flacenc)
+    orvane_warnings(bench_flac_encoder)
 endif()

@@ -11,10 +11,11 @@ struct FormatName {
     const char* name;
 };
 
-constexpr std::array<FormatName, 3> formats{{
+constexpr std::array<FormatName, 4> formats{{
     {AudioFormat::Wav, "wav"},
     {AudioFormat::Mp3, "mp3"},
     {AudioFormat::Ogg, "ogg"},
+    {AudioFormat::Flac, "flac"},
 }};
 
 } // namespace

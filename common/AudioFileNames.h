@@ -17,11 +17,11 @@ namespace common {
 // Each of \ / : * ? " < > | . & becomes a hyphen; every other character, blanks included, stays.
 QString sanitizeFileName(const QString& text);
 
-enum class AudioFormat { Wav, Mp3, Ogg };
+enum class AudioFormat { Wav, Mp3, Ogg, Flac };
 
-// "wav", "mp3", "ogg": the format's name on command lines and in settings.
+// "wav", "mp3", "ogg", "flac": the format's name on command lines and in settings.
 QString nameOf(AudioFormat format);
-// ".wav", ".mp3", ".ogg".
+// ".wav", ".mp3", ".ogg", ".flac".
 QString extensionOf(AudioFormat format);
 // The format of a name as nameOf() gives it (exactly, lower case); nothing for another text.
 std::optional<AudioFormat> formatNamed(const QString& name);

@@ -55,9 +55,11 @@ void DiscSession::setFormat(RipFormat newFormat)
     // The window's radio buttons give the extension so, "Ogg" in capitals included.
     const QString extension = newFormat == RipFormat::Wav ? QStringLiteral("wav")
         : newFormat == RipFormat::Ogg                     ? QStringLiteral("Ogg")
+        : newFormat == RipFormat::Flac                    ? QStringLiteral("flac")
                                                           : QStringLiteral("mp3");
     for (TrackRow& row : rows) {
-        row.saveAs.chop(3);
+        // The one four-letter extension goes whole; the others keep their three-character rule.
+        row.saveAs.chop(row.saveAs.endsWith(QStringLiteral(".flac"), Qt::CaseInsensitive) ? 4 : 3);
         row.saveAs += extension;
     }
 }
@@ -165,6 +167,7 @@ RipJob DiscSession::ripJob() const
     job.createPlaylist = settings.createPlaylist;
     job.mp3 = {settings.sampleRate, settings.bitRate,    settings.channel, settings.copyright,
                settings.crc,        settings.privateBit, settings.original};
+    job.flacLevel = settings.flacLevel;
     job.drive = drive.handle();
     job.toc = drive.toc();
     job.checks.readOffset = settings.readOffsetFor(drive.isImage(drive.selectedDrive()));

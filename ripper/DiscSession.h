@@ -83,10 +83,11 @@ public:
     // Artist or album edited by the user: the folder follows them unless folderChosen.
     void discFieldEdited();
 
-    // ".mp3", ".wav" or ".ogg": the extension new rows get.
+    // ".mp3", ".wav", ".ogg" or ".flac": the extension new rows get.
     QString formatExtension() const;
     // Changes the format; the names change their last three characters for "mp3", "wav" or
-    // "Ogg" (names the user edited keep their stem).
+    // "Ogg", or "flac" (a name ending in ".flac" loses all four); names the user edited keep
+    // their stem.
     void setFormat(RipFormat newFormat);
 
     // Fills the disc fields and the folder from a lookup's answer and names the rows after its

@@ -12,6 +12,8 @@ std::unique_ptr<EncoderSink> makeSink(const RipJob& job, const SinkOptions& opti
         return makeWavSink();
     case RipFormat::Ogg:
         return makeOggSink(job, options);
+    case RipFormat::Flac:
+        return makeFlacSink(job);
     case RipFormat::Mp3:
         break;
     }

@@ -4,7 +4,7 @@
 // every track into a temporary WAV file beside the final one (TemporaryOutput.h; its suffix is
 // the sink's workSuffix()) and hands it to the sink of the job's format: WAV keeps it as it
 // is, MP3 encodes it with LAME into a temporary of its own and tags that, Ogg encodes it with
-// the Vorbis writer the same way. The loop gives the complete file its final name when the
+// the Vorbis writer the same way, FLAC with libFLAC. The loop gives the complete file its final name when the
 // track is reported saved, so tracks encoded ahead of their turn never replace a file early.
 //
 // - finish() runs on the thread that calls it (the rip job's worker, or one of its encoding
@@ -65,6 +65,7 @@ struct SinkOptions {
 std::unique_ptr<EncoderSink> makeWavSink();
 std::unique_ptr<EncoderSink> makeMp3Sink(const RipJob& job);
 std::unique_ptr<EncoderSink> makeOggSink(const RipJob& job, const SinkOptions& options);
+std::unique_ptr<EncoderSink> makeFlacSink(const RipJob& job);
 std::unique_ptr<EncoderSink> makeSink(const RipJob& job, const SinkOptions& options = {});
 
 // Removes `path` when it is a regular file (never a folder or a device of that name).

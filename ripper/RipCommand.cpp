@@ -88,7 +88,7 @@ std::optional<RipOptions> parseOptions(QStringList arguments, QString& error)
     if (error.isEmpty() && !arguments.isEmpty())
         error = QStringLiteral("Unknown argument: ") + arguments.first();
     if (error.isEmpty() && !common::formatNamed(options.format))
-        error = QStringLiteral("Unknown format: ") + options.format + QStringLiteral(" (mp3, wav or ogg)");
+        error = QStringLiteral("Unknown format: ") + options.format + QStringLiteral(" (mp3, wav, ogg or flac)");
     if (error.isEmpty() && !parseTrackList(options.tracks))
         error = QStringLiteral("Not a track list: ") + options.tracks + QStringLiteral(" (like 1,3-5 or all)");
     if (error.isEmpty() && options.out && options.out->trimmed().isEmpty())
@@ -225,7 +225,7 @@ HeadlessCommand ripCommand()
 {
     return {
         QStringLiteral("--rip"),
-        {QStringLiteral("  --rip [--drive D] [--format mp3|wav|ogg] [--tracks LIST] [--out DIR] [--cddb|--no-cddb]"),
+        {QStringLiteral("  --rip [--drive D] [--format mp3|wav|ogg|flac] [--tracks LIST] [--out DIR] [--cddb|--no-cddb]"),
          QStringLiteral("        [--jobs N] [--verify]"),
          QStringLiteral("                         rip tracks of LIST (like 1,3-5; default all) of the disc in"),
          QStringLiteral("                         drive D into DIR (default: the folder the window derives"),

@@ -26,8 +26,10 @@ QString ripErrorText(const RipError& error)
     case Kind::EncodeFailed:
     case Kind::EncodeFinishFailed:
     case Kind::OggRefused:
+    case Kind::FlacRefused:
         return error.detail;
     case Kind::OggFailed:
+    case Kind::FlacFailed:
         return QStringLiteral("Track %1: %2").arg(error.track, error.detail);
     case Kind::TagFailed:
         return QStringLiteral("Track %1: the tag could not be written to %2.")

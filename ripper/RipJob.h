@@ -69,6 +69,7 @@ struct RipJob {
     int trackTotal = 0;
     bool createPlaylist = true;
     mp3enc::Mp3Settings mp3;
+    int flacLevel = 5; // FLAC compression level, 0..8
     HCDROM drive = 0; // the open handle of the selected drive
     CDToc toc{}; // the disc's TOC as last read, for the checks
     RipChecks checks;
@@ -87,6 +88,8 @@ struct RipError {
         EncodeFinishFailed, // the MP3 encoder failed on the final frames (`detail`)
         OggRefused, // the Vorbis writer could not start (`detail`)
         OggFailed, // the Vorbis writer failed on the way (`detail`)
+        FlacRefused, // the FLAC encoder could not start (`detail`)
+        FlacFailed, // the FLAC encoder failed on the way (`detail`)
         TagFailed, // the MP3 tag could not be written to `file`
         PlaylistFailed, // the playlist could not be written to `file`
         FolderBusy, // another rip is writing into the output folder (`file`)

@@ -16,6 +16,7 @@ const QString general = QStringLiteral("general");
 const QString folder = QStringLiteral("folder");
 const QString mp3 = QStringLiteral("mp3");
 const QString ogg = QStringLiteral("ogg");
+const QString flac = QStringLiteral("FLAC");
 const QString cddb = QStringLiteral("cddb");
 const QString skins = QStringLiteral("skins");
 const QString accuraterip = QStringLiteral("accuraterip");
@@ -49,6 +50,7 @@ RipperSettings RipperSettings::read(const common::IniFile& ini)
     s.original = ini.readBool(mp3, QStringLiteral("bOriginal"), s.original);
     s.cpu = ini.readInteger(ogg, QStringLiteral("cpu"), s.cpu);
     s.compr = ini.readInteger(ogg, QStringLiteral("compr"), s.compr);
+    s.flacLevel = std::clamp(ini.readInteger(flac, QStringLiteral("compression_level"), s.flacLevel), 0, 8);
     s.cddbServer = ini.readString(cddb, QStringLiteral("server"), s.cddbServer);
     s.cddbEmail = ini.readString(cddb, QStringLiteral("email"), s.cddbEmail);
     s.accurateRip = ini.readBool(accuraterip, QStringLiteral("verify"), s.accurateRip);
@@ -89,6 +91,10 @@ bool RipperSettings::write(common::IniFile& ini) const
     ini.writeBool(mp3Out, QStringLiteral("bOriginal"), original);
     ini.writeInteger(oggOut, QStringLiteral("cpu"), cpu);
     ini.writeInteger(oggOut, QStringLiteral("compr"), compr);
+    // The level is written once it differs from the default: settings that never chose one
+    // stay as they were written before FLAC output existed.
+    if (flacLevel != defaultFlacLevel || ini.hasKey(flac, QStringLiteral("compression_level")))
+        ini.writeInteger(flac, QStringLiteral("compression_level"), flacLevel);
     ini.writeString(cddb, QStringLiteral("server"), cddbServer);
     ini.writeString(cddb, QStringLiteral("email"), cddbEmail);
     ini.writeBool(accuraterip, QStringLiteral("verify"), accurateRip);

@@ -42,6 +42,8 @@ struct RipperSettings {
     // [Ogg]
     int cpu = 1; // "CPU Usage": how much of the machine the Vorbis writer may take, oggPause()
     int compr = 20;
+    // [FLAC]
+    int flacLevel = defaultFlacLevel; // compression level, 0 (fastest) to 8 (smallest)
     // [cddb]
     QString cddbServer = QStringLiteral("gnudb.gnudb.org");
     QString cddbEmail;
@@ -52,6 +54,7 @@ struct RipperSettings {
     int skin = 0;
 
     static constexpr int MAX_READ_OFFSET = 3000;
+    static constexpr int defaultFlacLevel = 5;
 
     // Reads every key; missing keys keep the defaults above.
     static RipperSettings read(const common::IniFile& ini);

@@ -66,6 +66,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     connect(m_lookup.get(), &ripper::DiscLookupJob::matchesFound, this, &TMainForm::cddbMatchesFound);
     connect(m_lookup.get(), &ripper::DiscLookupJob::answered, this, &TMainForm::cddbAnswered);
     connect(m_lookup.get(), &ripper::DiscLookupJob::finished, this, &TMainForm::offerCddbMatches);
+    connect(m_lookup.get(), &ripper::DiscLookupJob::finished, this, &TMainForm::startWaitingLookup);
     buildControls();
     buildCommands();
     resize(860, 600);
@@ -140,10 +141,12 @@ void TMainForm::buildControls()
     mp3check = new QRadioButton(QStringLiteral("MP3"), disc);
     wavcheck = new QRadioButton(QStringLiteral("WAV"), disc);
     oggcheck = new QRadioButton(QStringLiteral("OGG"), disc);
+    flaccheck = new QRadioButton(QStringLiteral("FLAC"), disc);
     mp3check->setChecked(true);
     formatRow->addWidget(mp3check);
     formatRow->addWidget(wavcheck);
     formatRow->addWidget(oggcheck);
+    formatRow->addWidget(flaccheck);
     formatRow->addStretch(1);
     discForm->addRow(QStringLiteral("Format"), formatRow);
     left->addWidget(disc);
@@ -184,6 +187,7 @@ void TMainForm::buildControls()
     connect(mp3check, &QRadioButton::clicked, this, &TMainForm::mp3checkClick);
     connect(wavcheck, &QRadioButton::clicked, this, &TMainForm::wavcheckClick);
     connect(oggcheck, &QRadioButton::clicked, this, &TMainForm::OggcheckClick);
+    connect(flaccheck, &QRadioButton::clicked, this, &TMainForm::flaccheckClick);
     connect(spSkinButton8, &QPushButton::clicked, this, &TMainForm::spSkinButton8Click);
     connect(edit_artist, &QLineEdit::textEdited, this, &TMainForm::edit_artistChange);
     connect(edit_album, &QLineEdit::textEdited, this, &TMainForm::edit_albumChange);
@@ -334,6 +338,8 @@ ripper::RipFormat TMainForm::checkedFormat() const
         return ripper::RipFormat::Wav;
     if (oggcheck->isChecked())
         return ripper::RipFormat::Ogg;
+    if (flaccheck->isChecked())
+        return ripper::RipFormat::Flac;
     return ripper::RipFormat::Mp3;
 }
 
@@ -404,6 +410,8 @@ void TMainForm::GetTrackList()
     if (read && settings.cddbAutomatically) {
         get_cddb();
         m_lookupAfterRead = cddbLookupRunning();
+        if (m_lookupWaiting)
+            m_waitingAfterRead = true;
     }
     if (ListView1->topLevelItemCount() == 0) {
         showSongCount();
@@ -475,6 +483,12 @@ void TMainForm::wavcheckClick()
 void TMainForm::OggcheckClick()
 {
     if (oggcheck->isChecked())
+        replaceExtensions();
+}
+
+void TMainForm::flaccheckClick()
+{
+    if (flaccheck->isChecked())
         replaceExtensions();
 }
 
@@ -612,9 +626,17 @@ void TMainForm::closeEvent(QCloseEvent* event)
 
 // The CDDB lookup of the disc in the selected drive, on the lookup's worker: the answer fills
 // artist, album and genre, rebuilds the output folder and names the rows after the disc
-// entry's track titles. While one lookup runs the command starts no other.
+// entry's track titles. While one lookup runs the command starts no other; a lookup still
+// asking about a disc no longer shown is abandoned instead, and the shown disc's lookup starts
+// as soon as it has ended.
 void TMainForm::get_cddb()
 {
+    if (m_lookup && m_lookup->isBusy() && !m_lookupWaiting && !lookupConcernsShownDisc()) {
+        m_lookup->cancel();
+        m_lookupWaiting = true;
+        m_waitingAfterRead = false;
+        return;
+    }
     if (cddbLookupRunning())
         return;
     if (!drive.openSelected())
@@ -633,7 +655,21 @@ void TMainForm::get_cddb()
 
 bool TMainForm::cddbLookupRunning() const
 {
-    return (m_lookup && m_lookup->isBusy()) || !m_offeredMatches.empty() || m_choosingMatch;
+    return (m_lookup && m_lookup->isBusy()) || m_lookupWaiting || !m_offeredMatches.empty() || m_choosingMatch;
+}
+
+// The abandoned lookup has ended: the disc shown now (whichever drive is selected by then) is
+// looked up. A disc read that started the wait shows its song count, as after any read.
+void TMainForm::startWaitingLookup()
+{
+    if (!std::exchange(m_lookupWaiting, false))
+        return;
+    const bool afterRead = std::exchange(m_waitingAfterRead, false);
+    get_cddb();
+    if (afterRead) {
+        m_lookupAfterRead = cddbLookupRunning();
+        showSongCount();
+    }
 }
 
 // The window may have read another disc while the server answered: notices about a disc no

@@ -96,6 +96,7 @@ public:
     void mp3checkClick();
     void wavcheckClick();
     void OggcheckClick();
+    void flaccheckClick();
     void ID_Action_InvertClick();
     void spSkinButton7Click(); // Rip
     void spSkinButton8Click(); // browse for the output folder
@@ -129,6 +130,7 @@ public:
     QRadioButton* mp3check = nullptr;
     QRadioButton* wavcheck = nullptr;
     QRadioButton* oggcheck = nullptr;
+    QRadioButton* flaccheck = nullptr;
     QCheckBox* selectAllCheck = nullptr;
     QPushButton* spSkinButton7 = nullptr; // Rip
     QPushButton* id3EditorButton = nullptr;
@@ -206,6 +208,7 @@ private:
     // Lets the user choose between the offered matches, once the lookup job is idle and no
     // other window is modal, and reads the chosen one.
     void offerCddbMatches();
+    void startWaitingLookup();
     void cddbAnswered(const ripper::DiscAnswer& answer);
     void showSongCount();
     void buildCommands();
@@ -228,4 +231,7 @@ private:
     bool m_lookupAfterRead = false; // the lookup the reading of a disc started
     std::vector<ripper::DiscMatch> m_offeredMatches; // of the lookup, waiting for the choice
     bool m_choosingMatch = false; // the choice window is up
+    // The running lookup was abandoned for another disc: the shown disc's starts once it ends.
+    bool m_lookupWaiting = false;
+    bool m_waitingAfterRead = false; // the wait began with the reading of a disc
 };

@@ -161,6 +161,18 @@ TOptions::TOptions(TMainForm& mainForm, QWidget* parent)
     oggForm->addRow(QStringLiteral("CPU Usage"), cpuCombo);
     oggForm->addRow(QStringLiteral("Compr. %"), comprCombo);
     oggLayout->addLayout(oggForm);
+    // FLAC shares the page of the other Xiph format: the window keeps its four pages.
+    auto* flac = new QGroupBox(QStringLiteral("FLAC Options"), ogg);
+    auto* flacLayout = new QVBoxLayout(flac);
+    auto* flacForm = new QFormLayout;
+    flacForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    flacLevelCombo = listCombo(flac, {"0", "1", "2", "3", "4", "5", "6", "7", "8"});
+    flacForm->addRow(QStringLiteral("Compression level"), flacLevelCombo);
+    flacLayout->addLayout(flacForm);
+    flacLayout->addWidget(note(QStringLiteral("0 is the fastest, 8 gives the smallest files; 5 is the usual choice. "
+                                              "Every level decodes to exactly the sound read from the CD."),
+                               flac));
+    oggLayout->addWidget(flac);
     oggLayout->addStretch(1);
     PageControl1->addTab(ogg, QStringLiteral("Ogg Options"));
 
@@ -221,6 +233,7 @@ void TOptions::showSettings(const ripper::RipperSettings& shown)
     originalCheck->setChecked(shown.original);
     selectText(cpuCombo, QString::number(shown.cpu));
     selectText(comprCombo, QString::number(shown.compr));
+    selectText(flacLevelCombo, QString::number(shown.flacLevel));
 }
 
 void TOptions::Button1Click()
@@ -267,9 +280,11 @@ bool TOptions::Button3Click()
     bool comprIsNumber = false;
     changed.cpu = cpuCombo->currentText().toInt(&cpuIsNumber);
     changed.compr = comprCombo->currentText().toInt(&comprIsNumber);
+    bool flacLevelIsNumber = false;
+    changed.flacLevel = flacLevelCombo->currentText().toInt(&flacLevelIsNumber);
     // A box without a selection or a file that cannot be written: the settings in memory and
     // on disk stay as they were, and the program goes on.
-    if (!cpuIsNumber || !comprIsNumber || !m_main.storeSettings(changed)) {
+    if (!cpuIsNumber || !comprIsNumber || !flacLevelIsNumber || !m_main.storeSettings(changed)) {
         desktop::showMessage(QStringLiteral("Settings.ini not exist!  "), QStringLiteral("Error"),
                              desktop::MessageIcon::Error);
         return false;

@@ -61,6 +61,7 @@ public:
     // Ogg Options
     QComboBox* cpuCombo = nullptr;
     QComboBox* comprCombo = nullptr;
+    QComboBox* flacLevelCombo = nullptr;
 
     QPushButton* Button1 = nullptr;  // OK
     QPushButton* Button2 = nullptr;  // Cancel

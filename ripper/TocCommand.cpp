@@ -26,7 +26,7 @@ HeadlessCommand tocCommand()
                 if (error.isEmpty() && !arguments.isEmpty())
                     error = QStringLiteral("Unknown argument: ") + arguments.first();
                 if (error.isEmpty() && extension.isEmpty())
-                    error = QStringLiteral("Unknown format: ") + format + QStringLiteral(" (mp3, wav or ogg)");
+                    error = QStringLiteral("Unknown format: ") + format + QStringLiteral(" (mp3, wav, ogg or flac)");
                 if (!error.isEmpty()) {
                     cli::complain(error);
                     return 2;

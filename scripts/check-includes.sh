@@ -4,7 +4,7 @@
 #   base:            common/ (includes only itself), desktop/ (may include common/)
 #   shared blocks:   audiofile/ playlists/ decoders/ (decoders/ includes only itself: it is
 #                    Qt-free and goes inside libbass.so)
-#   layers:          cdaudio/ mp3enc/ oggenc/ cdwriter/ sound/ media/ audioeditor/ winamp/
+#   layers:          cdaudio/ mp3enc/ oggenc/ flacenc/ cdwriter/ sound/ media/ audioeditor/ winamp/
 #                    (may use one another, as media/ uses sound/ and cdaudio/)
 #   tags/            above the layers
 #   tagform/         the tag form the ripper's and the burner's tag editors embed (above tags/)
@@ -18,7 +18,7 @@ rank() {
     case $1 in
     common | desktop) echo 0 ;;
     audiofile | playlists | decoders) echo 1 ;;
-    cdaudio | mp3enc | oggenc | cdwriter | sound | media | audioeditor | winamp) echo 2 ;;
+    cdaudio | mp3enc | oggenc | flacenc | cdwriter | sound | media | audioeditor | winamp) echo 2 ;;
     tags) echo 3 ;;
     tagform) echo 4 ;;
     ripper | burner | player | editor | tools | plugins) echo 5 ;;
@@ -41,7 +41,7 @@ allowed() {
 }
 
 bad=0
-for folder in common desktop audiofile playlists decoders cdaudio mp3enc oggenc cdwriter sound media audioeditor winamp \
+for folder in common desktop audiofile playlists decoders cdaudio mp3enc oggenc flacenc cdwriter sound media audioeditor winamp \
     tags tagform ripper burner player editor tools plugins; do
     [ -d "$root/$folder" ] || continue
     while IFS= read -r hit; do

@@ -13,14 +13,14 @@ TEST(AudioFileNames, TheSanitiserReplacesOnlyTheForbiddenCharacters)
 
 TEST(AudioFileNames, FormatsNamesAndExtensionsGoBothWays)
 {
-    for (AudioFormat format : {AudioFormat::Wav, AudioFormat::Mp3, AudioFormat::Ogg}) {
+    for (AudioFormat format : {AudioFormat::Wav, AudioFormat::Mp3, AudioFormat::Ogg, AudioFormat::Flac}) {
         EXPECT_EQ(common::formatNamed(common::nameOf(format)), format);
         EXPECT_EQ(common::formatOfPath("x" + common::extensionOf(format)), format);
         EXPECT_EQ(common::formatOfPath("/a/B" + common::extensionOf(format).toUpper()), format);
     }
     EXPECT_EQ(common::extensionOf(AudioFormat::Mp3), ".mp3");
-    for (const char* unknown : {"MP3", "flac", "", " mp3"})
+    for (const char* unknown : {"MP3", "opus", "FLAC", "", " mp3"})
         EXPECT_FALSE(common::formatNamed(unknown)) << unknown;
-    for (const char* path : {"song", "song.flac", "dir.mp3/song", ".", "song.mp3.convert"})
+    for (const char* path : {"song", "song.opus", "dir.mp3/song", ".", "song.mp3.convert"})
         EXPECT_FALSE(common::formatOfPath(path)) << path;
 }

@@ -435,6 +435,63 @@ TEST_F(CddbWindow, AnAnswerForADiscNoLongerShownIsDropped)
     EXPECT_TRUE(desktop.boxes.empty());
 }
 
+// With automatic lookup on, a drive switched to while the server still thinks about the first
+// disc gets a lookup of its own once the first is abandoned; the first disc's answer names
+// nothing. Switching twice looks up only the disc shown at the end.
+TEST_F(CddbWindow, ADiscChosenDuringALookupIsLookedUpWhenTheOldOneIsAbandoned)
+{
+    const TestDisc other({75, 75}, QStringLiteral("other"));
+    const TestDisc third({150, 75, 75}, QStringLiteral("third"));
+    for (const bool twice : {false, true}) {
+        SCOPED_TRACE(twice ? "switched twice" : "switched once");
+        drives.emplace(QStringList{fourTrackDisc().cuePath(), other.cuePath(), third.cuePath()});
+        CddbDiscEntry otherEntry;
+        otherEntry.artist = QStringLiteral("Other Artist");
+        otherEntry.album = QStringLiteral("Other Album");
+        otherEntry.titles = {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")};
+        HeldQuery held;
+        const auto fourTracks = held.responder(acdcEntry());
+        serve(
+            [fourTracks, otherEntry](const Request& r) {
+                const QStringList words = r.cmd.split(QLatin1Char(' '));
+                if (words.size() > 3 && words[1] == "query" && words[3] == "4")
+                    return fourTracks(r);
+                return rippertest::answerWithEntry(r, otherEntry);
+            },
+            "[general]\ncddb_automatically=1\n");
+        auto w = std::make_unique<TMainForm>();
+        w->Timer1Timer(); // the poll finds the four-track disc and asks the server
+        bool runningAfterSwitch = false;
+        QTimer::singleShot(0, w.get(), [&] {
+            // The server holds the first disc's query: its answer is pending.
+            QElapsedTimer guard;
+            guard.start();
+            while (server->requests().empty() && guard.elapsed() < 20000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            for (int index : twice ? std::vector<int>{1, 2} : std::vector<int>{1}) {
+                w->spCDROMlist->setCurrentIndex(index);
+                w->spCDROMListChange();
+            }
+            runningAfterSwitch = w->cddbLookupRunning();
+            held.release();
+        });
+        finishLookup(*w);
+        EXPECT_TRUE(runningAfterSwitch);
+        const int tracks = twice ? 3 : 2;
+        QStringList expectedRows = {"One.mp3", "Two.mp3", "Three.mp3"};
+        expectedRows = expectedRows.mid(0, tracks);
+        EXPECT_EQ(rowNames(*w), expectedRows);
+        EXPECT_EQ(w->edit_artist->text(), "Other Artist");
+        EXPECT_EQ(w->spSLMsgOut->text(), QStringLiteral("There are %1 songs in the CD").arg(tracks));
+        // The abandoned disc's query, then one lookup of the disc shown: never of the disc
+        // passed over.
+        const QStringList cmds = commands(*server);
+        ASSERT_EQ(cmds.size(), 3) << cmds.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(cmds[1].split(QLatin1Char(' ')).value(3), QString::number(tracks));
+        EXPECT_TRUE(desktop.boxes.empty());
+    }
+}
+
 // The server takes its time: the window's own timers keep firing meanwhile.
 TEST_F(CddbWindow, ASlowServerLeavesTheWindowLive)
 {

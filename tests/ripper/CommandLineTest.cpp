@@ -117,7 +117,7 @@ TEST(HeadlessCommands, BadArgumentsAreNamed)
         const char* message;
     };
     const Case cases[] = {
-        {{"--toc", "--format", "flac"}, "Unknown format: flac"},
+        {{"--toc", "--format", "opus"}, "Unknown format: opus"},
         {{"--toc", "--format"}, "--format needs a value"},
         {{"--toc", "--drive", "3"}, "No drive 3"},
         {{"--toc", "--drive", "/no/such/disc.cue"}, "No such drive or CD image: /no/such/disc.cue"},

@@ -67,6 +67,28 @@ TEST(RipCommand, RowsOneAndThreeToMp3AsTheWindowWouldSaveThem)
                   .toUtf8());
 }
 
+// --format flac: the same names with .flac, files that decode to the WAV rip's samples.
+TEST(RipCommand, FlacFilesDecodeToTheWavRip)
+{
+    testsupport::TempSettings temp;
+    temp.writeIni("[general]\ncddb_automatically=0\ncreate_playlist=0\n");
+    QTemporaryDir flacOut, wavOut;
+    const RipRun flac = runRip({"--format", "flac", "--tracks", "2,4", "--out", flacOut.path()}, {fourTrackDisc().cuePath()});
+    ASSERT_EQ(flac.exitCode, 0) << flac.err.toStdString();
+    EXPECT_EQ(flac.out, "Track 02\t" + flacOut.filePath("Track-02.flac") + "\nTrack 04\t" + flacOut.filePath("Track-04.flac") + "\n");
+    const RipRun wav = runRip({"--format", "wav", "--tracks", "2,4", "--out", wavOut.path()}, {fourTrackDisc().cuePath()});
+    ASSERT_EQ(wav.exitCode, 0) << wav.err.toStdString();
+    for (const char* track : {"Track-02", "Track-04"}) {
+        SCOPED_TRACE(track);
+        const riptest::ToolRun decoded = riptest::runTool(
+            "flac", {"-d", "-s", "-c", "--force-raw-format", "--endian=little", "--sign=signed",
+                     flacOut.filePath(QString::fromLatin1(track) + ".flac")});
+        const QByteArray wavFile = testsupport::readFile(wavOut.filePath(QString::fromLatin1(track) + ".wav"));
+        ASSERT_GT(wavFile.size(), 44);
+        EXPECT_TRUE(decoded.out == wavFile.mid(44)) << decoded.out.size() << " bytes against " << wavFile.size() - 44;
+    }
+}
+
 // --out rips/z or a literal ~/r (no shell expanded it): the folder is made absolute, so the
 // playlist's paths resolve from the playlist's own folder and nothing named "~" appears.
 TEST(RipCommand, RelativeAndHomeFoldersAreMadeAbsolute)
@@ -313,7 +335,7 @@ TEST(RipCommand, MistakesAndFailuresHaveTheirExitCodes)
         QString err;  // the start of the complaint
     };
     const Case cases[] = {
-        {{"--format", "flac"}, {image}, 2, "Unknown format: flac"},
+        {{"--format", "opus"}, {image}, 2, "Unknown format: opus"},
         {{"--tracks", "2-x"}, {image}, 2, "Not a track list: 2-x"},
         {{"--tracks", "7"}, {image}, 2, "No track 7 on the disc"},
         {{"--cddb", "--no-cddb"}, {image}, 2, "--cddb and --no-cddb exclude each other"},

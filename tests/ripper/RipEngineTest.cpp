@@ -95,7 +95,7 @@ QByteArray filesBytes(const QString& folder)
 TEST(RipEngine, ParallelEncodingWritesTheSameFilesInTheSameOrder)
 {
     const TestDisc disc({300, 40, 520, 75, 150}, QStringLiteral("parallel"));
-    for (RipFormat format : {RipFormat::Mp3, RipFormat::Ogg, RipFormat::Wav}) {
+    for (RipFormat format : {RipFormat::Mp3, RipFormat::Ogg, RipFormat::Wav, RipFormat::Flac}) {
         SCOPED_TRACE(common::nameOf(format).toStdString());
         HandMadeJob inOrder(disc, format);
         const HandMadeJob::Run one = inOrder.rip(1);

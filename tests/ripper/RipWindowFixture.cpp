@@ -55,6 +55,7 @@ void RipWindow::choose(const QString& format)
 {
     QRadioButton* button = format == QLatin1String("wav") ? form->wavcheck
         : format == QLatin1String("ogg")                  ? form->oggcheck
+        : format == QLatin1String("flac")                 ? form->flaccheck
                                                           : form->mp3check;
     button->click();
 }

@@ -26,7 +26,7 @@ public:
                        const QString& folder = {});
     ~RipWindow();
 
-    // Clicks a format radio button ("mp3", "wav", "ogg") and checks the rows (0-based).
+    // Clicks a format radio button ("mp3", "wav", "ogg", "flac") and checks the rows (0-based).
     void choose(const QString& format);
     void check(std::initializer_list<int> rows);
     QString folder() const { return m_folder; }

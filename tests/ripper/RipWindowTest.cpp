@@ -171,6 +171,45 @@ TEST(RipWindow, OggTracksAreCheckedDecodedAndTitledAndThePlaylistComesLast)
     EXPECT_EQ(w.desktop.boxes[0].text, success);
 }
 
+// FLAC files pass `flac -t`, decode to exactly the disc's samples (the empty track included),
+// carry a seek table and the comments the Ogg files carry, and come at the level the FLAC page
+// chose.
+TEST(RipWindow, FlacTracksDecodeBitExactAndCarryTheOggComments)
+{
+    const TestDisc disc({400, 0, 300}, QStringLiteral("flac"));
+    RipWindow w(disc, "[general]\ncddb_automatically=0\n[FLAC]\ncompression_level=0\n");
+    w.choose("flac");
+    w.check({0, 1, 2});
+    w.rip();
+
+    ASSERT_TRUE(w.result);
+    EXPECT_EQ(w.result->end, RipResult::End::Finished) << ripper::ripErrorText(w.result->error).toStdString();
+    EXPECT_EQ(riptest::filesIn(w.folder()),
+              QStringList({"Playlist.pls", "Track-01.flac", "Track-02.flac", "Track-03.flac"}));
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const QString path = w.file(QStringLiteral("Track-0%1.flac").arg(k + 1));
+        const riptest::ToolRun check = riptest::runTool("flac", {"-t", "-s", path});
+        EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+        const riptest::ToolRun decoded = riptest::runTool(
+            "flac", {"-d", "-s", "-c", "--force-raw-format", "--endian=little", "--sign=signed", path});
+        const QByteArray wav = wavBytes(k, disc.trackFrames()[k]);
+        EXPECT_TRUE(decoded.out == wav.mid(44)) << "decoded " << decoded.out.size() << " bytes of " << wav.size() - 44;
+        const riptest::ToolRun tags = riptest::runTool("metaflac", {"--export-tags-to=-", path});
+        EXPECT_EQ(QString::fromUtf8(tags.out).split('\n', Qt::SkipEmptyParts),
+                  QStringList({QStringLiteral("TITLE=Track-0%1").arg(k + 1), "ARTIST=Unknown Artist",
+                               "ALBUM=Unknown Album", "GENRE=Unknown Genre",
+                               QStringLiteral("TRACKNUMBER=%1").arg(k + 1), "TRACKTOTAL=3"}));
+        const riptest::ToolRun blocks = riptest::runTool("metaflac", {"--list", "--block-type=SEEKTABLE", path});
+        EXPECT_EQ(blocks.out.contains("type: 3 (SEEKTABLE)"), disc.trackFrames()[k] > 0) << blocks.out.toStdString();
+    }
+    // Level 0 encodes blocks of 1152 samples (level 5, the default, 4096): the level was taken.
+    const riptest::ToolRun info = riptest::runTool("metaflac", {"--show-max-blocksize", w.file("Track-01.flac")});
+    EXPECT_EQ(info.out.trimmed(), "1152");
+    ASSERT_EQ(w.desktop.boxes.size(), 1u);
+    EXPECT_EQ(w.desktop.boxes[0].text, success);
+}
+
 // "CPU Usage" on the Ogg page chooses the pause the Vorbis writer takes before each block of
 // the window's rips: 11 ms for 1 (and for a value the page does not offer), 2 ms for 2, none for 3.
 TEST(RipWindow, CpuUsageChoosesThePauseOfTheVorbisWriter)

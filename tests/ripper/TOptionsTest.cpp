@@ -257,3 +257,23 @@ TEST(TOptions, BrowseButtonsPutThePickedFolderIntoTheirEdit)
     EXPECT_EQ(f.desktop.dialogCaptions,
               QStringList({"Select a directory", "Select a directory", "Select a directory"}));
 }
+
+// The FLAC compression level sits on the Ogg page: it shows the stored level, Apply stores the
+// chosen one and Default gives 5 back.
+TEST(TOptions, TheFlacLevelIsShownStoredAndDefaulted)
+{
+    Fixture f;
+    f.temp.writeIni("[FLAC]\ncompression_level=8\n");
+    TMainForm main;
+    TOptions options(main);
+    options.FormShow();
+    EXPECT_TRUE(options.PageControl1->widget(3)->isAncestorOf(options.flacLevelCombo));
+    EXPECT_EQ(options.flacLevelCombo->count(), 9);
+    EXPECT_EQ(options.flacLevelCombo->currentText(), "8");
+    options.flacLevelCombo->setCurrentText(QStringLiteral("2"));
+    EXPECT_TRUE(options.Button3Click());
+    EXPECT_EQ(main.settings.flacLevel, 2);
+    EXPECT_EQ(RipperSettings::read(common::IniFile(f.temp.iniPath())).flacLevel, 2);
+    options.Button4Click();
+    EXPECT_EQ(options.flacLevelCombo->currentText(), "5");
+}

@@ -1,0 +1,162 @@
+// Design note
+// - One call owns its encoder, its metadata objects and its reader; nothing is shared, so
+//   several tracks may be encoded at once on different threads.
+// - The output is opened by libFLAC itself (FLAC__stream_encoder_init_file); on every end but
+//   Finished it is removed, so no half-written file is ever left for a complete one.
+// - The seek table's points are placeholders filled by libFLAC as it writes; it needs the
+//   total sample count up front, which the reader knows.
+
+#include "flacenc/WavToFlac.h"
+
+#include "decoders/SndfileReader.h"
+
+#include <FLAC/metadata.h>
+#include <FLAC/stream_encoder.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace flacenc {
+
+namespace {
+
+constexpr std::int64_t blockFrames = 4096;
+constexpr unsigned seekPointSeconds = 10;
+
+struct EncoderDeleter {
+    void operator()(FLAC__StreamEncoder* e) const { FLAC__stream_encoder_delete(e); }
+};
+struct MetadataDeleter {
+    void operator()(FLAC__StreamMetadata* m) const { FLAC__metadata_object_delete(m); }
+};
+using MetadataPtr = std::unique_ptr<FLAC__StreamMetadata, MetadataDeleter>;
+
+bool addComment(FLAC__StreamMetadata* block, const char* name, const QString& value)
+{
+    if (value.isEmpty())
+        return true;
+    const QByteArray text = value.toUtf8();
+    FLAC__StreamMetadata_VorbisComment_Entry entry;
+    if (!FLAC__metadata_object_vorbiscomment_entry_from_name_value_pair(&entry, name, text.constData()))
+        return false;
+    return FLAC__metadata_object_vorbiscomment_append_comment(block, entry, /*copy=*/false);
+}
+
+MetadataPtr commentsOf(const FlacSettings& s)
+{
+    MetadataPtr block(FLAC__metadata_object_new(FLAC__METADATA_TYPE_VORBIS_COMMENT));
+    if (!block)
+        return nullptr;
+    const bool ok = addComment(block.get(), "TITLE", s.title) && addComment(block.get(), "ARTIST", s.artist)
+        && addComment(block.get(), "ALBUM", s.album) && addComment(block.get(), "GENRE", s.genre)
+        && addComment(block.get(), "DATE", s.date)
+        && addComment(block.get(), "TRACKNUMBER", s.trackNumber > 0 ? QString::number(s.trackNumber) : QString())
+        && addComment(block.get(), "TRACKTOTAL", s.trackTotal > 0 ? QString::number(s.trackTotal) : QString());
+    return ok ? std::move(block) : nullptr;
+}
+
+QString encoderStateText(FLAC__StreamEncoder* encoder)
+{
+    return QString::fromLatin1(FLAC__stream_encoder_get_resolved_state_string(encoder));
+}
+
+} // namespace
+
+int clampedCompressionLevel(int level)
+{
+    return std::clamp(level, 0, 8);
+}
+
+FlacResult encodeWavToFlac(const QString& wavPath, const QString& flacPath, const FlacSettings& settings,
+                           const FlacCallbacks& callbacks)
+{
+    using Outcome = FlacResult::Outcome;
+    std::string readError;
+    const std::unique_ptr<decoders::SndfileReader> in =
+        decoders::SndfileReader::open(QFile::encodeName(wavPath).toStdString(), readError);
+    if (!in)
+        return {Outcome::Refused, QString::fromStdString(readError)};
+    const unsigned channels = in->channels();
+    const std::int64_t totalFrames = std::max<std::int64_t>(in->lengthFrames(), 0);
+    if (channels == 0 || channels > 8)
+        return {Outcome::Refused, QStringLiteral("FLAC cannot take %1 channels: %2").arg(channels).arg(wavPath)};
+
+    std::unique_ptr<FLAC__StreamEncoder, EncoderDeleter> encoder(FLAC__stream_encoder_new());
+    MetadataPtr comments = commentsOf(settings);
+    MetadataPtr seekTable(FLAC__metadata_object_new(FLAC__METADATA_TYPE_SEEKTABLE));
+    if (!encoder || !comments || !seekTable)
+        return {Outcome::Refused, QStringLiteral("Out of memory for the FLAC encoder")};
+    const unsigned rate = in->sampleRate();
+    if (totalFrames > 0
+        && (!FLAC__metadata_object_seektable_template_append_spaced_points_by_samples(
+                seekTable.get(), seekPointSeconds * rate, FLAC__uint64(totalFrames))
+            || !FLAC__metadata_object_seektable_template_sort(seekTable.get(), /*compact=*/true)))
+        return {Outcome::Refused, QStringLiteral("Out of memory for the FLAC seek table")};
+
+    FLAC__StreamEncoder* e = encoder.get();
+    FLAC__StreamMetadata* blocks[] = {comments.get(), seekTable.get()};
+    const bool configured = FLAC__stream_encoder_set_verify(e, true) && FLAC__stream_encoder_set_channels(e, channels)
+        && FLAC__stream_encoder_set_bits_per_sample(e, 16) && FLAC__stream_encoder_set_sample_rate(e, rate)
+        && FLAC__stream_encoder_set_compression_level(e, unsigned(clampedCompressionLevel(settings.compressionLevel)))
+        && FLAC__stream_encoder_set_total_samples_estimate(e, FLAC__uint64(totalFrames))
+        && FLAC__stream_encoder_set_metadata(e, blocks, totalFrames > 0 ? 2 : 1);
+    if (!configured)
+        return {Outcome::Refused, QStringLiteral("The FLAC encoder refused the settings: ") + encoderStateText(e)};
+    const FLAC__StreamEncoderInitStatus init =
+        FLAC__stream_encoder_init_file(e, QFile::encodeName(flacPath).constData(), nullptr, nullptr);
+    if (init != FLAC__STREAM_ENCODER_INIT_STATUS_OK) {
+        const QString why = init == FLAC__STREAM_ENCODER_INIT_STATUS_ENCODER_ERROR
+            ? encoderStateText(e)
+            : QString::fromLatin1(FLAC__StreamEncoderInitStatusString[init]);
+        QFile::remove(flacPath);
+        return {Outcome::Refused, QStringLiteral("Could not write %1: %2").arg(flacPath, why)};
+    }
+
+    const auto abandon = [&](Outcome outcome, const QString& message) {
+        FLAC__stream_encoder_finish(e);
+        if (QFileInfo(flacPath).isFile())
+            QFile::remove(flacPath);
+        return FlacResult{outcome, message};
+    };
+
+    std::vector<std::int16_t> pcm(std::size_t(blockFrames) * channels);
+    std::vector<FLAC__int32> wide(pcm.size());
+    std::int64_t done = 0;
+    int lastPercent = -1;
+    for (;;) {
+        if (callbacks.stopRequested && callbacks.stopRequested())
+            return abandon(Outcome::Stopped, {});
+        if (callbacks.progress) {
+            const int percent = totalFrames > 0 ? int(std::min<std::int64_t>(done * 100 / totalFrames, 100)) : 0;
+            if (percent != lastPercent)
+                callbacks.progress(lastPercent = percent);
+        }
+        const std::int64_t got = in->read(pcm.data(), blockFrames);
+        if (got < 0)
+            return abandon(Outcome::Failed, QStringLiteral("Could not read %1: %2")
+                                                .arg(wavPath, QString::fromStdString(in->errorText())));
+        if (got == 0)
+            break;
+        const std::size_t samples = std::size_t(got) * channels;
+        std::copy_n(pcm.data(), samples, wide.data());
+        if (!FLAC__stream_encoder_process_interleaved(e, wide.data(), unsigned(got)))
+            return abandon(Outcome::Failed, QStringLiteral("Could not write %1: %2").arg(flacPath, encoderStateText(e)));
+        done += got;
+    }
+    if (!FLAC__stream_encoder_finish(e)) {
+        const QString why = encoderStateText(e);
+        if (QFileInfo(flacPath).isFile())
+            QFile::remove(flacPath);
+        return {Outcome::Failed, QStringLiteral("Could not write %1: %2").arg(flacPath, why)};
+    }
+    if (callbacks.progress && lastPercent != 100)
+        callbacks.progress(100);
+    return {};
+}
+
+} // namespace flacenc

@@ -1,0 +1,55 @@
+#pragma once
+
+// encodeWavToFlac: a whole WAV (any PCM layout decoders::SndfileReader takes, delivered as
+// 16-bit samples) into a FLAC file, in one call on the calling thread, block by block, with
+// libFLAC. The encoder's verify mode is on (every frame is decoded again and compared while it
+// is written), the file gets a seek table (a point every ten seconds) and the settings' texts
+// as Vorbis comments, as the Ogg files carry them.
+//
+// - Finished: the FLAC file is complete. Stopped: the stop request ended it; the output is
+//   gone. Refused / Failed: `message` says why; the output is gone.
+// - The WAV file is never touched. Any thread may call it; one call touches only its files.
+//
+//   flacenc::FlacSettings settings;
+//   settings.title = u"Song"_s;
+//   flacenc::FlacCallbacks cb;
+//   cb.stopRequested = [&] { return stop.load(); };
+//   auto result = flacenc::encodeWavToFlac(wav, flac, settings, cb);
+
+#include <QString>
+
+#include <functional>
+
+namespace flacenc {
+
+struct FlacSettings {
+    // libFLAC's compression level, 0 (fastest) to 8 (smallest); `flac -5` is the default.
+    int compressionLevel = 5;
+    // Vorbis comments; empty texts and zero numbers are left out.
+    QString title, artist, album, genre, date;
+    int trackNumber = 0;
+    int trackTotal = 0;
+};
+
+struct FlacCallbacks {
+    // Before each block, when the percentage of the input consumed has changed.
+    std::function<void(int percent)> progress;
+    // Asked before each block.
+    std::function<bool()> stopRequested;
+};
+
+struct FlacResult {
+    // Refused: the conversion could not start (input unreadable, output not creatable, settings
+    // the encoder refused); Failed: it failed on the way (a write error, a verify mismatch).
+    enum class Outcome { Finished, Stopped, Refused, Failed };
+    Outcome outcome = Outcome::Finished;
+    QString message;
+};
+
+// The compression level a settings value gives: clamped to 0..8.
+int clampedCompressionLevel(int level);
+
+FlacResult encodeWavToFlac(const QString& wavPath, const QString& flacPath, const FlacSettings& settings,
+                           const FlacCallbacks& callbacks = {});
+
+} // namespace flacenc
