@@ -66,10 +66,10 @@ public:
     virtual bool usesMusicVolume() const { return false; }
     // The library's end-of-channel notice for `ended` belongs to this route's channel.
     virtual bool owns(std::uint32_t ended) const { return ended != 0 && ended == channel(); }
-    // Joins `path` to the end of the current file; false when it cannot (then it plays the
-    // usual way once the current file has ended).
     // The route can join files (the engine then asks for the next one near the end).
     virtual bool joinsFollowing() const { return false; }
+    // Joins `path` to the end of the current file; false when it cannot (then it plays the
+    // usual way once the current file has ended).
     virtual bool queueFollowing(const QString& /*path*/, SYNCPROC* /*proc*/, void* /*user*/) { return false; }
     virtual bool joinQueued() const { return false; }
     // True once, when the playback has reached the joined file: its own times begin.
