@@ -19,7 +19,7 @@
 
 #include <QString>
 
-// Every export of the library's 1.7 interface.
+// Every export of the library's 1.7 interface, and its gapless join (BASS_StreamQueueFile).
 #define ORVANE_BASS_NAMES(X)                                                                          \
     X(BASS_GetVersion) X(BASS_GetDeviceDescription) X(BASS_SetBufferLength) X(BASS_SetGlobalVolumes)   \
     X(BASS_GetGlobalVolumes) X(BASS_SetLogCurves) X(BASS_Set3DAlgorithm) X(BASS_ErrorGetCode)          \
@@ -47,7 +47,7 @@
     X(BASS_MusicSetChannelVol) X(BASS_MusicGetChannelVol) X(BASS_RecordGetDeviceDescription)           \
     X(BASS_RecordInit) X(BASS_RecordFree) X(BASS_RecordGetInfo) X(BASS_RecordStart) X(BASS_CDDoor)     \
     X(BASS_RecordGetInputName) X(BASS_RecordSetInput) X(BASS_RecordGetInput) X(BASS_SetNetConfig)      \
-    X(BASS_ChannelSlideAttributes) X(BASS_ChannelIsSliding)
+    X(BASS_ChannelSlideAttributes) X(BASS_ChannelIsSliding) X(BASS_StreamQueueFile)
 
 // Every export of the WMA add-on.
 #define ORVANE_BASSWMA_NAMES(X)                                                                     \

@@ -13,6 +13,11 @@
 //   route stays harmless until it is destroyed, which touches no library.
 // - channel() is the library channel the effects and the spectrum attach to; 0 while there is
 //   none (a plug-in whose output has not opened yet, or was stopped).
+// - Gapless joins (a library stream only; every other route answers false): queueFollowing()
+//   joins the next file to the end of the playing one when the library can (same rate and
+//   channel count), so it follows sample for sample; `proc` is called with `user` when its
+//   first sample has been decoded. From then on length(), position() and seek() keep meaning
+//   the current file until passJoin() sees the join heard; then they mean the joined file.
 //
 // Threads: every call on the user-interface thread.
 //
@@ -21,6 +26,8 @@
 
 #include "player/PlayerTypes.h"
 #include "sound/Bass.h"
+
+#include <QString>
 
 #include <cstdint>
 #include <functional>
@@ -59,6 +66,14 @@ public:
     virtual bool usesMusicVolume() const { return false; }
     // The library's end-of-channel notice for `ended` belongs to this route's channel.
     virtual bool owns(std::uint32_t ended) const { return ended != 0 && ended == channel(); }
+    // The route can join files (the engine then asks for the next one near the end).
+    virtual bool joinsFollowing() const { return false; }
+    // Joins `path` to the end of the current file; false when it cannot (then it plays the
+    // usual way once the current file has ended).
+    virtual bool queueFollowing(const QString& /*path*/, SYNCPROC* /*proc*/, void* /*user*/) { return false; }
+    virtual bool joinQueued() const { return false; }
+    // True once, when the playback has reached the joined file: its own times begin.
+    virtual bool passJoin() { return false; }
     // The output emulator's notices (stream opened, output started, end of file).
     virtual void pluginNotice(unsigned /*message*/, intptr_t /*wParam*/, intptr_t /*lParam*/) {}
 };

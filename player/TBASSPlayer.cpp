@@ -4,7 +4,7 @@
 // host live on the user-interface thread, and every operation, signal and callback of the
 // engine runs there. Three things run elsewhere:
 // - the end-of-channel callback (library mixing thread) only posts MsgPlayEnd, with the ended
-//   channel's handle, to the engine window;
+//   channel's handle, to the engine window; the join callback likewise posts MsgJoinDecoded;
 // - the flanger (library mixing thread) is the only user of the Flanger state while it is
 //   installed; the state is reset only before the processor is installed (ChannelEffects);
 // - the output emulator (plug-in thread, mixing thread) reaches the engine only through its
@@ -20,6 +20,13 @@
 // (m_playback) rises with every Open, start and Stop; a plug-in's end, which is only reported
 // once the stream has run dry, and a plug-in start's continuation carry the number they began
 // in and are ignored unless it is still the current one.
+//
+// Gapless joins: the library tells when the joined file's first sample is decoded, which is
+// ahead of what is heard by the output's buffer. The engine's view (file name, information,
+// position) moves to the joined file only when the heard position has reached the join: the
+// follow timer checks it, every 250 ms while nothing is due and every 10 ms once the join is
+// decoded. A stale MsgJoinDecoded (the route was released, or holds no join) is dropped, and an
+// end that arrives before the check moves the view first, so OnPlayEnd always follows `joined`.
 //
 // Nothing waits inside a message handler: a plug-in's start, seek and last sound are states of
 // the route with timers that check again (PluginRoute.cpp); the busy flag keeps Play, Restart
@@ -49,6 +56,10 @@ namespace {
 
 constexpr std::uint32_t RequiredVersion = 7u * 65536u + 1u;
 constexpr int TitleBufferSize = 256;
+// How long before the end the next file is joined: well within what the library needs.
+constexpr std::uint32_t JoinLeadMs = 4000;
+constexpr int FollowCheckMs = 250;
+constexpr int JoinCheckMs = 10;
 
 } // namespace
 
@@ -60,6 +71,8 @@ TBASSPlayer::TBASSPlayer(QWidget* applicationWindow, const QString& programFolde
     m_window.setHandler([this](unsigned message, intptr_t w, intptr_t l) { handleMessage(message, w, l); });
     m_fftTimer.setInterval(33);
     QObject::connect(&m_fftTimer, &QTimer::timeout, this, [this] { FFTTimerTimer(); });
+    m_followTimer.setInterval(FollowCheckMs);
+    QObject::connect(&m_followTimer, &QTimer::timeout, this, [this] { followTimerTimer(); });
 
     // What fails here is kept for whoever shows it once the engine exists.
     const auto done = qScopeGuard([this] { m_constructing = false; });
@@ -104,6 +117,7 @@ TBASSPlayer::TBASSPlayer(QWidget* applicationWindow, const QString& programFolde
 TBASSPlayer::~TBASSPlayer()
 {
     m_fftTimer.stop();
+    m_followTimer.stop();
     if (m_route)
         m_route->stopForExit(m_state == TPlayerState::Playing);
     m_route.reset();
@@ -155,6 +169,11 @@ void TBASSPlayer::endSyncProc(HSYNC, std::uint32_t channel, std::uint32_t, void*
     static_cast<MessageWindow*>(user)->post(MsgPlayEnd, intptr_t(channel), 0);
 }
 
+void TBASSPlayer::joinSyncProc(HSYNC, std::uint32_t channel, std::uint32_t, void* user)
+{
+    static_cast<MessageWindow*>(user)->post(MsgJoinDecoded, intptr_t(channel), 0);
+}
+
 // ---- messages ------------------------------------------------------------------------------
 
 void TBASSPlayer::handleMessage(unsigned message, intptr_t wParam, intptr_t lParam)
@@ -166,8 +185,16 @@ void TBASSPlayer::handleMessage(unsigned message, intptr_t wParam, intptr_t lPar
         if (m_route)
             m_route->pluginNotice(message, wParam, lParam);
         break;
+    case MsgJoinDecoded:
+        if (m_route && m_route->owns(std::uint32_t(wParam)) && m_route->joinQueued()) {
+            m_followTimer.setInterval(JoinCheckMs);
+            followTimerTimer();
+        }
+        break;
     case MsgPlayEnd:
         if (m_route && m_route->owns(std::uint32_t(wParam)) && m_state == TPlayerState::Playing) {
+            if (m_route->passJoin())
+                enterJoined();
             m_state = TPlayerState::Stopped;
             if (OnPlayEnd)
                 OnPlayEnd(this);
@@ -260,6 +287,10 @@ bool TBASSPlayer::GetStreamInfo(const QString& path, TStreamInfo& info, int& plu
 void TBASSPlayer::releaseRoute()
 {
     m_fftTimer.stop();
+    m_followTimer.stop();
+    m_followTimer.setInterval(FollowCheckMs);
+    m_following = {};
+    m_followAsked = false;
     if (!m_route)
         return;
     m_route->release();
@@ -313,6 +344,8 @@ bool TBASSPlayer::Open(const QString& path)
             return false;
         }
         SetEffects(m_effects.flags());
+        if (m_route->joinsFollowing())
+            m_followTimer.start();
     }
     m_fileName = path;
     m_info = info;
@@ -341,6 +374,9 @@ void TBASSPlayer::startRoute(bool first)
         // A plug-in's spectrum starts with its output (pluginOutputStarted).
         if (m_route->hasOutput())
             enableFFT();
+        // A file shorter than the lead asks for its follower at once.
+        if (m_followTimer.isActive())
+            followTimerTimer();
         emit started();
     });
 }
@@ -415,6 +451,9 @@ void TBASSPlayer::SetPosition(std::uint32_t ms)
     if (!m_route || ms > m_info.Duration || IsBusy())
         return;
     m_route->seek(ms);
+    // A join decoded before the seek is decoded again when the playback gets there.
+    if (m_followTimer.isActive())
+        m_followTimer.setInterval(FollowCheckMs);
 }
 
 std::uint32_t TBASSPlayer::GetLength()
@@ -439,6 +478,67 @@ void TBASSPlayer::SetVolume(int volume)
         m_bass.calls.BASS_SetGlobalVolumes(-1, -1, volume);
         m_streamVolume = volume;
     }
+}
+
+// ---- gapless joins -------------------------------------------------------------------------
+
+void TBASSPlayer::followTimerTimer()
+{
+    if (!m_route) {
+        m_followTimer.stop();
+        return;
+    }
+    if (m_route->joinQueued()) {
+        if (m_route->passJoin())
+            enterJoined();
+        return;
+    }
+    if (m_followAsked || m_state != TPlayerState::Playing || !OnQueryNextFile)
+        return;
+    const std::uint32_t length = m_route->length();
+    if (length > m_route->position(false) + JoinLeadMs)
+        return;
+    m_followAsked = true;
+    queueFollowing(OnQueryNextFile(this));
+}
+
+bool TBASSPlayer::playsAsLibraryStream(const QString& path, TStreamInfo& info, TSupportedBy& supportedBy)
+{
+    int pluginIndex = -1;
+    if (!GetStreamInfo(path, info, pluginIndex, supportedBy))
+        return false;
+    if (supportedBy != TSupportedBy::SupportBASS && (supportedBy != TSupportedBy::SupportBoth || m_pluginFirst))
+        return false;
+    // Open refuses an 8-bit source with a message; such a file keeps going that way.
+    const std::unique_ptr<StreamRoute> probe = StreamRoute::open(m_bass.calls, path);
+    if (!probe)
+        return false;
+    const std::uint32_t flags = m_bass.calls.BASS_ChannelGetFlags(probe->channel());
+    probe->release();
+    return flags != std::uint32_t(-1) && !(flags & BASS_SAMPLE_8BITS);
+}
+
+void TBASSPlayer::queueFollowing(const QString& path)
+{
+    TStreamInfo info;
+    TSupportedBy supportedBy = TSupportedBy::SupportNone;
+    if (path.isEmpty() || !playsAsLibraryStream(path, info, supportedBy))
+        return;
+    // Another rate or channel count, or the end already decoded: the usual way after the end.
+    if (!m_route->queueFollowing(path, &joinSyncProc, &m_window))
+        return;
+    m_following = Following{path, info, supportedBy};
+}
+
+void TBASSPlayer::enterJoined()
+{
+    m_fileName = m_following.path;
+    m_info = m_following.info;
+    m_supportedBy = m_following.supportedBy;
+    m_following = {};
+    m_followAsked = false;
+    m_followTimer.setInterval(FollowCheckMs);
+    emit joined();
 }
 
 // ---- effects and spectrum ------------------------------------------------------------------

@@ -26,6 +26,13 @@
 // once, IsBusy() is true until the plug-in's output runs (or the wait gave up), and the state
 // becomes Playing when the start succeeded; the `started` signal says so on every route.
 //
+// Gapless playback: a few seconds before a library stream's end the engine asks OnQueryNextFile
+// for the file that plays next. When that file would play as a library stream too and has the
+// same rate and channel count, it is joined to the end of the playing one and follows it sample
+// for sample; once it is heard, the `joined` signal says so and StreamFileName(), StreamInfo(),
+// GetPosition() and GetLength() are the new file's. OnPlayEnd comes only at the true end. Any
+// other file plays the usual way after the end. Stop, seeks and Open act on the file heard.
+//
 // Threads: see the design note in TBASSPlayer.cpp. Every operation, signal and callback runs on
 // the user-interface thread.
 //
@@ -69,6 +76,7 @@ public:
     static constexpr unsigned MsgPlayEnd = 1024 + 107;
     static constexpr unsigned MsgNewFFTData = 1024 + 108;
     static constexpr unsigned MsgPluginFirst = 1024 + 109;
+    static constexpr unsigned MsgJoinDecoded = 1024 + 110;
 
     // programFolder holds libbass.so, libbasswma.so and Plugins/ (the program's own folder by
     // default). applicationWindow owns the engine's dialogs. settings is oggplayer.ini as the
@@ -90,6 +98,8 @@ public:
     std::function<void(TBASSPlayer* sender, const TBandOut& bandOut)> OnNewFFTData;
     std::function<void(TBASSPlayer* sender, std::uint16_t channels, std::uint32_t sampleRate)> OnPluginStartPlay;
     std::function<void(TBASSPlayer* sender)> OnPlayEnd;
+    // The file to join to the end of the playing one; empty for none.
+    std::function<QString(TBASSPlayer* sender)> OnQueryNextFile;
 
     bool Open(const QString& path);
     void Play();
@@ -139,9 +149,12 @@ signals:
     void failed(const EngineFailure& failure);
     // A Play or Restart has started the file (on the plug-in route, once its output runs).
     void started();
+    // The playback went over a gapless join: the joined file is the one heard now.
+    void joined();
 
 private:
     static void endSyncProc(HSYNC sync, std::uint32_t channel, std::uint32_t data, void* user);
+    static void joinSyncProc(HSYNC sync, std::uint32_t channel, std::uint32_t data, void* user);
 
     void handleMessage(unsigned message, intptr_t wParam, intptr_t lParam);
     void fail(const QString& message);
@@ -151,6 +164,10 @@ private:
     void startRoute(bool first);
     void enableFFT();
     std::uint32_t channel() const;
+    void followTimerTimer();
+    void queueFollowing(const QString& path);
+    bool playsAsLibraryStream(const QString& path, TStreamInfo& info, TSupportedBy& supportedBy);
+    void enterJoined();
 
     // PluginRoute::Listener
     bool isPlaying() const override { return m_state == TPlayerState::Playing; }
@@ -170,6 +187,8 @@ private:
     common::IniFile* m_settings = nullptr;
     MessageWindow m_window;
     QTimer m_fftTimer;
+    // Asks for the next file near the end and sees a queued join heard.
+    QTimer m_followTimer;
     std::optional<EngineFailure> m_startupFailure;
     bool m_constructing = true;
 
@@ -185,6 +204,14 @@ private:
     QString m_fileName;
     TStreamInfo m_info;
     TSupportedBy m_supportedBy = TSupportedBy::SupportNone;
+    // The file joined to the end of the playing one, until it is heard.
+    struct Following {
+        QString path;
+        TStreamInfo info;
+        TSupportedBy supportedBy = TSupportedBy::SupportNone;
+    };
+    Following m_following;
+    bool m_followAsked = false;  // the owner was asked for the file after the one heard
     int m_musicVolume = 0;
     int m_streamVolume = 0;
 

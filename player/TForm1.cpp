@@ -17,6 +17,8 @@
 #include <QMimeData>
 #include <QShortcut>
 
+#include <algorithm>
+
 namespace {
 
 const QString AppTitle = QStringLiteral("Tessaly Ogg Player");
@@ -260,6 +262,8 @@ void TForm1::FormShow()
         PluginStartPlay(sender, c, rate);
     };
     m_player->OnPlayEnd = [this](TBASSPlayer* sender) { PlayEnd(sender); };
+    m_player->OnQueryNextFile = [this](TBASSPlayer* sender) { return NextFileToJoin(sender); };
+    connect(m_player.get(), &TBASSPlayer::joined, this, &TForm1::JoinedEntryPlays);
     GaugePaintBox->CreateBasicImage();
     GaugePaintBox->ShowBackground();
     GaugePaintBox->ClearPeaks();
@@ -487,6 +491,32 @@ void TForm1::PlayEnd(TBASSPlayer*)
                 spSkinButton5Click();
         },
         Qt::QueuedConnection);
+}
+
+QString TForm1::NextFileToJoin(TBASSPlayer*)
+{
+    // The entry the end of play would go to next.
+    m_joinIndex = m_playlist.next();
+    return m_joinIndex >= 0 ? m_playlist.at(m_joinIndex).fileName : QString();
+}
+
+void TForm1::JoinedEntryPlays()
+{
+    // Entries removed or added meanwhile moved it: it is found by its file then.
+    const QString& file = m_player->StreamFileName();
+    int index = m_joinIndex;
+    m_joinIndex = -1;
+    if (m_playlist.at(index).fileName != file) {
+        const auto& entries = m_playlist.entries();
+        const auto found = std::find_if(entries.begin(), entries.end(),
+                                        [&](const PlaylistEntry& entry) { return entry.fileName == file; });
+        index = found == entries.end() ? -1 : int(found - entries.begin());
+    }
+    if (index >= 0)
+        SelectEntry(index);
+    m_playlist.setPlaying(index);
+    showFormat();
+    updateTitle();
 }
 
 void TForm1::SpeedButton5Click()

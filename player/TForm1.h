@@ -5,7 +5,9 @@
 // spectrum, the ten equalizer sliders and the effect boxes. It creates the engine when it is
 // first shown and plays everything through it; the playlist survives between runs in
 // oggplayer.ini (read at creation, replaced atomically at close). When a track ends the next
-// entry plays; the last one ends in "Stopped".
+// entry plays; the last one ends in "Stopped". A next entry of the same rate and channel count
+// is joined to the playing one without a gap (TBASSPlayer): once it is heard, it becomes the
+// playing and selected entry, as if Next had been pressed at the end.
 //
 // Failures: the engine reports its failures and the window shows them as message boxes
 // (EngineFailureBox.h); a playlist file that is missing or damaged gives the entries that
@@ -69,6 +71,9 @@ public:
     void Timer_StatTimer();
     void PluginStartPlay(TBASSPlayer* sender, std::uint16_t channels, std::uint32_t sampleRate);
     void PlayEnd(TBASSPlayer* sender);
+    // The engine's questions and news about a gapless join.
+    QString NextFileToJoin(TBASSPlayer* sender);
+    void JoinedEntryPlays();
     void EQSliderChange(int band);
     void cbEqualizerClick();
     void cbFlangerClick();
@@ -143,6 +148,8 @@ private:
     std::unique_ptr<TBASSPlayer> m_player;
     std::array<float, 10> m_gains{};
     std::uint32_t m_sampleRate = 0;
+    // The entry given to the engine to join, as the playlist stood then; -1 for none.
+    int m_joinIndex = -1;
     bool m_tracking = false;
     bool m_shownOnce = false;
     bool m_closed = false;

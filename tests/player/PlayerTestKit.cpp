@@ -37,6 +37,42 @@ QString makeTone(const QString& folder, const QString& name, int hz, double seco
     return testsupport::runTool(QStringLiteral("ffmpeg"), arguments).exitCode == 0 ? path : QString();
 }
 
+QString writeWav(const QString& folder, const QString& name, const Samples& samples, int channels, int rate)
+{
+    const auto dataBytes = quint32(samples.size() * sizeof(std::int16_t));
+    QByteArray wav;
+    const auto add32 = [&](quint32 value) { wav.append(reinterpret_cast<const char*>(&value), 4); };
+    const auto add16 = [&](quint16 value) { wav.append(reinterpret_cast<const char*>(&value), 2); };
+    wav.append("RIFF");
+    add32(36 + dataBytes);
+    wav.append("WAVEfmt ");
+    add32(16);
+    add16(1);
+    add16(quint16(channels));
+    add32(quint32(rate));
+    add32(quint32(rate * channels * 2));
+    add16(quint16(channels * 2));
+    add16(16);
+    wav.append("data");
+    add32(dataBytes);
+    wav.append(reinterpret_cast<const char*>(samples.data()), qsizetype(dataBytes));
+    const QString path = QDir(folder).filePath(name);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(wav) == wav.size() ? path : QString();
+}
+
+Samples loudNoise(std::size_t frames, int channels, unsigned seed)
+{
+    Samples samples(frames * std::size_t(channels));
+    std::uint32_t state = seed * 2654435761u + 1u;
+    for (auto& sample : samples) {
+        state = state * 1664525u + 1013904223u;
+        const int value = int(state >> 20) - 2048;  // -2048..2047, a quiet hiss
+        sample = std::int16_t(value == 0 ? 1 : value);
+    }
+    return samples;
+}
+
 DiskDevice::DiskDevice(bool realTime)
 {
     m_file = m_dir.filePath(QStringLiteral("device.raw"));

@@ -19,6 +19,13 @@ using Samples = std::vector<std::int16_t>;  // interleaved stereo
 QString makeTone(const QString& folder, const QString& name, int hz, double seconds,
                  const QStringList& extra = {});
 
+// Writes interleaved 16-bit samples as a PCM WAV file; empty when it could not.
+QString writeWav(const QString& folder, const QString& name, const Samples& samples, int channels = 2,
+                 int rate = 44100);
+// `frames` frames of `channels` of seeded noise in which no frame is all silent, so the first
+// and last frames of a file survive a capture that drops the silence around the sound.
+Samples loudNoise(std::size_t frames, int channels, unsigned seed);
+
 // Sound goes to a file instead of a speaker while this lives; `realTime` false runs the device
 // as fast as it can. heard() answers the stereo samples written so far from the first sound to the last.
 class DiskDevice {
