@@ -1,9 +1,14 @@
 #include "editor/EditorCommandLine.h"
 
 #include "audioeditor/EditorEngine.h"
+#include "audioeditor/effects/EditOps.h"
+#include "audioeditor/effects/EffectCommand.h"
 #include "audioeditor/formats/AudioFileOpener.h"
 #include "audioeditor/formats/FileTags.h"
+#include "audioeditor/view/WaveImage.h"
 #include "common/CommandLine.h"
+
+#include <QGuiApplication>
 
 #include <QFile>
 
@@ -160,6 +165,126 @@ int runConvert(const QStringList& given)
     return exitDone;
 }
 
+// Opens `path` into `engine`, saying why not; a warning (a file cut short) is told and the
+// work goes on.
+bool openInput(audioeditor::EditorEngine& engine, const QString& path)
+{
+    if (!engine.Open(path)) {
+        complain(engine.lastError());
+        return false;
+    }
+    if (!engine.openWarning().isEmpty())
+        complain(engine.openWarning());
+    return true;
+}
+
+// --apply EFFECT[:ARG,...] [--select START-END] IN OUT: the call the menus make, on the whole
+// file or the frames START to END, saved as OUT (encoded as its extension says).
+int runApply(const QStringList& given)
+{
+    QStringList arguments = given;
+    QString error;
+    const std::optional<QString> select = takeOption(arguments, QStringLiteral("--select"), error);
+    if (!error.isEmpty()) {
+        complain(error);
+        return exitBadArguments;
+    }
+    if (arguments.size() != 3 || arguments[1].startsWith(u'-') || arguments[2].startsWith(u'-')) {
+        complain(QStringLiteral("--apply takes EFFECT[:ARG,ARG...], an input and an output file."));
+        return exitBadArguments;
+    }
+    namespace command = audioeditor::effects::EffectCommand;
+    command::Call call;
+    std::optional<audioeditor::FrameRange> range;
+    try {
+        call = command::parseCall(arguments[0]);
+        if (select)
+            range = command::parseSelection(*select);
+    } catch (const std::exception& e) {
+        complain(QString::fromUtf8(e.what()));
+        return exitBadArguments;
+    }
+    audioeditor::EditorEngine engine;
+    if (!openInput(engine, arguments[1]))
+        return exitFailed;
+    try {
+        audioeditor::DocumentState next = command::apply(engine.document()->state(), call, range);
+        if (!engine.commit(std::move(next), arguments[0])) {
+            complain(engine.lastError());
+            return exitFailed;
+        }
+    } catch (const audioeditor::EditOps::EditError& e) {
+        // The call's own refusal (its arguments, a selection outside the file): a bad argument.
+        complain(QString::fromUtf8(e.what()));
+        return exitBadArguments;
+    } catch (const std::exception& e) {
+        complain(QString::fromUtf8(e.what()));
+        return exitFailed;
+    }
+    if (!engine.Save(arguments[2])) {
+        complain(engine.lastError());
+        return exitFailed;
+    }
+    printLine(QStringLiteral("Written: %1 (%2)").arg(arguments[2], engine.FileInfo().Description));
+    return exitDone;
+}
+
+// --wave-image IN OUT [--size WxH] [--spectral] [--start S --end E]: the wave pane's picture
+// of a file, as PNG or BMP by OUT's name.
+int runWaveImage(const QStringList& given)
+{
+    QStringList arguments = given;
+    QString error;
+    const std::optional<QString> size = takeOption(arguments, QStringLiteral("--size"), error);
+    std::optional<int> start, end;
+    if (!error.isEmpty() || !takeNumber(arguments, QStringLiteral("--start"), start)
+        || !takeNumber(arguments, QStringLiteral("--end"), end)) {
+        if (!error.isEmpty())
+            complain(error);
+        return exitBadArguments;
+    }
+    const bool spectral = arguments.removeAll(QStringLiteral("--spectral")) > 0;
+    if (arguments.size() != 2 || arguments[0].startsWith(u'-') || arguments[1].startsWith(u'-')) {
+        complain(QStringLiteral("--wave-image takes an input and an output file (and the options of --help)."));
+        return exitBadArguments;
+    }
+    QSize picture(1800, 280);
+    if (size) {
+        const QStringList parts = size->split(u'x');
+        bool okWidth = false, okHeight = false;
+        if (parts.size() == 2)
+            picture = QSize(parts[0].toInt(&okWidth), parts[1].toInt(&okHeight));
+        if (!okWidth || !okHeight || picture.width() < 16 || picture.height() < 16 || picture.width() > 20000
+            || picture.height() > 20000) {
+            complain(QStringLiteral("--size is WIDTHxHEIGHT, each from 16 to 20000, not \"%1\".").arg(*size));
+            return exitBadArguments;
+        }
+    }
+    if (start.has_value() != end.has_value() || (start && (*start < 0 || *end <= *start))) {
+        complain(QStringLiteral("--start and --end go together, with 0 \u2264 START < END."));
+        return exitBadArguments;
+    }
+    audioeditor::EditorEngine engine;
+    if (!openInput(engine, arguments[0]))
+        return exitFailed;
+    const audioeditor::DocumentState& state = engine.document()->state();
+    audioeditor::FrameRange range;
+    if (start) {
+        range = {*start, std::min<std::int64_t>(*end, state.length())};
+        if (range.start >= range.end) {
+            complain(QStringLiteral("The range %1-%2 lies outside the file's %3 samples.").arg(*start).arg(*end).arg(state.length()));
+            return exitBadArguments;
+        }
+    }
+    if (!audioeditor::WaveImage::writePicture(state, picture, range, audioeditor::ViewStyle(), spectral, arguments[1],
+                                              &error)) {
+        complain(error);
+        return exitFailed;
+    }
+    printLine(QStringLiteral("Written: %1").arg(arguments[1]));
+    return exitDone;
+}
+
 std::vector<common::Command> commands()
 {
     return {
@@ -171,6 +296,15 @@ std::vector<common::Command> commands()
           QStringLiteral("      [--rate N] [--channels N] [--bits 8|16|24|32] [--bitrate KBPS]"),
           QStringLiteral("      [--wma-profile 1-51] [--raw pcm16|alaw|ulaw] [--vox-rate N]")},
          runConvert},
+        {QStringLiteral("--apply"),
+         {QStringLiteral("  --apply EFFECT[:ARG,...] [--select START-END] IN OUT"),
+          QStringLiteral("                          run an effect (Amplify:150, LowPass:882,100, ...) on IN, or on its"),
+          QStringLiteral("                          sample frames START to END, and save the result as OUT")},
+         runApply},
+        {QStringLiteral("--wave-image"),
+         {QStringLiteral("  --wave-image IN OUT [--size WxH] [--spectral] [--start S --end E]"),
+          QStringLiteral("                          the wave pane's picture of IN (or of frames S to E) as PNG or BMP")},
+         runWaveImage},
     };
 }
 
@@ -183,6 +317,18 @@ QStringList commandLineHelp()
 
 std::optional<int> runCommandLine(int argc, char** argv)
 {
+    if (argc >= 2 && qstrcmp(argv[1], "--wave-image") == 0) {
+        // The picture's scales carry text, which needs a GUI application object; it never
+        // needs a display.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        try {
+            return runWaveImage(QCoreApplication::arguments().mid(2));
+        } catch (const std::exception& e) {
+            complain(QString::fromLocal8Bit(e.what()));
+            return exitFailed;
+        }
+    }
     return common::runCommandLine(commands(), argc, argv, exitFailed);
 }
 

@@ -8,7 +8,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "decoders/SndfileReader.h"
 #include "support/ProgramRun.h"
+
+#include <QImage>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -118,3 +122,86 @@ TEST(EditorCommandLine, ExitCodesSayWhatWentWrong)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::int16_t> samplesOf(const QString& path)
+{
+    std::string error;
+    auto reader = decoders::SndfileReader::open(QFile::encodeName(path).toStdString(), error);
+    if (!reader)
+        return {};
+    std::vector<std::int16_t> all;
+    std::vector<std::int16_t> chunk(4096 * std::size_t(reader->channels()));
+    for (std::int64_t n; (n = reader->read(chunk.data(), 4096)) > 0;)
+        all.insert(all.end(), chunk.begin(), chunk.begin() + n * reader->channels());
+    return all;
+}
+
+} // namespace
+
+// --apply runs the menus' call on the file (or the frames --select names) and saves the result;
+// --wave-image paints the wave pane into a picture. Both without a display.
+TEST(EditorCommandLine, AppliesEffectsAndPaintsWavePictures)
+{
+    if (!have("sox"))
+        GTEST_SKIP() << "sox makes the input";
+    QTemporaryDir dir;
+    const QString tone = dir.filePath(QStringLiteral("tone.wav"));
+    ASSERT_EQ(run(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
+                                           QStringLiteral("2"), QStringLiteral("-b"), QStringLiteral("16"), tone,
+                                           QStringLiteral("synth"), QStringLiteral("1"), QStringLiteral("sine"),
+                                           QStringLiteral("440"), QStringLiteral("vol"), QStringLiteral("0.25")})
+                  .exitCode,
+              0);
+    const std::vector<std::int16_t> input = samplesOf(tone);
+    ASSERT_EQ(input.size(), 88200u);
+
+    const QString louder = dir.filePath(QStringLiteral("louder.wav"));
+    ProgramRun r = run(kEditor, {QStringLiteral("--apply"), QStringLiteral("amplify:200"), tone, louder});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const std::vector<std::int16_t> doubled = samplesOf(louder);
+    ASSERT_EQ(doubled.size(), input.size());
+    for (std::size_t i = 0; i < input.size(); ++i)
+        ASSERT_EQ(doubled[i], 2 * input[i]) << "sample " << i;
+
+    const QString part = dir.filePath(QStringLiteral("part.wav"));
+    r = run(kEditor, {QStringLiteral("--apply"), QStringLiteral("Invert"), QStringLiteral("--select"), QStringLiteral("100-200"), tone, part});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const std::vector<std::int16_t> inverted = samplesOf(part);
+    ASSERT_EQ(inverted.size(), input.size());
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        const bool inside = i >= 200 && i < 400; // frames 100 to 199, two channels
+        ASSERT_EQ(inverted[i], inside ? std::int16_t(-input[i]) : input[i]) << "sample " << i;
+    }
+
+    const QString picture = dir.filePath(QStringLiteral("wave.png"));
+    r = run(kEditor, {QStringLiteral("--wave-image"), tone, picture, QStringLiteral("--size"), QStringLiteral("400x120")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QImage image(picture);
+    EXPECT_EQ(image.size(), QSize(400, 120));
+    // The sine's envelope is drawn: the picture holds more than its background colour.
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 2);
+
+    const struct {
+        QStringList arguments;
+        int exitCode;
+    } refusals[] = {
+        {{QStringLiteral("--apply"), QStringLiteral("Bogus"), tone, part}, 2},
+        {{QStringLiteral("--apply"), QStringLiteral("LowPass:fast,100"), tone, part}, 2},
+        {{QStringLiteral("--apply"), QStringLiteral("Invert"), QStringLiteral("--select"), QStringLiteral("9-99999999"), tone, part}, 2},
+        {{QStringLiteral("--apply"), QStringLiteral("Invert"), dir.filePath(QStringLiteral("missing.wav")), part}, 1},
+        {{QStringLiteral("--wave-image"), tone, picture, QStringLiteral("--size"), QStringLiteral("big")}, 2},
+        {{QStringLiteral("--wave-image"), tone, picture, QStringLiteral("--start"), QStringLiteral("50"), QStringLiteral("--end"), QStringLiteral("10")}, 2},
+    };
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        r = run(kEditor, c.arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        EXPECT_FALSE(r.err.isEmpty());
+    }
+}
