@@ -42,7 +42,7 @@ int frameIndex(const QByteArray& id23, quint8 version)
     return it == kIds.end() ? -1 : int(it - kIds.begin());
 }
 
-constexpr int kLatin1 = 0;
+// Encoding 0 is ISO-8859-1, what every other value falls back to.
 constexpr int kUtf16 = 1;
 constexpr int kUtf16BigEndian = 2;
 constexpr int kUtf8 = 3;
