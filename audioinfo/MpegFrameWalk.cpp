@@ -6,7 +6,8 @@ namespace audioinfo {
 
 namespace {
 
-constexpr qint64 kPieceSize = 64 * 1024;
+// Small enough that sampling a few dozen frames reads little more than those frames.
+constexpr qint64 kPieceSize = 16 * 1024;
 constexpr qint64 kHeaderSize = 4;
 
 bool sameStream(const MpegFrame& frame, const MpegFrame& first)
