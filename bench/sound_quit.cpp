@@ -1,6 +1,6 @@
 // How long freeing the sound library takes while a stream plays (what quitting the player
 // costs), beside a bare SDL device of the same driver closed with the period the library used
-// to take from its 0.2 s buffer length (8,192 frames) and with the one it takes now (1,024).
+// to take from its 0.2 s buffer length (8,192 frames) and with the one it takes now (2,048).
 // Each figure is the best of five runs, in milliseconds.
 // Usage: bench_sound_quit   (SDL_AUDIODRIVER chooses the driver; dummy when unset)
 
@@ -80,11 +80,11 @@ int main()
     for (int run = 0; run < 5; ++run) {
         ours = std::min(ours, freeWhilePlaying());
         old = std::min(old, bareSdlClose(8192));
-        sdlDefault = std::min(sdlDefault, bareSdlClose(1024));
+        sdlDefault = std::min(sdlDefault, bareSdlClose(2048));
     }
     std::printf("%-52s %8s\n", "close while playing", "ms");
     std::printf("%-52s %8.1f\n", "BASS_Free (libbass.so, 0.2 s buffer length)", ours);
     std::printf("%-52s %8.1f\n", "bare SDL device, 8192-frame period (before)", old);
-    std::printf("%-52s %8.1f\n", "bare SDL device, 1024-frame period (now)", sdlDefault);
+    std::printf("%-52s %8.1f\n", "bare SDL device, 2048-frame period (now)", sdlDefault);
     return 0;
 }
