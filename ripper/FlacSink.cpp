@@ -1,7 +1,7 @@
 #include "ripper/EncoderSink.h"
 
 #include "flacenc/WavToFlac.h"
-#include "ripper/TemporaryOutput.h"
+#include "ripper/EncodeToTemporary.h"
 
 namespace ripper {
 
@@ -26,14 +26,6 @@ public:
     SinkOutcome finish(const SinkTrack& track, const std::function<void(int)>& gauge,
                        const std::function<bool()>& stopRequested) const override
     {
-        const QString name = track.row.name.trimmed();
-        const QString part = createTemporaryBeside(track.finalPath, "part");
-        if (part.isEmpty()) {
-            removeFileIfExists(track.workPath);
-            return {SinkOutcome::End::Failed,
-                    {RipError::Kind::FileFailed, track.row.caption, name, track.finalPath, {}},
-                    {}};
-        }
         flacenc::FlacSettings settings;
         settings.compressionLevel = m_level;
         settings.title = tagTitleOf(track.row);
@@ -43,28 +35,14 @@ public:
         settings.date = m_year;
         settings.trackNumber = track.row.caption.toInt();
         settings.trackTotal = m_trackTotal;
-        flacenc::FlacCallbacks callbacks;
-        callbacks.progress = [&gauge](int percent) {
-            if (gauge)
-                gauge(percent * (100 - readShareBeforeEncoding) / 100 + readShareBeforeEncoding);
-        };
-        callbacks.stopRequested = stopRequested;
-        const flacenc::FlacResult result = flacenc::encodeWavToFlac(track.workPath, part, settings, callbacks);
-        removeFileIfExists(track.workPath);
-        using Outcome = flacenc::FlacResult::Outcome;
-        const bool stopped = result.outcome == Outcome::Stopped
-            || (result.outcome == Outcome::Finished && stopRequested && stopRequested());
-        if (result.outcome == Outcome::Finished && !stopped)
-            return {SinkOutcome::End::Saved, {}, part};
-        removeFileIfExists(part);
-        if (stopped)
-            return {SinkOutcome::End::Stopped, {}, {}};
-        const RipError::Kind kind =
-            result.outcome == Outcome::Refused ? RipError::Kind::FlacRefused : RipError::Kind::FlacFailed;
-        // The encoder names the file it wrote; the user knows it by its final name.
-        return {SinkOutcome::End::Failed,
-                {kind, track.row.caption, name, track.finalPath, QString(result.message).replace(part, track.finalPath)},
-                {}};
+        return encodeToTemporary<flacenc::FlacResult>(
+            track, gauge, stopRequested, readShareBeforeEncoding, RipError::Kind::FlacRefused, RipError::Kind::FlacFailed,
+            [&](const QString& part, const std::function<void(int)>& progress) {
+                flacenc::FlacCallbacks callbacks;
+                callbacks.progress = progress;
+                callbacks.stopRequested = stopRequested;
+                return flacenc::encodeWavToFlac(track.workPath, part, settings, callbacks);
+            });
     }
 
 private:

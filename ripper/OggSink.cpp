@@ -1,7 +1,7 @@
 #include "ripper/EncoderSink.h"
 
 #include "oggenc/WavToOgg.h"
-#include "ripper/TemporaryOutput.h"
+#include "ripper/EncodeToTemporary.h"
 
 namespace ripper {
 
@@ -27,14 +27,6 @@ public:
     SinkOutcome finish(const SinkTrack& track, const std::function<void(int)>& gauge,
                        const std::function<bool()>& stopRequested) const override
     {
-        const QString name = track.row.name.trimmed();
-        const QString part = createTemporaryBeside(track.finalPath, "part");
-        if (part.isEmpty()) {
-            removeFileIfExists(track.workPath);
-            return {SinkOutcome::End::Failed,
-                    {RipError::Kind::FileFailed, track.row.caption, name, track.finalPath, {}},
-                    {}};
-        }
         oggenc::VorbisSettings settings;
         settings.quality = quality;
         settings.serial = serial;
@@ -45,30 +37,16 @@ public:
         settings.date = m_year;
         settings.trackNumber = track.row.caption.toInt();
         settings.trackTotal = m_trackTotal;
-        oggenc::OggCallbacks callbacks;
-        callbacks.progress = [&gauge](int percent) {
-            if (gauge)
-                gauge(percent * (100 - readShareBeforeEncoding) / 100 + readShareBeforeEncoding);
-        };
-        callbacks.stopRequested = stopRequested;
-        callbacks.pause = m_pause;
-        callbacks.wait = m_wait;
-        const oggenc::OggResult result = oggenc::encodeWavToOgg(track.workPath, part, settings, callbacks);
-        removeFileIfExists(track.workPath);
-        using Outcome = oggenc::OggResult::Outcome;
-        const bool stopped = result.outcome == Outcome::Stopped
-            || (result.outcome == Outcome::Finished && stopRequested && stopRequested());
-        if (result.outcome == Outcome::Finished && !stopped)
-            return {SinkOutcome::End::Saved, {}, part};
-        removeFileIfExists(part);
-        if (stopped)
-            return {SinkOutcome::End::Stopped, {}, {}};
-        const RipError::Kind kind =
-            result.outcome == Outcome::Refused ? RipError::Kind::OggRefused : RipError::Kind::OggFailed;
-        // The writer names the file it wrote; the user knows it by its final name.
-        return {SinkOutcome::End::Failed,
-                {kind, track.row.caption, name, track.finalPath, QString(result.message).replace(part, track.finalPath)},
-                {}};
+        return encodeToTemporary<oggenc::OggResult>(
+            track, gauge, stopRequested, readShareBeforeEncoding, RipError::Kind::OggRefused, RipError::Kind::OggFailed,
+            [&](const QString& part, const std::function<void(int)>& progress) {
+                oggenc::OggCallbacks callbacks;
+                callbacks.progress = progress;
+                callbacks.stopRequested = stopRequested;
+                callbacks.pause = m_pause;
+                callbacks.wait = m_wait;
+                return oggenc::encodeWavToOgg(track.workPath, part, settings, callbacks);
+            });
     }
 
 private:
