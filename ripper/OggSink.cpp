@@ -1,6 +1,7 @@
 #include "ripper/EncoderSink.h"
 
 #include "oggenc/WavToOgg.h"
+#include "ripper/MusicBrainzTags.h"
 #include "ripper/TemporaryOutput.h"
 
 namespace ripper {
@@ -16,6 +17,8 @@ public:
         , m_album(job.album)
         , m_genre(job.genre)
         , m_year(job.year)
+        , m_albumId(job.musicBrainzAlbumId)
+        , m_albumArtistId(job.musicBrainzAlbumArtistId)
         , m_trackTotal(job.trackTotal)
         , m_pause(options.oggPause)
         , m_wait(options.oggWait)
@@ -45,6 +48,7 @@ public:
         settings.date = m_year;
         settings.trackNumber = track.row.caption.toInt();
         settings.trackTotal = m_trackTotal;
+        settings.extraComments = musicBrainzVorbisComments(m_albumId, m_albumArtistId, track.row);
         oggenc::OggCallbacks callbacks;
         callbacks.progress = [&gauge](int percent) {
             if (gauge)
@@ -79,6 +83,7 @@ private:
     static constexpr int readShareBeforeEncoding = 40;
 
     QString m_artist, m_album, m_genre, m_year;
+    QString m_albumId, m_albumArtistId;
     int m_trackTotal;
     std::chrono::milliseconds m_pause;
     std::function<void(std::chrono::milliseconds)> m_wait;

@@ -30,6 +30,10 @@ struct RipRow {
     bool checked = false;
     QString title; // what its tags call it; empty: the name without its extension
     int tocIndex = -1; // its entry in the job's TOC; -1 when the TOC no longer lists it
+    // MusicBrainz identifiers of the track when a MusicBrainz release named the disc.
+    QString musicBrainzTrackId = {};
+    QString musicBrainzRecordingId = {};
+    QString musicBrainzArtistId = {};
 };
 
 // What a rip does beyond saving the files; everything off keeps the files of a plain rip.
@@ -67,6 +71,8 @@ struct RipJob {
     // audio tracks on the disc (the total of every track number).
     QString artist, album, genre, year;
     int trackTotal = 0;
+    // MusicBrainz identifiers of the release when one named the disc; empty otherwise.
+    QString musicBrainzAlbumId, musicBrainzAlbumArtistId;
     bool createPlaylist = true;
     mp3enc::Mp3Settings mp3;
     HCDROM drive = 0; // the open handle of the selected drive
