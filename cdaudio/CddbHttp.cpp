@@ -324,7 +324,7 @@ HttpResult httpGet(const std::string& url, const ServerAddress& server, const Ht
             result.failure = "too many redirects";
             return result;
         }
-        if (!sameServer(answer.redirect.c_str(), server)) {
+        if (!limits.redirectAnywhere && !sameServer(answer.redirect.c_str(), server)) {
             result.failure = "redirected to another server";
             return result;
         }

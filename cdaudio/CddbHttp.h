@@ -29,6 +29,9 @@ struct HttpLimits {
     std::size_t maxBytes = 0;
     std::function<void()> idle;  // run while waiting for the network
     std::string userAgent;       // sent as the User-Agent header when not empty
+    // Follow redirects to any http or https server (a file service that hands its files out
+    // from a storage host), not just to the asked one.
+    bool redirectAnywhere = false;
 };
 
 // What a GET came to: the body of a 200 answer, or why there is none.

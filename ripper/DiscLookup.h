@@ -22,6 +22,7 @@
 
 #include "cdaudio/Cddb.h"
 #include "cdaudio/CdAudio.h"
+#include "ripper/CoverArt.h"
 #include "ripper/RipperSettings.h"
 
 #include <QString>
@@ -74,7 +75,8 @@ struct DiscAnswer {
     };
     QString albumId, albumArtistId;
     std::vector<TrackIds> trackIds; // of TOC entry k at k
-    bool frontCover = false; // the Cover Art Archive holds a front cover of the release
+    bool hasFrontCover = false; // the Cover Art Archive holds a front cover of the release
+    CoverPicture cover; // the release's front cover once fetched and checked (CoverArt.h)
 };
 
 // The most matches a query keeps; a server rarely lists more than a handful.

@@ -13,6 +13,7 @@
 
 #include "ripper/DiscLookupJob.h"
 
+#include "ripper/CoverArt.h"
 #include "ripper/DiscNameSources.h"
 
 namespace ripper {
@@ -75,6 +76,7 @@ void DiscLookupJob::run()
                 answer = readDiscEntry(found.matches.front(), m_settings, idle);
             }
         }
+        attachFrontCover(answer, m_settings, idle);
         if (!isCancelled())
             post([this, answer] { emit answered(answer); });
     } catch (const LookupAbandoned&) {}

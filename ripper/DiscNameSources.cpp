@@ -55,7 +55,7 @@ DiscAnswer releaseAnswer(const MusicBrainzRelease& release, const CDToc& toc)
     answer.year = qtext(release.date.substr(0, 4));
     answer.albumId = qtext(release.id);
     answer.albumArtistId = qtext(release.artistId);
-    answer.frontCover = release.frontCover;
+    answer.hasFrontCover = release.frontCover;
     // The medium's tracks are the disc's audio tracks from the first, in order.
     const int tracks = tocTracks(toc);
     for (int k = 0; k < tracks; ++k) {
@@ -147,9 +147,11 @@ DiscAnswer lookUpDiscInOrder(const CDToc& toc, const RipperSettings& settings, c
                              std::function<void()> idle)
 {
     const DiscMatches found = queryDiscInOrder(toc, settings, discText, idle);
-    if (found.outcome == DiscMatches::Outcome::Found && !found.matches.empty())
-        return readDiscEntry(found.matches.front(), settings, std::move(idle));
-    return answerWithoutMatch(found);
+    if (found.outcome != DiscMatches::Outcome::Found || found.matches.empty())
+        return answerWithoutMatch(found);
+    DiscAnswer answer = readDiscEntry(found.matches.front(), settings, idle);
+    attachFrontCover(answer, settings, std::move(idle));
+    return answer;
 }
 
 } // namespace ripper

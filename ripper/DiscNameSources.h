@@ -39,7 +39,8 @@ DiscMatches queryMusicBrainz(const CDToc& toc, const RipperSettings& settings, s
 DiscMatches queryDiscInOrder(const CDToc& toc, const RipperSettings& settings, const cdaudio::CdText& discText,
                              std::function<void()> idle = {});
 
-// The query in order and the read of its first match: the command line's lookup.
+// The query in order, the read of its first match and its release's front cover: the command
+// line's lookup.
 DiscAnswer lookUpDiscInOrder(const CDToc& toc, const RipperSettings& settings, const cdaudio::CdText& discText,
                              std::function<void()> idle = {});
 

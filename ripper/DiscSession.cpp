@@ -80,6 +80,7 @@ void DiscSession::applyCddb(const DiscAnswer& answer, const CDToc& lookedUpToc)
     texts.albumId = answer.albumId;
     texts.albumArtistId = answer.albumArtistId;
     texts.trackIds = answer.trackIds;
+    texts.cover = answer.cover;
     entry = std::move(texts);
     const QString extension = formatExtension();
     for (int k = 0; k < named; ++k)
@@ -169,6 +170,7 @@ RipJob DiscSession::ripJob() const
         job.year = entry->year;
         job.musicBrainzAlbumId = entry->albumId;
         job.musicBrainzAlbumArtistId = entry->albumArtistId;
+        job.cover = entry->cover;
     }
     job.createPlaylist = settings.createPlaylist;
     job.mp3 = {settings.sampleRate, settings.bitRate,    settings.channel, settings.copyright,

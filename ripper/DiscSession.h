@@ -54,6 +54,7 @@ struct DiscEntryTexts {
     // MusicBrainz identifiers when a MusicBrainz release named the disc.
     QString albumId, albumArtistId;
     std::vector<DiscAnswer::TrackIds> trackIds;
+    CoverPicture cover; // the release's front cover; none without one
 };
 
 class DiscSession {

@@ -21,6 +21,7 @@ public:
         , m_year(job.year)
         , m_albumId(job.musicBrainzAlbumId)
         , m_albumArtistId(job.musicBrainzAlbumArtistId)
+        , m_cover(job.cover)
         , m_trackTotal(job.trackTotal)
     {}
 
@@ -77,7 +78,7 @@ public:
         tag.setYear(m_year);
         tag.setTrack(trackByte(track.row.caption.toInt()));
         tag.setTrackTotal(trackByte(m_trackTotal));
-        tag.setExtraFrames(musicBrainzId3Frames(m_albumId, m_albumArtistId, track.row));
+        tag.setExtraFrames(musicBrainzId3Frames(m_albumId, m_albumArtistId, track.row) + id3PictureFrame(m_cover));
         if (!tag.SaveToFile(part)) {
             error.kind = RipError::Kind::TagFailed;
             return end(SinkOutcome::End::Failed, error);
@@ -95,6 +96,7 @@ private:
     BE_CONFIG m_config;
     QString m_artist, m_album, m_genre, m_year;
     QString m_albumId, m_albumArtistId;
+    CoverPicture m_cover;
     int m_trackTotal;
 };
 

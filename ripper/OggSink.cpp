@@ -19,6 +19,7 @@ public:
         , m_year(job.year)
         , m_albumId(job.musicBrainzAlbumId)
         , m_albumArtistId(job.musicBrainzAlbumArtistId)
+        , m_cover(job.cover)
         , m_trackTotal(job.trackTotal)
         , m_pause(options.oggPause)
         , m_wait(options.oggWait)
@@ -49,6 +50,8 @@ public:
         settings.trackNumber = track.row.caption.toInt();
         settings.trackTotal = m_trackTotal;
         settings.extraComments = musicBrainzVorbisComments(m_albumId, m_albumArtistId, track.row);
+        if (!m_cover.isNull())
+            settings.extraComments.emplace_back("METADATA_BLOCK_PICTURE", vorbisPictureBlock(m_cover));
         oggenc::OggCallbacks callbacks;
         callbacks.progress = [&gauge](int percent) {
             if (gauge)
@@ -84,6 +87,7 @@ private:
 
     QString m_artist, m_album, m_genre, m_year;
     QString m_albumId, m_albumArtistId;
+    CoverPicture m_cover;
     int m_trackTotal;
     std::chrono::milliseconds m_pause;
     std::function<void(std::chrono::milliseconds)> m_wait;

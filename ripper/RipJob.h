@@ -11,6 +11,7 @@
 #include "cdaudio/CdAudio.h"
 #include "common/AudioFileNames.h"
 #include "mp3enc/Mp3Settings.h"
+#include "ripper/CoverArt.h"
 
 #include <QString>
 #include <cstdint>
@@ -73,6 +74,7 @@ struct RipJob {
     int trackTotal = 0;
     // MusicBrainz identifiers of the release when one named the disc; empty otherwise.
     QString musicBrainzAlbumId, musicBrainzAlbumArtistId;
+    CoverPicture cover; // embedded in every file and saved as cover.jpg; none when null
     bool createPlaylist = true;
     mp3enc::Mp3Settings mp3;
     HCDROM drive = 0; // the open handle of the selected drive

@@ -7,7 +7,9 @@
 #include "support/ProgramRun.h"
 #include "support/TempSettings.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -43,10 +45,12 @@ protected:
 
     QString cuePath() const { return dir.filePath("disc.cue"); }
 
-    testsupport::ProgramRun rip(const QByteArray& musicBrainzServer, const QStringList& arguments)
+    testsupport::ProgramRun rip(const QByteArray& musicBrainzServer, const QStringList& arguments,
+                                const QByteArray& coverServer = {})
     {
         settings.writeIni("[general]\ncddb_automatically=1\ncreate_playlist=0\n[cddb]\nserver=" + goneAddress
-                          + "\n[musicbrainz]\nserver=" + musicBrainzServer + "\n");
+                          + "\n[musicbrainz]\nserver=" + musicBrainzServer + "\n[coverart]\nserver="
+                          + (coverServer.isEmpty() ? goneAddress : coverServer) + "\n");
         QProcess process;
         QProcessEnvironment env = testsupport::headlessEnvironment();
         env.insert(QStringLiteral("ORVANE_CD_IMAGES"), cuePath());
@@ -70,9 +74,29 @@ TEST_F(ImageRip, MusicBrainzNamesTheFilesAndItsIdentifiersAreInTheTags)
         return Reply::answer(answer({release(ALBUM_ID, "Live", discId, {"Thunderstruck", "Mr. Jones & Co"})}));
     });
     const QByteArray server = "http://" + musicBrainz.address().toUtf8();
+    // The archive answers with a redirect to its storage host, which serves a PNG.
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    CddbTestServer storage([png](const Request&) {
+        Reply reply = Reply::answer(png);
+        return reply;
+    });
+    const QByteArray storageUrl = "http://" + storage.address().toUtf8() + "/covers/front.png";
+    CddbTestServer archive([storageUrl](const Request& request) {
+        if (request.path != "/release/" + ALBUM_ID + "/front")
+            return Reply::http(404);
+        Reply reply = Reply::http(307);
+        reply.extraHeaders = "Location: " + storageUrl + "\r\n";
+        return reply;
+    });
     for (const char* format : {"mp3", "ogg"}) {
         SCOPED_TRACE(format);
-        const testsupport::ProgramRun run = rip(server, {"--format", format, "--tracks", "2"});
+        const testsupport::ProgramRun run =
+            rip(server, {"--format", format, "--tracks", "2"}, "http://" + archive.address().toUtf8());
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     }
     ASSERT_TRUE(QFile::exists(out.filePath("Mr- Jones - Co.mp3")));
@@ -84,12 +108,13 @@ TEST_F(ImageRip, MusicBrainzNamesTheFilesAndItsIdentifiersAreInTheTags)
                    "import sys\nfrom mutagen.id3 import ID3\nt = ID3(sys.argv[1])\n"
                    "for k in sorted(t.keys()):\n"
                    "    f = t[k]\n"
-                   "    print('%s=%s' % (k, f.data.decode() if k.startswith('UFID') else f.text[0]))\n",
+                   "    v = f.data.decode() if k.startswith('UFID') else '%s %d %d' % (f.mime, f.type, len(f.data)) if k.startswith('APIC') else f.text[0]\n"
+                   "    print('%s=%s' % (k, v))\n",
                    out.filePath("Mr- Jones - Co.mp3")});
     ASSERT_TRUE(mutagen.waitForFinished(30000));
     EXPECT_EQ(mutagen.exitCode(), 0) << mutagen.readAllStandardError().constData();
     EXPECT_EQ(QString::fromUtf8(mutagen.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
-              QStringList({"TALB=Live", "TDRC=1991", "TIT2=Mr. Jones & Co", "TPE1=AC/DC", "TRCK=2/2",
+              QStringList({"APIC:=image/png 3 " + QString::number(png.size()), "TALB=Live", "TDRC=1991", "TIT2=Mr. Jones & Co", "TPE1=AC/DC", "TRCK=2/2",
                            "TXXX:MusicBrainz Album Artist Id=" + ARTIST_ID, "TXXX:MusicBrainz Album Id=" + ALBUM_ID,
                            "TXXX:MusicBrainz Release Track Id=" + trackId(2),
                            "UFID:http://musicbrainz.org=" + recordingId(2)}));
@@ -97,11 +122,22 @@ TEST_F(ImageRip, MusicBrainzNamesTheFilesAndItsIdentifiersAreInTheTags)
     QProcess comments;
     comments.start(QStringLiteral("vorbiscomment"), {"-l", out.filePath("Mr- Jones - Co.ogg")});
     ASSERT_TRUE(comments.waitForFinished(30000));
-    const QStringList lines = QString::fromUtf8(comments.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QStringList lines = QString::fromUtf8(comments.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    // The picture block: type 3, "image/png", no description, 40 x 30 x 32, the PNG's bytes.
+    const QByteArray block = QByteArray::fromBase64(lines.takeLast().section('=', 1).toLatin1());
+    EXPECT_EQ(block.left(8), QByteArray("\0\0\0\x03\0\0\0\x09", 8));
+    EXPECT_EQ(block.mid(8, 9), "image/png");
+    EXPECT_EQ(block.mid(21, 4), QByteArray("\0\0\0\x28", 4));
+    EXPECT_TRUE(block.endsWith(png));
     EXPECT_EQ(lines, QStringList({"TITLE=Mr. Jones & Co", "ARTIST=AC/DC", "ALBUM=Live", "DATE=1991", "TRACKNUMBER=2",
                                   "TRACKTOTAL=2", "MUSICBRAINZ_ALBUMID=" + ALBUM_ID,
                                   "MUSICBRAINZ_ALBUMARTISTID=" + ARTIST_ID,
                                   "MUSICBRAINZ_RELEASETRACKID=" + trackId(2), "MUSICBRAINZ_TRACKID=" + recordingId(2)}));
+
+    // cover.jpg beside the files: the PNG as a JPEG.
+    const QImage cover(out.filePath("cover.jpg"), "JPEG");
+    EXPECT_EQ(cover.size(), QSize(40, 30));
 }
 
 TEST_F(ImageRip, TheSheetsTitlesNameTheFilesWhenNoDatabaseAnswers)
