@@ -140,7 +140,11 @@ DiscMatches queryDiscInOrder(const CDToc& toc, const RipperSettings& settings, c
         return second;
     if (haveDiscText)
         return foundOne(readyMatch(fromDisc, QStringLiteral("CD-TEXT")));
-    return first;
+    DiscMatches nothing = first;
+    // The window's and the command line's texts name CDDB: a reason of MusicBrainz says whose.
+    if (settings.musicBrainzFirst && !nothing.reason.isEmpty())
+        nothing.reason = QStringLiteral("MusicBrainz: ") + nothing.reason;
+    return nothing;
 }
 
 DiscAnswer lookUpDiscInOrder(const CDToc& toc, const RipperSettings& settings, const cdaudio::CdText& discText,

@@ -8,8 +8,8 @@
 //   ([musicbrainz] first = 0, the default), or MusicBrainz, then CDDB ([musicbrainz] first =
 //   1). The disc's CD-TEXT names it when no database does, or before them with [cdtext]
 //   first = 1. The first source with a match answers; when none has one, the outcome is that
-//   of the first database asked (its reason, its texts), so a lookup that finds nothing reads
-//   as it always did.
+//   of the first database asked (its reason, after "MusicBrainz: " for MusicBrainz's), so a
+//   lookup that finds nothing reads as it always did.
 // - A MusicBrainz release or a CD-TEXT is a match that carries its whole answer (`ready`):
 //   several releases go to the same chooser as several CDDB matches, and reading the chosen
 //   one asks no server.

@@ -91,7 +91,7 @@ TEST_F(DiscNameSources, NothingFoundReadsAsTheFirstLookupsOutcome)
     settings.musicBrainzFirst = true;
     answer = ripper::lookUpDiscInOrder(disc, settings, {});
     EXPECT_EQ(answer.outcome, DiscAnswer::Outcome::Unreachable);
-    EXPECT_EQ(answer.reason, "HTTP 503");
+    EXPECT_EQ(answer.reason, "MusicBrainz: HTTP 503");
 }
 
 TEST_F(DiscNameSources, CdTextNamesTheDiscWhenNoDatabaseDoesOrFirstBySetting)
