@@ -1,6 +1,7 @@
 #include "ripper/DiscNameSources.h"
 
 #include "cdaudio/MusicBrainzClient.h"
+#include "ripper/RipperTexts.h"
 
 namespace ripper {
 
@@ -79,8 +80,10 @@ DiscAnswer cdTextAnswer(const cdaudio::CdText& text, const CDToc& toc)
         return answer;
     }
     answer.outcome = DiscAnswer::Outcome::Found;
-    answer.album = qtext(text.title);
-    answer.artist = qtext(text.performer);
+    // A burned compilation names its tracks only: the disc fields keep their unknown texts.
+    answer.album = text.title.empty() ? texts::unknownAlbum() : qtext(text.title);
+    answer.artist = text.performer.empty() ? texts::unknownArtist() : qtext(text.performer);
+    answer.genre = texts::unknownGenre();
     const int tracks = tocTracks(toc);
     for (int k = 0; k < tracks; ++k)
         answer.trackTitles.push_back(qtext(text.trackTitle(toc.entries[k].trackNumber)));

@@ -30,7 +30,8 @@ cdaudio::CdText discTextOf(HCDROM handle);
 // The answer a MusicBrainz release gives: album, artist, year, the titles of the disc's
 // tracks in TOC order and the identifiers for the tags; the genre stays empty.
 DiscAnswer releaseAnswer(const MusicBrainzRelease& release, const CDToc& toc);
-// The answer the disc's CD-TEXT gives; NoRecord when it names no track and no album.
+// The answer the disc's CD-TEXT gives (album and artist "Unknown ..." when it names only the
+// tracks, as a burned compilation does); NoRecord when it names no track and no album.
 DiscAnswer cdTextAnswer(const cdaudio::CdText& text, const CDToc& toc);
 
 // The releases of the disc in the MusicBrainz database, as matches.

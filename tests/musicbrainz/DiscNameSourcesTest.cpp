@@ -108,6 +108,15 @@ TEST_F(DiscNameSources, CdTextNamesTheDiscWhenNoDatabaseDoesOrFirstBySetting)
     EXPECT_EQ(answer.trackTitles, (std::vector<QString>{"", "Closing"}));
     EXPECT_TRUE(answer.albumId.isEmpty());
 
+    // A compilation the burner wrote names its tracks only.
+    cdaudio::CdText burned;
+    burned.tracks = {{1, "Opening", "Band One"}, {2, "Closing", "Band Two"}};
+    const DiscAnswer compilation = ripper::cdTextAnswer(burned, disc);
+    EXPECT_EQ(compilation.outcome, DiscAnswer::Outcome::Found);
+    EXPECT_EQ(compilation.album, "Unknown Album");
+    EXPECT_EQ(compilation.artist, "Unknown Artist");
+    EXPECT_EQ(compilation.trackTitles, (std::vector<QString>{"Opening", "Closing"}));
+
     serve(Reply::http(500), Reply::http(500));
     settings.cdTextFirst = true;
     answer = ripper::lookUpDiscInOrder(disc, settings, text);
