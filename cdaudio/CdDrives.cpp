@@ -3,6 +3,7 @@
 
 #include "cdaudio/CdAudio.h"
 
+#include "cdaudio/CdText.h"
 #include "cdaudio/DiscSource.h"
 #include "cdaudio/LibcdioDisc.h"
 
@@ -229,6 +230,19 @@ int ReadCDAudioLBA(HCDROM handle, CDReadBufferHeader* buffer)
     buffer->dataOffset = 0;
     buffer->status = got > 0 ? 0 : 1;
     return got > 0 ? 1 : 0;
+}
+
+bool readDiscText(HCDROM handle, cdaudio::CdText* text)
+{
+    if (!text)
+        return false;
+    DriveState& s = state();
+    std::lock_guard lock(s.mutex);
+    OpenDrive* drive = findHandle(s, handle);
+    if (!drive)
+        return false;
+    *text = drive->source->readText();
+    return true;
 }
 
 int CloseCDHandle(HCDROM handle)

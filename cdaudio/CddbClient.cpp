@@ -94,12 +94,6 @@ void setLastResult(CDDBOutcome outcome, std::string reason = {})
     lastResult.reason = std::move(reason);
 }
 
-std::string timeoutReason(std::chrono::milliseconds timeout)
-{
-    const long long seconds = std::max<long long>(1, (timeout.count() + 999) / 1000);
-    return "no answer within " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
-}
-
 // The reason for an answer that carries a CDDB code other than the ones the command expects.
 std::string serverErrorReason(const std::string& answer)
 {
@@ -129,7 +123,7 @@ Exchange sendCommand(const std::string& command)
         return exchange;
     }
     if (s.spent >= s.timeout) {
-        exchange.failure = timeoutReason(s.timeout);
+        exchange.failure = cddb::timeoutReason(s.timeout);
         return exchange;
     }
     const cddb::Clock::time_point start = cddb::Clock::now();
@@ -148,7 +142,7 @@ Exchange sendCommand(const std::string& command)
                                 + "&hello=" + cddb::formEncode(helloText(s.email, client)) + "&proto=6";
         cddb::HttpResult result = cddb::httpGet(url, *server, limits);
         if (!result.body) {
-            exchange.failure = result.timedOut ? timeoutReason(s.timeout) : result.failure;
+            exchange.failure = result.timedOut ? cddb::timeoutReason(s.timeout) : result.failure;
             return exchange;
         }
         exchange.answer = cddb::utf8OrLatin1(*result.body);

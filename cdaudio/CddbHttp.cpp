@@ -182,6 +182,8 @@ Answer requestOnce(const std::string& url, const HttpLimits& limits)
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    if (!limits.userAgent.empty())
+        curl_easy_setopt(e, CURLOPT_USERAGENT, limits.userAgent.c_str());
     curl_multi_add_handle(multi.get(), e);
 
     CURLcode result = CURLE_OPERATION_TIMEDOUT;
@@ -293,6 +295,12 @@ std::optional<ServerAddress> parseServerAddress(const std::string& text)
     return address;
 }
 
+std::string timeoutReason(std::chrono::milliseconds timeout)
+{
+    const long long seconds = std::max<long long>(1, (timeout.count() + 999) / 1000);
+    return "no answer within " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+}
+
 HttpResult httpGet(const std::string& url, const ServerAddress& server, const HttpLimits& limits)
 {
     initCurlOnce();
@@ -300,6 +308,7 @@ HttpResult httpGet(const std::string& url, const ServerAddress& server, const Ht
     HttpResult result;
     for (int redirects = 0;; ++redirects) {
         Answer answer = requestOnce(target, limits);
+        result.httpStatus = answer.httpStatus;
         if (answer.body) {
             result.body = std::move(answer.body);
             return result;
@@ -315,7 +324,7 @@ HttpResult httpGet(const std::string& url, const ServerAddress& server, const Ht
             result.failure = "too many redirects";
             return result;
         }
-        if (!sameServer(answer.redirect.c_str(), server)) {
+        if (!limits.redirectAnywhere && !sameServer(answer.redirect.c_str(), server)) {
             result.failure = "redirected to another server";
             return result;
         }

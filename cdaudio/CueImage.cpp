@@ -187,7 +187,9 @@ std::unique_ptr<DiscSource> openCueImage(const std::string& path, std::string& e
     std::vector<std::string> paths;
     for (const FileData& data : files)
         paths.push_back(data.path);
-    return std::make_unique<FileImage>(std::move(paths), std::move(segments), std::move(layout));
+    auto image = std::make_unique<FileImage>(std::move(paths), std::move(segments), std::move(layout));
+    image->setText(cueSheetText(text));
+    return image;
 }
 
 }  // namespace cdaudio

@@ -3,6 +3,8 @@
 // What the drive calls read from: a real drive or a CD image, seen as a table of contents and
 // a run of audio frames addressed by block number.
 
+#include "cdaudio/CdText.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,6 +39,10 @@ public:
     // 16-bit little-endian stereo. Returns how many frames, counted from `start`, were
     // delivered; 0 when nothing could be read (past the end, a data track, an I/O error).
     virtual std::uint32_t readAudio(std::uint32_t start, std::uint32_t frames, std::uint8_t* out) = 0;
+
+    // The titles and performers the disc carries (CD-TEXT, a cue sheet's TITLE/PERFORMER);
+    // empty when it carries none.
+    virtual CdText readText() { return {}; }
 };
 
 // Opens a CD image by its path (.cue, cdrdao .toc, .nrg). Null when the file is missing or

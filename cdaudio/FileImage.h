@@ -29,6 +29,8 @@ public:
 
     bool readLayout(DiscLayout& layout) override;
     std::uint32_t readAudio(std::uint32_t start, std::uint32_t frames, std::uint8_t* out) override;
+    CdText readText() override { return text_; }
+    void setText(CdText text) { text_ = std::move(text); }
 
 private:
     std::FILE* file(int index);
@@ -39,6 +41,7 @@ private:
     std::vector<std::FILE*> open_;
     std::vector<ImageSegment> segments_;
     DiscLayout layout_;
+    CdText text_;
 };
 
 }  // namespace cdaudio

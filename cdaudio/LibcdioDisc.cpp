@@ -2,6 +2,7 @@
 
 
 #include <cdio/cdio.h>
+#include <cdio/cdtext.h>
 #include <cdio/logging.h>
 
 #include <algorithm>
@@ -71,6 +72,29 @@ public:
                 break;
         }
         return done;
+    }
+
+    CdText readText() override
+    {
+        CdText text;
+        if (!loadLayout())
+            return text;
+        cdtext_t* cdtext = cdio_get_cdtext(cdio_);  // owned by cdio_
+        if (!cdtext)
+            return text;
+        const auto field = [cdtext](cdtext_field_t key, track_t track) {
+            const char* value = cdtext_get_const(cdtext, key, track);
+            return value ? cdTextValue(value) : std::string();
+        };
+        text.title = field(CDTEXT_FIELD_TITLE, 0);
+        text.performer = field(CDTEXT_FIELD_PERFORMER, 0);
+        for (const DiscTrack& track : layout_.tracks) {
+            CdTextTrack entry{track.number, field(CDTEXT_FIELD_TITLE, track_t(track.number)),
+                              field(CDTEXT_FIELD_PERFORMER, track_t(track.number))};
+            if (!entry.title.empty() || !entry.performer.empty())
+                text.tracks.push_back(std::move(entry));
+        }
+        return text;
     }
 
 private:

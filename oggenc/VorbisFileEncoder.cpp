@@ -141,6 +141,9 @@ QString VorbisFileEncoder::begin(TWaveIn& input, const QString& outputPath, cons
     for (const auto& [name, text] : comments)
         if (!text.isEmpty())
             vorbis_comment_add_tag(&e.comment, name, text.toUtf8().constData());
+    for (const auto& [name, text] : settings.extraComments)
+        if (!name.isEmpty() && !text.isEmpty())
+            vorbis_comment_add_tag(&e.comment, name.constData(), text.toUtf8().constData());
     vorbis_analysis_init(&e.dsp, &e.info);
     vorbis_block_init(&e.dsp, &e.block);
     e.dspReady = true;

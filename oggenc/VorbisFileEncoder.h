@@ -21,6 +21,8 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class TWaveIn;
 
@@ -34,6 +36,8 @@ struct VorbisSettings {
     QString date; // DATE: the year
     int trackNumber = 0; // TRACKNUMBER
     int trackTotal = 0; // TRACKTOTAL: the tracks of the disc
+    // Further comments, written after those above in this order (MUSICBRAINZ_ALBUMID, ...).
+    std::vector<std::pair<QByteArray, QString>> extraComments;
 };
 
 class VorbisFileEncoder {

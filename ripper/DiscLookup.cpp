@@ -78,6 +78,8 @@ DiscMatches queryDisc(const CDToc& toc, const RipperSettings& settings, std::fun
 
 DiscAnswer readDiscEntry(const DiscMatch& match, const RipperSettings& settings, std::function<void()> idle)
 {
+    if (match.ready)
+        return *match.ready;
     DiscAnswer answer;
     answer.outcome = DiscAnswer::Outcome::EntryFailed;
     if (!setCddbOptions(settings)) {

@@ -22,18 +22,25 @@
 
 #include "cdaudio/Cddb.h"
 #include "cdaudio/CdAudio.h"
+#include "ripper/CoverArt.h"
 #include "ripper/RipperSettings.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace ripper {
+
+struct DiscAnswer;
 
 // One match of a query: what a user chooses from, and what the read asks for.
 struct DiscMatch {
     QString artist, title, category, discId;
     CDDBMatch record{};
+    // A match whose answer came whole with the query (a MusicBrainz release, the disc's own
+    // CD-TEXT): reading it asks no server.
+    std::shared_ptr<const DiscAnswer> ready;
 };
 
 struct DiscMatches {
@@ -58,6 +65,18 @@ struct DiscAnswer {
     QString reason;
     QString artist, album, genre;
     QString entryText; // the xmcd entry, for the track titles
+    // Names that came from elsewhere than CDDB (MusicBrainz, CD-TEXT): the title of TOC entry k
+    // at k, and the year; the entry text is then empty.
+    std::vector<QString> trackTitles;
+    QString year;
+    // MusicBrainz identifiers (MBIDs) for the tags; empty when the names are not MusicBrainz's.
+    struct TrackIds {
+        QString trackId, recordingId, artistId;
+    };
+    QString albumId, albumArtistId;
+    std::vector<TrackIds> trackIds; // of TOC entry k at k
+    bool hasFrontCover = false; // the Cover Art Archive holds a front cover of the release
+    CoverPicture cover; // the release's front cover once fetched and checked (CoverArt.h)
 };
 
 // The most matches a query keeps; a server rarely lists more than a handful.

@@ -1,5 +1,5 @@
 // Design note
-// - The owner thread sets m_drive, m_toc, m_settings and m_chosen before start() and only
+// - The owner thread sets m_drive, m_toc, m_settings, m_discText and m_chosen before start() and only
 //   reads them while the worker runs; the worker reads them. start() and the end of the run
 //   order them.
 // - Every CDDB call of a lookup runs on the worker, one lookup at a time; the CDDB options
@@ -12,6 +12,9 @@
 //   the read of the chosen match is a run of its own on the same disc and settings.
 
 #include "ripper/DiscLookupJob.h"
+
+#include "ripper/CoverArt.h"
+#include "ripper/DiscNameSources.h"
 
 namespace ripper {
 
@@ -29,13 +32,14 @@ DiscLookupJob::~DiscLookupJob()
     cancelAndJoin();
 }
 
-bool DiscLookupJob::lookUp(int drive, const CDToc& toc, const RipperSettings& settings)
+bool DiscLookupJob::lookUp(int drive, const CDToc& toc, const RipperSettings& settings, const cdaudio::CdText& discText)
 {
     if (isBusy())
         return false;
     m_drive = drive;
     m_toc = toc;
     m_settings = settings;
+    m_discText = discText;
     m_chosen.reset();
     return start();
 }
@@ -59,7 +63,7 @@ void DiscLookupJob::run()
         if (m_chosen) {
             answer = readDiscEntry(*m_chosen, m_settings, idle);
         } else {
-            const DiscMatches found = queryDisc(m_toc, m_settings, idle);
+            const DiscMatches found = queryDiscInOrder(m_toc, m_settings, m_discText, idle);
             answer = answerWithoutMatch(found);
             if (found.outcome == DiscMatches::Outcome::Found && !found.matches.empty()) {
                 if (isCancelled())
@@ -72,6 +76,7 @@ void DiscLookupJob::run()
                 answer = readDiscEntry(found.matches.front(), m_settings, idle);
             }
         }
+        attachFrontCover(answer, m_settings, idle);
         if (!isCancelled())
             post([this, answer] { emit answered(answer); });
     } catch (const LookupAbandoned&) {}

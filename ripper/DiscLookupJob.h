@@ -19,6 +19,7 @@
 //   ... on matchesFound(matches), once the job is idle: job.readMatch(matches[chosen]);
 
 #include "cdaudio/CdAudio.h"
+#include "cdaudio/CdText.h"
 #include "common/WorkerJob.h"
 #include "ripper/DiscLookup.h"
 #include "ripper/RipperSettings.h"
@@ -34,7 +35,8 @@ public:
     explicit DiscLookupJob(QObject* parent = nullptr);
     ~DiscLookupJob() override;
 
-    bool lookUp(int drive, const CDToc& toc, const RipperSettings& settings);
+    // `discText`: the disc's own names, used as DiscNameSources.h orders them.
+    bool lookUp(int drive, const CDToc& toc, const RipperSettings& settings, const cdaudio::CdText& discText = {});
     // The read of one of the matches the last lookup offered; refused while a run is going.
     bool readMatch(const DiscMatch& match);
     int drive() const { return m_drive; }
@@ -52,6 +54,7 @@ private:
     int m_drive = -1;
     CDToc m_toc{};
     RipperSettings m_settings;
+    cdaudio::CdText m_discText;
     std::optional<DiscMatch> m_chosen; // set: the run reads this match instead of querying
 };
 

@@ -71,12 +71,18 @@ void DiscSession::applyCddb(const DiscAnswer& answer, const CDToc& lookedUpToc)
     genre = answer.genre;
     setFolderByArtist();
     DiscEntryTexts texts;
-    texts.year = cddbEntryValue(QStringLiteral("DYEAR"), answer.entryText);
+    texts.year = answer.entryText.isEmpty() ? answer.year : cddbEntryValue(QStringLiteral("DYEAR"), answer.entryText);
     texts.genre = cddbEntryValue(QStringLiteral("DGENRE"), answer.entryText);
     texts.category = answer.genre;
     const int named = std::min(int(rows.size()), tocTrackCount(lookedUpToc));
     for (int k = 0; k < named; ++k)
-        texts.titles.push_back(cddbTitleLine(lookedUpToc.entries[k].trackNumber, answer.entryText));
+        texts.titles.push_back(answer.entryText.isEmpty()
+                                   ? (k < int(answer.trackTitles.size()) ? answer.trackTitles[std::size_t(k)] : QString())
+                                   : cddbTitleLine(lookedUpToc.entries[k].trackNumber, answer.entryText));
+    texts.albumId = answer.albumId;
+    texts.albumArtistId = answer.albumArtistId;
+    texts.trackIds = answer.trackIds;
+    texts.cover = answer.cover;
     entry = std::move(texts);
     const QString extension = formatExtension();
     for (int k = 0; k < named; ++k)
@@ -162,8 +168,12 @@ RipJob DiscSession::ripJob() const
     job.artist = artist;
     job.album = album;
     job.genre = tagGenre();
-    if (entry)
+    if (entry) {
         job.year = entry->year;
+        job.musicBrainzAlbumId = entry->albumId;
+        job.musicBrainzAlbumArtistId = entry->albumArtistId;
+        job.cover = entry->cover;
+    }
     job.createPlaylist = settings.createPlaylist;
     job.mp3 = {settings.sampleRate, settings.bitRate,    settings.channel, settings.copyright,
                settings.crc,        settings.privateBit, settings.original};
@@ -186,6 +196,12 @@ RipJob DiscSession::ripJob() const
         const bool data = row.data || (index < drive.trackCount() && tocEntryIsData(drive.toc(), index));
         job.rows.push_back({row.number, row.saveAs, row.frames, start, row.checked && !data, tagTitle(index),
                             index < drive.trackCount() ? index : -1});
+        if (entry && k < entry->trackIds.size()) {
+            RipRow& ripRow = job.rows.back();
+            ripRow.musicBrainzTrackId = entry->trackIds[k].trackId;
+            ripRow.musicBrainzRecordingId = entry->trackIds[k].recordingId;
+            ripRow.musicBrainzArtistId = entry->trackIds[k].artistId;
+        }
         if (!data)
             ++job.trackTotal;
     }

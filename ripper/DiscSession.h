@@ -51,6 +51,10 @@ struct DiscEntryTexts {
     QString year; // DYEAR; empty when the entry gives none
     QString genre; // DGENRE; empty when the entry gives none
     QString category; // what the lookup put into the genre field
+    // MusicBrainz identifiers when a MusicBrainz release named the disc.
+    QString albumId, albumArtistId;
+    std::vector<DiscAnswer::TrackIds> trackIds;
+    CoverPicture cover; // the release's front cover; none without one
 };
 
 class DiscSession {

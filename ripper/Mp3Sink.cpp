@@ -1,6 +1,7 @@
 #include "ripper/EncoderSink.h"
 
 #include "mp3enc/WavToMp3.h"
+#include "ripper/MusicBrainzTags.h"
 #include "ripper/TemporaryOutput.h"
 #include "tags/ID3v2.h"
 
@@ -18,6 +19,9 @@ public:
         , m_album(job.album)
         , m_genre(job.genre)
         , m_year(job.year)
+        , m_albumId(job.musicBrainzAlbumId)
+        , m_albumArtistId(job.musicBrainzAlbumArtistId)
+        , m_cover(job.cover)
         , m_trackTotal(job.trackTotal)
     {}
 
@@ -74,6 +78,7 @@ public:
         tag.setYear(m_year);
         tag.setTrack(trackByte(track.row.caption.toInt()));
         tag.setTrackTotal(trackByte(m_trackTotal));
+        tag.setExtraFrames(musicBrainzId3Frames(m_albumId, m_albumArtistId, track.row) + id3PictureFrame(m_cover));
         if (!tag.SaveToFile(part)) {
             error.kind = RipError::Kind::TagFailed;
             return end(SinkOutcome::End::Failed, error);
@@ -90,6 +95,8 @@ private:
 
     BE_CONFIG m_config;
     QString m_artist, m_album, m_genre, m_year;
+    QString m_albumId, m_albumArtistId;
+    CoverPicture m_cover;
     int m_trackTotal;
 };
 

@@ -2,6 +2,7 @@
 
 #include "oggenc/WavToOgg.h"
 #include "ripper/EncodeToTemporary.h"
+#include "ripper/MusicBrainzTags.h"
 
 namespace ripper {
 
@@ -16,6 +17,9 @@ public:
         , m_album(job.album)
         , m_genre(job.genre)
         , m_year(job.year)
+        , m_albumId(job.musicBrainzAlbumId)
+        , m_albumArtistId(job.musicBrainzAlbumArtistId)
+        , m_cover(job.cover)
         , m_trackTotal(job.trackTotal)
         , m_pause(options.oggPause)
         , m_wait(options.oggWait)
@@ -37,6 +41,9 @@ public:
         settings.date = m_year;
         settings.trackNumber = track.row.caption.toInt();
         settings.trackTotal = m_trackTotal;
+        settings.extraComments = musicBrainzVorbisComments(m_albumId, m_albumArtistId, track.row);
+        if (!m_cover.isNull())
+            settings.extraComments.emplace_back("METADATA_BLOCK_PICTURE", vorbisPictureBlock(m_cover));
         return encodeToTemporary<oggenc::OggResult>(
             track, gauge, stopRequested, readShareBeforeEncoding, RipError::Kind::OggRefused, RipError::Kind::OggFailed,
             [&](const QString& part, const std::function<void(int)>& progress) {
@@ -57,6 +64,8 @@ private:
     static constexpr int readShareBeforeEncoding = 40;
 
     QString m_artist, m_album, m_genre, m_year;
+    QString m_albumId, m_albumArtistId;
+    CoverPicture m_cover;
     int m_trackTotal;
     std::chrono::milliseconds m_pause;
     std::function<void(std::chrono::milliseconds)> m_wait;

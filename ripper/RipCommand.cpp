@@ -4,6 +4,7 @@
 #include "common/IniFile.h"
 #include "common/ProgramPaths.h"
 #include "ripper/DiscLookup.h"
+#include "ripper/DiscNameSources.h"
 #include "ripper/DiscNaming.h"
 #include "ripper/DiscSession.h"
 #include "ripper/RipEngine.h"
@@ -127,7 +128,8 @@ int rip(const RipOptions& options)
     }
     session.setFolderByArtist();
     if (options.cddb.value_or(session.settings.cddbAutomatically)) {
-        const DiscAnswer answer = lookUpDisc(session.drive.toc(), session.settings);
+        const DiscAnswer answer =
+            lookUpDiscInOrder(session.drive.toc(), session.settings, discTextOf(session.drive.handle()));
         switch (answer.outcome) {
         case DiscAnswer::Outcome::Found:
             session.applyCddb(answer, session.drive.toc());

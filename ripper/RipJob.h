@@ -11,6 +11,7 @@
 #include "cdaudio/CdAudio.h"
 #include "common/AudioFileNames.h"
 #include "mp3enc/Mp3Settings.h"
+#include "ripper/CoverArt.h"
 
 #include <QString>
 #include <cstdint>
@@ -30,6 +31,10 @@ struct RipRow {
     bool checked = false;
     QString title; // what its tags call it; empty: the name without its extension
     int tocIndex = -1; // its entry in the job's TOC; -1 when the TOC no longer lists it
+    // MusicBrainz identifiers of the track when a MusicBrainz release named the disc.
+    QString musicBrainzTrackId = {};
+    QString musicBrainzRecordingId = {};
+    QString musicBrainzArtistId = {};
 };
 
 // What a rip does beyond saving the files; everything off keeps the files of a plain rip.
@@ -67,6 +72,9 @@ struct RipJob {
     // audio tracks on the disc (the total of every track number).
     QString artist, album, genre, year;
     int trackTotal = 0;
+    // MusicBrainz identifiers of the release when one named the disc; empty otherwise.
+    QString musicBrainzAlbumId, musicBrainzAlbumArtistId;
+    CoverPicture cover; // embedded in every file and saved as cover.jpg; none when null
     bool createPlaylist = true;
     mp3enc::Mp3Settings mp3;
     int flacLevel = 5; // FLAC compression level, 0..8

@@ -20,6 +20,7 @@
 
 #include "cdaudio/AccurateRip.h"
 #include "ripper/AccurateRipCheck.h"
+#include "ripper/CoverArt.h"
 #include "ripper/CopyComparison.h"
 #include "ripper/FolderLock.h"
 #include "ripper/RipLog.h"
@@ -147,6 +148,9 @@ void RipLoop::run()
         m_options.parallelJobs > 1 && m_job.format != RipFormat::Wav ? ripInParallel(*sink) : ripInOrder(*sink);
     if (result.end == RipResult::End::Finished && m_job.createPlaylist && !writeRipPlaylist(m_folder, m_job.rows))
         result = failed({RipError::Kind::PlaylistFailed, {}, {}, m_folder + QStringLiteral("/Playlist.pls"), {}});
+    // The cover is a courtesy: a folder that takes no cover.jpg fails nothing.
+    if (result.end == RipResult::End::Finished)
+        writeCoverFile(m_folder, m_job.cover);
     if (result.end == RipResult::End::Finished && m_job.checks.any()) {
         result.tracks = m_saved;
         // The lookup is bounded in time and never fails the rip; the log says what it came to.

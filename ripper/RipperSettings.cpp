@@ -20,6 +20,9 @@ const QString flac = QStringLiteral("FLAC");
 const QString cddb = QStringLiteral("cddb");
 const QString skins = QStringLiteral("skins");
 const QString accuraterip = QStringLiteral("accuraterip");
+const QString musicbrainz = QStringLiteral("musicbrainz");
+const QString coverart = QStringLiteral("coverart");
+const QString cdtext = QStringLiteral("cdtext");
 
 int offsetIn(int samples)
 {
@@ -53,6 +56,10 @@ RipperSettings RipperSettings::read(const common::IniFile& ini)
     s.flacLevel = std::clamp(ini.readInteger(flac, QStringLiteral("compression_level"), s.flacLevel), 0, 8);
     s.cddbServer = ini.readString(cddb, QStringLiteral("server"), s.cddbServer);
     s.cddbEmail = ini.readString(cddb, QStringLiteral("email"), s.cddbEmail);
+    s.musicBrainzServer = ini.readString(musicbrainz, QStringLiteral("server"), s.musicBrainzServer);
+    s.musicBrainzFirst = ini.readBool(musicbrainz, QStringLiteral("first"), s.musicBrainzFirst);
+    s.coverArtServer = ini.readString(coverart, QStringLiteral("server"), s.coverArtServer);
+    s.cdTextFirst = ini.readBool(cdtext, QStringLiteral("first"), s.cdTextFirst);
     s.accurateRip = ini.readBool(accuraterip, QStringLiteral("verify"), s.accurateRip);
     s.accurateRipServer = ini.readString(accuraterip, QStringLiteral("server"), s.accurateRipServer);
     s.skin = ini.readInteger(skins, QStringLiteral("skin"), s.skin);
@@ -97,6 +104,10 @@ bool RipperSettings::write(common::IniFile& ini) const
         ini.writeInteger(flac, QStringLiteral("compression_level"), flacLevel);
     ini.writeString(cddb, QStringLiteral("server"), cddbServer);
     ini.writeString(cddb, QStringLiteral("email"), cddbEmail);
+    ini.writeString(musicbrainz, QStringLiteral("server"), musicBrainzServer);
+    ini.writeBool(musicbrainz, QStringLiteral("first"), musicBrainzFirst);
+    ini.writeString(coverart, QStringLiteral("server"), coverArtServer);
+    ini.writeBool(cdtext, QStringLiteral("first"), cdTextFirst);
     ini.writeBool(accuraterip, QStringLiteral("verify"), accurateRip);
     ini.writeString(accuraterip, QStringLiteral("server"), accurateRipServer);
     return ini.commitBatch();

@@ -47,6 +47,13 @@ struct RipperSettings {
     // [cddb]
     QString cddbServer = QStringLiteral("gnudb.gnudb.org");
     QString cddbEmail;
+    // [musicbrainz]
+    QString musicBrainzServer = QStringLiteral("https://musicbrainz.org"); // scheme, host, port
+    bool musicBrainzFirst = false; // first: MusicBrainz asked before CDDB (CDDB the fallback)
+    // [coverart]
+    QString coverArtServer = QStringLiteral("https://coverartarchive.org"); // scheme, host, port
+    // [cdtext]
+    bool cdTextFirst = false; // first: the disc's own names before any database
     // [accuraterip]
     bool accurateRip = false; // verify: look every rip up in the AccurateRip database
     QString accurateRipServer = QStringLiteral("http://www.accuraterip.com"); // scheme, host, port

@@ -8,6 +8,7 @@
 #include "media/MediaPlayer.h"
 #include "ripper/DiscNaming.h"
 #include "ripper/DiscLookupJob.h"
+#include "ripper/DiscNameSources.h"
 #include "ripper/RipperTexts.h"
 #include "ripper/TAboutBox.h"
 #include "ripper/TCddbMatches.h"
@@ -650,7 +651,7 @@ void TMainForm::get_cddb()
     // "Connecting successfully......" waits for the server's answer to the query.
     spSLMsgOut->setText(QStringLiteral("Connecting with CDDB......"));
     m_lookupAfterRead = false;
-    m_lookup->lookUp(drive.selectedDrive(), drive.toc(), settings);
+    m_lookup->lookUp(drive.selectedDrive(), drive.toc(), settings, ripper::discTextOf(drive.handle()));
 }
 
 bool TMainForm::cddbLookupRunning() const

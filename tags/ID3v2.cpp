@@ -69,6 +69,7 @@ void TID3v2::reset()
     m_year.clear();
     m_genre.clear();
     m_comment.clear();
+    m_extraFrames.clear();
     m_header = {};
     m_frames = {};
 }
@@ -137,6 +138,7 @@ QByteArray TID3v2::tagBytesOver(const FrameWalk& existing, const Header& header)
         for (size_t i : holders)
             written[i] = true;
     }
+    frames += m_extraFrames;
     for (size_t i = 0; i < existing.frames.size(); ++i)
         if (!written[i])
             frames += frameAsVersion23(existing.frames[i], header);

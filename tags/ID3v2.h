@@ -72,6 +72,10 @@ public:
     void setYear(const QString& value);
     void setGenre(const QString& value);
     void setComment(const QString& value);
+    // Whole version 2.3 frames (ID3v2Frames.h's builders: TXXX, UFID, APIC) written right after
+    // the fields' frames on every save; the frames the file already has follow them as ever,
+    // so a caller adds only what the file lacks. Cleared by reset().
+    void setExtraFrames(const QByteArray& frames) { m_extraFrames = frames; }
 
     // The tag SaveToFile puts in front of the file the tag was last loaded from (as it was
     // then): header and frames. Empty when the frames would not fit the 28-bit size of the
@@ -94,6 +98,7 @@ private:
     QString m_year;
     QString m_genre;
     QString m_comment;
+    QByteArray m_extraFrames;
     // The tag as loaded, every frame whole: what tagBytes() writes back.
     tags::id3v2::Header m_header;
     tags::id3v2::FrameWalk m_frames;

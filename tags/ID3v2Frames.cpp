@@ -139,6 +139,24 @@ QByteArray makeCommentFrame(const QString& comment)
                              + utf16WithBom(comment));
 }
 
+QByteArray makeUserTextFrame(const QString& description, const QString& value)
+{
+    if (fitsLatin1(description) && fitsLatin1(value))
+        return frame("TXXX", kLatin1 + description.toLatin1() + QByteArray(1, '\0') + value.toLatin1());
+    return frame("TXXX", kUtf16 + utf16WithBom(description) + QByteArray(2, '\0') + utf16WithBom(value));
+}
+
+QByteArray makeUniqueIdFrame(const QByteArray& owner, const QByteArray& identifier)
+{
+    return frame("UFID", owner + QByteArray(1, '\0') + identifier.left(64));
+}
+
+QByteArray makePictureFrame(const QByteArray& mimeType, quint8 pictureType, const QByteArray& picture)
+{
+    return frame("APIC", QByteArray(1, kLatin1) + mimeType + QByteArray(1, '\0') + QByteArray(1, char(pictureType))
+                             + QByteArray(1, '\0') + picture);
+}
+
 QString decodeString(const QByteArray& bytes, int encoding, qsizetype from, qsizetype* next)
 {
     from = qBound<qsizetype>(0, from, bytes.size());

@@ -45,6 +45,17 @@ QByteArray makeTextFrame(const char* id, const QString& value);
 // A COMM frame: language "eng", an empty description, then the comment.
 QByteArray makeCommentFrame(const QString& comment);
 
+// A TXXX frame: a user text with its description ("MusicBrainz Album Id"), encoded as text
+// frames are.
+QByteArray makeUserTextFrame(const QString& description, const QString& value);
+
+// A UFID frame: the owner ("http://musicbrainz.org") and the identifier's bytes.
+QByteArray makeUniqueIdFrame(const QByteArray& owner, const QByteArray& identifier);
+
+// An APIC frame: MIME type ("image/jpeg"), picture type (3, the front cover), an empty
+// description, then the picture's bytes.
+QByteArray makePictureFrame(const QByteArray& mimeType, quint8 pictureType, const QByteArray& picture);
+
 // One string of `bytes` in ID3v2 text encoding `encoding` starting at `from`, up to its
 // terminator (one zero byte, or a zero 16-bit unit) or the end; `next` receives the offset after
 // the terminator. A UTF-16 byte-order mark picks the byte order (little-endian without one, for

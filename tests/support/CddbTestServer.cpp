@@ -72,6 +72,11 @@ void CddbTestServer::handle(const QByteArray& head, QTcpSocket* socket)
     request.cmd = decoded(query, QStringLiteral("cmd"));
     request.hello = decoded(query, QStringLiteral("hello"));
     request.proto = decoded(query, QStringLiteral("proto"));
+    for (const QByteArray& line : head.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.toLower().startsWith("user-agent:"))
+            request.userAgent = trimmed.mid(11).trimmed();
+    }
     {
         std::lock_guard lock(m_mutex);
         m_requests.push_back(request);

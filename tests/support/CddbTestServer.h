@@ -23,6 +23,7 @@ struct Request {
     QString cmd;         // decoded parameters
     QString hello;
     QString proto;
+    QByteArray userAgent;  // the User-Agent header, empty when none was sent
 };
 
 struct Reply {
