@@ -320,6 +320,9 @@ QWidget* TfrmMain::buildWavePane()
     AudioEditor1Pane->setPalette(palette);
     AudioEditor1Pane->setAcceptDrops(true);
     AudioEditor1Pane->installEventFilter(this);
+    auto* paneLayout = new QVBoxLayout(AudioEditor1Pane);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    paneLayout->addWidget(&AudioEditor1.widget());
     leftLayout->addWidget(AudioEditor1Pane, 1);
     Gauge1 = new QProgressBar(left);
     Gauge1->setRange(0, 100);

@@ -2,6 +2,8 @@
 
 #include "editor/EditorSettings.h"
 
+#include <QCoreApplication>
+
 namespace editortest {
 
 void EditorFixture::start()
@@ -39,6 +41,12 @@ void EditorFixture::makeDocument(int seconds)
 void EditorFixture::select(double fromSeconds, double toSeconds)
 {
     control().Position().setSelection(std::int64_t(fromSeconds * 44100), std::int64_t(toSeconds * 44100));
+}
+
+void EditorFixture::waitForOperation()
+{
+    while (control().engine().isBusy())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
 QStringList EditorFixture::positionTexts()

@@ -25,6 +25,8 @@ protected:
     // Insert Silence with that depth.
     void makeDocument(int seconds);
     void select(double fromSeconds, double toSeconds);
+    // Returns when no long operation (effect, Mix, Reverse) runs any more.
+    void waitForOperation();
     // The three position fields and the time display.
     QStringList positionTexts();
 
