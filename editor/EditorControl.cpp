@@ -20,9 +20,19 @@ EditorControl::EditorControl(QObject* parent)
     auto* engine = &m_view->engine();
     connect(engine, &audioeditor::EditorEngine::OnBlockOperation, this, &EditorControl::OnBlockOperation);
     connect(engine, &audioeditor::EditorEngine::OnEndOperation, this, &EditorControl::OnEndOperation);
-    connect(m_view.get(), &audioeditor::TAudioEditor2::OnChangePosition, this, &EditorControl::OnChangePosition);
+    connect(m_view.get(), &audioeditor::TAudioEditor2::OnChangePosition, this, [this] {
+        // An empty document shows nothing; the first sound that arrives is shown whole, not
+        // from an empty view that zoom could only widen step by step.
+        auto& position = this->engine().position();
+        if (position.Total() > 0 && position.ViewEnd() <= position.ViewStart())
+            position.showAll();
+        emit OnChangePosition();
+    });
     connect(engine, &audioeditor::EditorEngine::operationFailed, this,
-            [this](const QString& message) { m_lastError = message; });
+            [this](const QString& message) {
+                m_lastError = message;
+                emit operationFailed();
+            });
     connect(m_view.get(), &audioeditor::TAudioEditor2::OnChangePlayPosition, this,
             &EditorControl::OnChangePlayPosition);
     connect(m_view.get(), &audioeditor::TAudioEditor2::OnMeter, this, &EditorControl::OnMeter);

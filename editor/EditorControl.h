@@ -254,6 +254,9 @@ signals:
     void OnEndPlay();
     void OnScaleXClick();
     void OnScaleYClick();
+    // A long operation or a recording failed after its call had returned true; lastError()
+    // says why. Comes before that operation's OnEndOperation.
+    void operationFailed();
 
 private:
     QString m_lastError;
