@@ -4,6 +4,7 @@
 
 #include "editor/Tchange_style.h"
 #include "editor/Toptions.h"
+#include "support/DiskSpeaker.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -117,9 +118,9 @@ TEST_F(ControlWiring, AnEffectThatFailsWhileRunningIsShownAndChangesNothing)
 
 TEST_F(ControlWiring, TransportPlaysTheSelectionAndTheWindowFollows)
 {
+    testsupport::DiskSpeaker speaker; // before the windows: the sound system starts with them
     start();
-    if (control().OutputDevice.Count() < 1)
-        GTEST_SKIP() << "no playback device here";
+    ASSERT_GE(control().OutputDevice.Count(), 1);
     makeToneDocument(1);
     select(0.2, 0.5);
     bool ended = false;
@@ -131,7 +132,9 @@ TEST_F(ControlWiring, TransportPlaysTheSelectionAndTheWindowFollows)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_EQ(control().State(), 0);
     EXPECT_EQ(main().Gauge1->value(), 0);
-    EXPECT_GE(control().Position().PlayPosition(), std::int64_t(0.2 * 44100));
+    EXPECT_EQ(control().Position().PlayPosition(), std::int64_t(0.5 * 44100));
+    EXPECT_EQ(main().lblTime->text(), "0:00.500") << "the time display follows the play position";
+    EXPECT_EQ(testsupport::DiskSpeaker::withoutSilentFrames(speaker.heard()).size(), size_t(0.3 * 44100) * 2);
 }
 
 TEST_F(ControlWiring, OptionsListTheDevicesWithTheirMasterLine)
