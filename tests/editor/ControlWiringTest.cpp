@@ -7,6 +7,10 @@
 #include "support/DiskSpeaker.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QFileInfo>
 #include <QImage>
 
@@ -118,23 +122,59 @@ TEST_F(ControlWiring, AnEffectThatFailsWhileRunningIsShownAndChangesNothing)
 
 TEST_F(ControlWiring, TransportPlaysTheSelectionAndTheWindowFollows)
 {
-    testsupport::DiskSpeaker speaker; // before the windows: the sound system starts with them
+    testsupport::DiskSpeaker speaker(true); // at a sound card's pace, so meters arrive; before the windows
     start();
     ASSERT_GE(control().OutputDevice.Count(), 1);
     makeToneDocument(1);
     select(0.2, 0.5);
     bool ended = false;
     QObject::connect(&control(), &editor::EditorControl::OnEndPlay, [&] { ended = true; });
+    int loudest = 0;
+    QObject::connect(main().Gauge1, &QProgressBar::valueChanged, [&](int value) { loudest = std::max(loudest, value); });
     main().btnPlayClick();
     ASSERT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
     EXPECT_EQ(control().State(), 1);
     while (!ended)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_EQ(control().State(), 0);
+    EXPECT_GT(loudest, 10) << "the meter showed the level heard";
     EXPECT_EQ(main().Gauge1->value(), 0);
     EXPECT_EQ(control().Position().PlayPosition(), std::int64_t(0.5 * 44100));
     EXPECT_EQ(main().lblTime->text(), "0:00.500") << "the time display follows the play position";
     EXPECT_EQ(testsupport::DiskSpeaker::withoutSilentFrames(speaker.heard()).size(), size_t(0.3 * 44100) * 2);
+}
+
+TEST_F(ControlWiring, RecordThroughTheWindowInsertsTheTakeAsOneUndoStep)
+{
+    // A microphone that gives a steady level.
+    QTemporaryDir dir;
+    QFile microphone(dir.filePath("microphone.raw"));
+    ASSERT_TRUE(microphone.open(QIODevice::WriteOnly));
+    const std::vector<std::int16_t> level(44100 * 2 * 4, 8192); // 4 s, little-endian here
+    microphone.write(reinterpret_cast<const char*>(level.data()), qint64(level.size() * 2));
+    microphone.close();
+    qputenv("SDL_DISKAUDIOFILEIN", QFile::encodeName(microphone.fileName()));
+    testsupport::DiskSpeaker speaker;
+    start();
+    makeDocument(1);
+    select(0.5, 0.5);
+    qint64 grown = 0;
+    QObject::connect(&control().engine(), &audioeditor::EditorEngine::recordingGrew, [&](qint64 frames) { grown = frames; });
+    main().RecordClear1Click();
+    ASSERT_EQ(control().State(), 2) << boxTexts().join('|').toStdString();
+    EXPECT_FALSE(main().btnPlay->isEnabled()) << "the transport buttons wait for Stop";
+    while (grown < 4410)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    main().btnStopClick();
+    waitForOperation();
+    qunsetenv("SDL_DISKAUDIOFILEIN");
+    EXPECT_EQ(control().State(), 0);
+    EXPECT_TRUE(main().btnPlay->isEnabled());
+    const std::int64_t total = control().Position().Total();
+    EXPECT_GE(total, 44100 + 4410);
+    EXPECT_NEAR(peak(0, 0.5, 0.6), 0.25, 0.01) << "the take sits at the cursor";
+    main().btnUndoClick();
+    EXPECT_EQ(control().Position().Total(), 44100) << "the take is one undo step";
 }
 
 TEST_F(ControlWiring, OptionsListTheDevicesWithTheirMasterLine)
