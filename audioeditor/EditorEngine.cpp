@@ -1,6 +1,11 @@
 #include "audioeditor/EditorEngine.h"
 
 #include "audioeditor/OperationJob.h"
+#include "audioeditor/formats/AudioFileOpener.h"
+#include "audioeditor/formats/DocumentLoader.h"
+#include "audioeditor/formats/DocumentSaver.h"
+#include "audioeditor/formats/FileTags.h"
+#include "audioeditor/formats/WavDeclaredLength.h"
 
 namespace audioeditor {
 
@@ -128,7 +133,103 @@ bool EditorEngine::NewFile(int sampleRate, int channels)
     if (!store)
         return false;
     adopt(DocumentState::empty(std::move(store), sampleRate, channels), QString());
+    m_fileInfo = formats::FileInfo();
+    m_fileInfo.SampleRate = sampleRate;
+    m_openWarning.clear();
+    m_sourcePcmBits = 0;
     return true;
+}
+
+bool EditorEngine::Open(const QString& path)
+{
+    if (m_job)
+        return fail(QString::fromUtf8(kBusyText));
+    QString why;
+    auto reader = formats::openForEditor(path, m_fileFormat, why);
+    if (!reader)
+        return fail(why);
+    auto store = newStore();
+    if (!store)
+        return false;
+    formats::LoadTarget target;
+    target.declaredFrames = formats::wavDeclaredFrames(path);
+    formats::LoadResult loaded = formats::loadDocument(*reader, store, target, progressReporter());
+    emit OnEndOperation();
+    if (!loaded.state)
+        return fail(loaded.error);
+    formats::FileInfo info = formats::readFileInfo(path, *reader);
+    const decoders::StoredFormat stored = reader->storedFormat();
+    const bool pcm = reader->kind() == decoders::ReaderKind::Pcm && !stored.floatSamples;
+    reader.reset();
+    adopt(std::move(*loaded.state), path);
+    m_fileInfo = std::move(info);
+    m_openWarning = loaded.warning;
+    m_sourcePcmBits = pcm && (stored.bitsPerSample == 8 || stored.bitsPerSample == 24) ? stored.bitsPerSample : 0;
+    return true;
+}
+
+bool EditorEngine::Save(const QString& path, bool selectionOnly)
+{
+    if (!m_document)
+        return fail(QString::fromUtf8(kNoDocumentText));
+    if (m_job)
+        return fail(QString::fromUtf8(kBusyText));
+    formats::FileFormat format = m_fileFormat;
+    if (const formats::WaveSettings wave = format.wave(); wave.bits == 0 && m_sourcePcmBits != 0)
+        format.ChooseWaveFormat(wave.sampleRate, wave.channels, m_sourcePcmBits);
+    const formats::SaveResult saved =
+        formats::saveDocument(m_document->state(), selectionOnly, path, format, m_fileInfo, progressReporter());
+    emit OnEndOperation();
+    if (!saved.ok())
+        return fail(saved.error);
+    if (!selectionOnly || !m_document->state().hasSelection()) {
+        m_document->setFileName(path);
+        m_fileInfo.Description = saved.description;
+        m_fileInfo.SampleRate = saved.sampleRate;
+        markSaved();
+    }
+    return true;
+}
+
+std::function<void(int)> EditorEngine::progressReporter()
+{
+    // Each percent once, as the gauge shows them.
+    return [this, last = -1](int percent) mutable {
+        if (percent != last)
+            emit OnBlockOperation(qint16(last = percent));
+    };
+}
+
+bool EditorEngine::loadClip(const QString& path, Clip& clip)
+{
+    if (refuseEdit())
+        return false;
+    QString why;
+    auto reader = formats::openForEditor(path, m_fileFormat, why);
+    if (!reader)
+        return fail(why);
+    const DocumentState& current = m_document->state();
+    formats::LoadResult loaded = formats::loadDocument(*reader, current.store,
+                                                       formats::LoadTarget{current.sampleRate, current.channelCount()});
+    if (!loaded.state)
+        return fail(loaded.error);
+    clip.sampleRate = loaded.state->sampleRate;
+    clip.channels = std::move(loaded.state->channels);
+    if (clip.empty())
+        return fail(QStringLiteral("%1 holds no audio.").arg(path));
+    return true;
+}
+
+bool EditorEngine::PasteFromFile(const QString& path)
+{
+    Clip clip;
+    return loadClip(path, clip) && PasteClip(clip);
+}
+
+bool EditorEngine::MixFromFile(const QString& path, double documentPercent, double filePercent)
+{
+    Clip clip;
+    return loadClip(path, clip) && MixClip(clip, documentPercent, filePercent);
 }
 
 void EditorEngine::adopt(DocumentState state, const QString& fileName)

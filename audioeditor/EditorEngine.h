@@ -58,6 +58,8 @@
 #include "audioeditor/document/DocumentJournal.h"
 #include "audioeditor/effects/EditOps.h"
 #include "audioeditor/transport/Transport.h"
+#include "audioeditor/formats/FileFormat.h"
+#include "audioeditor/formats/FileInfo.h"
 
 #include <QObject>
 #include <QString>
@@ -100,6 +102,26 @@ public:
     bool hasDocument() const { return m_document != nullptr; }
     const Document* document() const { return m_document.get(); }
     Document* document() { return m_document.get(); }
+
+    // Files (formats/AudioFileOpener.h and DocumentSaver.h say which formats and how). Open
+    // replaces the document (FileInfo read from the file's tags; a file cut short opens what is
+    // there and openWarning() says so); on failure the old document stays. Save writes the
+    // whole document, or the selection with `selectionOnly`, atomically: a failed save leaves
+    // the file as it was. Saving the whole document names it after the file and marks it
+    // saved. A WAV save keeps an 8- or 24-bit source's sample size unless ChooseWaveFormat
+    // fixed one. PasteFromFile and MixFromFile decode a file converted to the document's rate and
+    // channels (libsoxr) and paste or mix it as Paste and Mix do; the clip stays as it was.
+    // These run to the end before the call returns; Open and Save report OnBlockOperation
+    // (percent) on the way and OnEndOperation at the end, as the long operations do.
+    bool Open(const QString& path);
+    bool Save(const QString& path, bool selectionOnly = false);
+    bool PasteFromFile(const QString& path);
+    bool MixFromFile(const QString& path, double documentPercent, double filePercent);
+    const QString& openWarning() const { return m_openWarning; }
+    formats::FileFormat& FileFormat() { return m_fileFormat; }
+    const formats::FileFormat& FileFormat() const { return m_fileFormat; }
+    formats::FileInfo& FileInfo() { return m_fileInfo; }
+    const formats::FileInfo& FileInfo() const { return m_fileInfo; }
 
     bool Undo();
     bool Redo();
@@ -183,6 +205,8 @@ private:
     void stopOperation();
     bool fail(const QString& message);
     void takeEnded(const Clip& take, const QString& error);
+    bool loadClip(const QString& path, Clip& clip);
+    std::function<void(int)> progressReporter();
 
     std::unique_ptr<Document> m_document;
     Clip m_clip;
@@ -200,6 +224,10 @@ private:
     Transport m_transport;
     int m_recordMode = 0;
     FrameRange m_recordSelection;
+    formats::FileFormat m_fileFormat;
+    formats::FileInfo m_fileInfo;
+    QString m_openWarning;
+    int m_sourcePcmBits = 0; // 8 or 24 for such PCM files: their WAV saves keep that size
 };
 
 } // namespace audioeditor

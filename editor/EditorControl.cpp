@@ -1,5 +1,6 @@
 #include "editor/EditorControl.h"
 
+#include "audioeditor/clipboard/EditorClipboard.h"
 #include "tags/Genres.h"
 
 namespace editor {
@@ -45,10 +46,9 @@ EditorControl::EditorControl(QObject* parent)
 // The widget usually sits in the window's pane by now; deleting it takes it out of there.
 EditorControl::~EditorControl() = default;
 
-bool EditorControl::notAvailable(const QString& call)
+bool EditorControl::fail(const QString& message)
 {
-    record(call);
-    m_lastError = QStringLiteral("%1 is not available yet.").arg(call.section(QLatin1Char('('), 0, 0));
+    m_lastError = message;
     return false;
 }
 
@@ -79,19 +79,25 @@ bool EditorControl::isModified() const
 
 bool EditorControl::Open(const QString& fileName, int flags)
 {
-    return notAvailable(QStringLiteral("Open(%1,%2)").arg(fileName).arg(flags));
+    const bool opened = forward(QStringLiteral("Open(%1,%2)").arg(fileName).arg(flags), engine().Open(fileName));
+    if (opened)
+        FileInfo.pull();
+    return opened;
 }
 
 bool EditorControl::NewFile(int sampleRate, int channels)
 {
+    const bool made = forward(QStringLiteral("NewFile(%1,%2)").arg(sampleRate).arg(channels),
+                              engine().NewFile(sampleRate, channels));
     FileInfo.clear();
-    return forward(QStringLiteral("NewFile(%1,%2)").arg(sampleRate).arg(channels),
-                   engine().NewFile(sampleRate, channels));
+    return made;
 }
 
 bool EditorControl::Save(const QString& fileName, bool selectionOnly, int flags)
 {
-    return notAvailable(QStringLiteral("Save(%1,%2,%3)").arg(fileName).arg(selectionOnly ? 1 : 0).arg(flags));
+    FileInfo.push();
+    return forward(QStringLiteral("Save(%1,%2,%3)").arg(fileName).arg(selectionOnly ? 1 : 0).arg(flags),
+                   engine().Save(fileName, selectionOnly));
 }
 
 bool EditorControl::SaveWaveImage(const QString& fileName)
@@ -176,7 +182,7 @@ bool EditorControl::Delete() { return forward(QStringLiteral("Delete()"), engine
 
 bool EditorControl::PasteFromFile(const QString& fileName)
 {
-    return notAvailable(QStringLiteral("PasteFromFile(%1)").arg(fileName));
+    return forward(QStringLiteral("PasteFromFile(%1)").arg(fileName), engine().PasteFromFile(fileName));
 }
 
 bool EditorControl::Mix(double documentPercent, double clipPercent)
@@ -187,11 +193,19 @@ bool EditorControl::Mix(double documentPercent, double clipPercent)
 
 bool EditorControl::MixFromFile(const QString& fileName, double documentPercent, double clipPercent)
 {
-    return notAvailable(QStringLiteral("MixFromFile(%1,%2)").arg(fileName, args({documentPercent, clipPercent})));
+    return forward(QStringLiteral("MixFromFile(%1,%2)").arg(fileName, args({documentPercent, clipPercent})),
+                   engine().MixFromFile(fileName, documentPercent, clipPercent));
 }
 
-bool EditorControl::CopyToClipboard() { return notAvailable(QStringLiteral("CopyToClipboard()")); }
-bool EditorControl::PasteFromClipboard() { return notAvailable(QStringLiteral("PasteFromClipboard()")); }
+bool EditorControl::CopyToClipboard()
+{
+    return forward(QStringLiteral("CopyToClipboard()"), audioeditor::EditorClipboard(engine()).CopyToClipboard());
+}
+
+bool EditorControl::PasteFromClipboard()
+{
+    return forward(QStringLiteral("PasteFromClipboard()"), audioeditor::EditorClipboard(engine()).PasteFromClipboard());
+}
 
 // FileInfo
 
@@ -206,6 +220,8 @@ QString EditorControl::FileInfoObject::Description() const
     const auto* document = m_control.engine().document();
     if (!document)
         return {};
+    if (const QString& opened = m_control.engine().FileInfo().Description; !opened.isEmpty())
+        return opened;
     const auto& state = document->state();
     const int channels = state.channelCount();
     const QString layout = channels == 1   ? QStringLiteral("Mono")
@@ -223,6 +239,38 @@ void EditorControl::FileInfoObject::clear()
     Track = 0;
 }
 
+void EditorControl::FileInfoObject::pull()
+{
+    const auto& info = m_control.engine().FileInfo();
+    Title = info.Title;
+    Artist = info.Artist;
+    Album = info.Album;
+    Copyright = info.Copyright;
+    URL = info.URL;
+    Composer = info.Composer;
+    EncodedBy = info.EncodedBy;
+    Comment = info.Comment;
+    Genre = std::int16_t(info.Genre);
+    Year = info.Year;
+    Track = std::int16_t(info.Track);
+}
+
+void EditorControl::FileInfoObject::push() const
+{
+    auto& info = m_control.engine().FileInfo();
+    info.Title = Title;
+    info.Artist = Artist;
+    info.Album = Album;
+    info.Copyright = Copyright;
+    info.URL = URL;
+    info.Composer = Composer;
+    info.EncodedBy = EncodedBy;
+    info.Comment = Comment;
+    info.Genre = Genre;
+    info.Year = Year;
+    info.Track = Track;
+}
+
 QString EditorControl::FileInfoObject::GenreName(int index) const
 {
     return ID3GenreName(index);
@@ -230,39 +278,53 @@ QString EditorControl::FileInfoObject::GenreName(int index) const
 
 // FileFormat
 
+// The engine's FileFormat keeps the choices for the next saves and headerless opens.
+
+bool EditorControl::FileFormatObject::choose(const QString& call, bool accepted)
+{
+    m_control.record(call);
+    if (!accepted)
+        m_control.fail(m_control.engine().FileFormat().lastError());
+    return accepted;
+}
+
 bool EditorControl::FileFormatObject::ChooseWaveFormat()
 {
-    return m_control.notAvailable(QStringLiteral("FileFormat.ChooseWaveFormat()"));
+    // The document's own rate, channels and sample size: a conversion to WAV keeps them.
+    return choose(QStringLiteral("FileFormat.ChooseWaveFormat()"), m_control.engine().FileFormat().ChooseWaveFormat());
 }
 
 bool EditorControl::FileFormatObject::SetMp3Format(int frequency, int bitrate, int channels)
 {
-    return m_control.notAvailable(
-        QStringLiteral("FileFormat.SetMp3Format(%1,%2,%3)").arg(frequency).arg(bitrate).arg(channels));
+    return choose(QStringLiteral("FileFormat.SetMp3Format(%1,%2,%3)").arg(frequency).arg(bitrate).arg(channels),
+                  m_control.engine().FileFormat().SetMp3Format(frequency, bitrate, channels));
 }
 
 bool EditorControl::FileFormatObject::SetOggFormat(int frequency, int channels, int bitrate, int a, int b, int c)
 {
-    return m_control.notAvailable(QStringLiteral("FileFormat.SetOggFormat(%1)")
-                                      .arg(args({double(frequency), double(channels), double(bitrate), double(a),
-                                                 double(b), double(c)})));
+    return choose(QStringLiteral("FileFormat.SetOggFormat(%1)")
+                      .arg(args({double(frequency), double(channels), double(bitrate), double(a), double(b),
+                                 double(c)})),
+                  m_control.engine().FileFormat().SetOggFormat(frequency, channels, bitrate, a, b, c));
 }
 
 bool EditorControl::FileFormatObject::SetWmaProfile(int number)
 {
-    return m_control.notAvailable(QStringLiteral("FileFormat.SetWmaProfile(%1)").arg(number));
+    return choose(QStringLiteral("FileFormat.SetWmaProfile(%1)").arg(number),
+                  m_control.engine().FileFormat().SetWmaProfile(number));
 }
 
 bool EditorControl::FileFormatObject::SetVoxRate(int frequency)
 {
-    return m_control.notAvailable(QStringLiteral("FileFormat.SetVoxRate(%1)").arg(frequency));
+    return choose(QStringLiteral("FileFormat.SetVoxRate(%1)").arg(frequency),
+                  m_control.engine().FileFormat().SetVoxRate(frequency));
 }
 
 bool EditorControl::FileFormatObject::SetRawFormat(int compression, int frequency, int channels, int bits)
 {
-    return m_control.notAvailable(QStringLiteral("FileFormat.SetRawFormat(%1)")
-                                      .arg(args({double(compression), double(frequency), double(channels),
-                                                 double(bits)})));
+    return choose(QStringLiteral("FileFormat.SetRawFormat(%1)")
+                      .arg(args({double(compression), double(frequency), double(channels), double(bits)})),
+                  m_control.engine().FileFormat().SetRawFormat(compression, frequency, channels, bits));
 }
 
 // Effects

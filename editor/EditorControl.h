@@ -4,9 +4,9 @@
 // It owns the control's widget (audioeditor::TAudioEditor2, which owns the engine) and forwards
 // to it: NewFile, the edits, Undo/Redo, Effects.*, Position and Markers, the view (zoom,
 // TypeView, visible channels, SaveWaveImage), the transport and the devices with their mixers,
-// and the events. The window puts widget() into its wave pane. Parts of the control that are
-// not built yet (file formats) answer as a failing call does: false, with lastError() saying
-// "<call> is not available yet.", so the window's one error path shows it.
+// and the events, and the files: Open, Save, PasteFromFile, MixFromFile, the system clipboard,
+// FileFormat and FileInfo. The window puts widget() into its wave pane. A failing call returns
+// false with lastError() saying why, so the window's one error path shows it.
 // Colours and scales are kept here as the settings store them (Windows RGB numbers, 16-bit
 // true/false); applyStyle() hands them to the widget, which refuses a scale type outside its
 // list and keeps drawing with the one it had.
@@ -112,11 +112,15 @@ public:
         std::int32_t Year = 0;
         std::int16_t Track = 0;
         std::uint32_t SampleRate() const;
-        // "44100 Hz; 16 Bit; Stereo"; empty without a document.
+        // The file's format as opened or saved ("MPEG Layer 3, 44100 Hz, 128 kbps, stereo");
+        // for a new document "44100 Hz; 16 Bit; Stereo"; empty without a document.
         QString Description() const;
         QString GenreName(int index) const;
         // A new document carries no tag fields.
         void clear();
+        // The tag fields from the engine (after Open, NewFile) and to it (before Save).
+        void pull();
+        void push() const;
     } FileInfo{*this};
 
     class FileFormatObject : public ControlPart {
@@ -128,6 +132,8 @@ public:
         bool SetWmaProfile(int number);
         bool SetVoxRate(int frequency);
         bool SetRawFormat(int compression, int frequency, int channels, int bits);
+    private:
+        bool choose(const QString& call, bool accepted);
     } FileFormat{*this};
 
     class EffectsObject : public ControlPart {
@@ -239,9 +245,9 @@ public:
     const QStringList& calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }
 
-    // For the sub-objects: records a call; fails it as not available yet.
+    // For the sub-objects: records a call; fails with a message.
     void record(const QString& call) { m_calls << call; }
-    bool notAvailable(const QString& call);
+    bool fail(const QString& message);
     bool forward(const QString& call, bool result);
     static QString number(double value) { return QString::number(value, 'g', 10); }
 

@@ -109,12 +109,18 @@ TEST_F(MainWindow, AnEditingSessionKeepsThePositionBlockRight)
     w.btnUndoClick(); // the cut
     EXPECT_EQ(positionTexts()[0], "0:03.000");
 
+    desktop.answerFiles({"/nonexistent-folder/out"});
+    w.SaveAs1Click();
+    EXPECT_TRUE(control().calls().contains("Save(/nonexistent-folder/out.wav,0,0)"));
+    ASSERT_FALSE(boxTexts().isEmpty());
+    EXPECT_TRUE(w.currentFileName().isEmpty()) << "a failed save names nothing";
+    EXPECT_TRUE(control().isModified());
+
     desktop.answerFiles({settings.folder() + "/out"});
     w.SaveAs1Click();
     EXPECT_TRUE(control().calls().contains("Save(" + settings.folder() + "/out.wav,0,0)"));
-    EXPECT_EQ(boxTexts().last(), "Save is not available yet.");
-    EXPECT_TRUE(w.currentFileName().isEmpty()) << "a failed save names nothing";
-    EXPECT_TRUE(control().isModified());
+    EXPECT_EQ(w.currentFileName(), settings.folder() + "/out.wav");
+    EXPECT_FALSE(control().isModified());
 }
 
 TEST_F(MainWindow, ClosingWithUnsavedChangesAsksAndCancelKeepsEverything)
