@@ -1,13 +1,15 @@
 #pragma once
 // EditorControl: the editing control as the editor's windows call it, with the control's own
 // names and arguments (Open, Save, Play, Effects.Amplify (150), FileInfo.Title, Position ()…).
-// It forwards to the editing engine (audioeditor::EditorEngine) for what the engine does today:
-// NewFile, the edits, Undo/Redo, InsertSilence and Reverse, Position and Markers, the long
-// operation events. Parts of the control that are not in the engine yet (file formats,
-// effects, transport, devices, drawing) answer as a failing call does: false, with
-// lastError() saying "<call> is not available yet.", so the window's one error path shows it.
-// Plain values the control only keeps (colours, scales, tag fields, visible channels) are kept
-// here so they round-trip through the settings.
+// It owns the control's widget (audioeditor::TAudioEditor2, which owns the engine) and forwards
+// to it: NewFile, the edits, Undo/Redo, Effects.*, Position and Markers, the view (zoom,
+// TypeView, visible channels, SaveWaveImage), the transport and the devices with their mixers,
+// and the events, and the files: Open, Save, PasteFromFile, MixFromFile, the system clipboard,
+// FileFormat and FileInfo. The window puts widget() into its wave pane. A failing call returns
+// false with lastError() saying why, so the window's one error path shows it.
+// Colours and scales are kept here as the settings store them (Windows RGB numbers, 16-bit
+// true/false); applyStyle() hands them to the widget, which refuses a scale type outside its
+// list and keeps drawing with the one it had.
 //
 //   EditorControl control;
 //   control.NewFile(44100, 2);
@@ -19,12 +21,14 @@
 //
 // Owner thread only (the user-interface thread), like the engine; events arrive on that thread.
 #include "audioeditor/EditorEngine.h"
+#include "audioeditor/view/TAudioEditor2.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace editor {
@@ -41,22 +45,27 @@ protected:
 
 class EditorControl : public QObject {
     Q_OBJECT
+    // First member: the device sub-objects below refer into it.
+    std::unique_ptr<audioeditor::TAudioEditor2> m_view;
+
 public:
     explicit EditorControl(QObject* parent = nullptr);
     ~EditorControl() override;
 
-    audioeditor::EditorEngine& engine() { return m_engine; }
-    const audioeditor::EditorEngine& engine() const { return m_engine; }
+    audioeditor::EditorEngine& engine() { return m_view->engine(); }
+    const audioeditor::EditorEngine& engine() const { return m_view->engine(); }
+    // The widget that draws the document; the window lays it out in its wave pane.
+    audioeditor::TAudioEditor2& widget() { return *m_view; }
 
     // Properties.
-    int TypeView() const { return m_typeView; }
+    int TypeView() const { return m_view->TypeView(); }
     void setTypeView(int type);
-    int FileBufferSize() const { return m_engine.FileBufferSize(); }
+    int FileBufferSize() const { return engine().FileBufferSize(); }
     void setFileBufferSize(int kib);
-    bool CanUndo() const { return m_engine.CanUndo(); }
-    bool CanRedo() const { return m_engine.CanRedo(); }
-    // 0 idle, 1 playing, 2 recording.
-    int State() const { return m_state; }
+    bool CanUndo() const { return engine().CanUndo(); }
+    bool CanRedo() const { return engine().CanRedo(); }
+    // 0 idle, 1 playing (also paused), 2 recording.
+    int State() const { return m_view->State(); }
 
     // Document.
     bool Open(const QString& fileName, int flags);
@@ -92,8 +101,8 @@ public:
     bool CopyToClipboard();
     bool PasteFromClipboard();
 
-    audioeditor::Position& Position() { return m_engine.position(); }
-    audioeditor::Markers& Markers() { return m_engine.markers(); }
+    audioeditor::Position& Position() { return engine().position(); }
+    audioeditor::Markers& Markers() { return engine().markers(); }
 
     class FileInfoObject : public ControlPart {
     public:
@@ -103,11 +112,15 @@ public:
         std::int32_t Year = 0;
         std::int16_t Track = 0;
         std::uint32_t SampleRate() const;
-        // "44100 Hz; 16 Bit; Stereo"; empty without a document.
+        // The file's format as opened or saved ("MPEG Layer 3, 44100 Hz, 128 kbps, stereo");
+        // for a new document "44100 Hz; 16 Bit; Stereo"; empty without a document.
         QString Description() const;
         QString GenreName(int index) const;
         // A new document carries no tag fields.
         void clear();
+        // The tag fields from the engine (after Open, NewFile) and to it (before Save).
+        void pull();
+        void push() const;
     } FileInfo{*this};
 
     class FileFormatObject : public ControlPart {
@@ -119,6 +132,8 @@ public:
         bool SetWmaProfile(int number);
         bool SetVoxRate(int frequency);
         bool SetRawFormat(int compression, int frequency, int channels, int bits);
+    private:
+        bool choose(const QString& call, bool accepted);
     } FileFormat{*this};
 
     class EffectsObject : public ControlPart {
@@ -149,47 +164,48 @@ public:
         bool MixChannels(float left, float leftAndRight, float rightAndLeft, float right);
     } Effects{*this};
 
-    // A mixer: its lines (1-based) with names, the selected recording line and levels.
+    // A device's mixer (its one software line, "Master", 1-based). A device list with no
+    // device chosen has no lines: Count and Current are 0; the levels still apply.
     class MixerObject : public ControlPart {
     public:
-        using ControlPart::ControlPart;
-        std::int16_t Count() const { return std::int16_t(m_lines.size()); }
-        int Current() const { return m_current; }
+        MixerObject(EditorControl& control, audioeditor::AudioDevice& device, const bool& deviceChosen)
+            : ControlPart(control), m_device(device), m_deviceChosen(deviceChosen) {}
+        std::int16_t Count() const;
+        int Current() const;
         void Select(int line);
         QString Name() const;
         bool Selected() const;
         void setSelected(bool selected);
-        int Volume() const;
+        int Volume() const { return m_device.Mixer().Volume(); }
         void setVolume(int volume);
-        std::int16_t Balance() const { return m_balance; }
+        std::int16_t Balance() const { return std::int16_t(m_device.Mixer().Balance()); }
         void setBalance(std::int16_t balance);
-        struct Line {
-            QString name;
-            int volume = 65535;
-        };
-        std::vector<Line> m_lines;
-        int m_current = 0;
-        int m_selected = 0;
-        std::int16_t m_balance = 100;
-        int m_volume = 65535;
+    private:
+        audioeditor::AudioDevice& m_device;
+        const bool& m_deviceChosen;
     };
 
-    // A sound device list (0-based indexes) and the mixer of the selected device.
+    // A sound device list. Select takes the window's list position (from 0); Current answers
+    // the chosen device counted from 1 (0: none), so Current − 1 is its list position. Select
+    // of a position that names no device leaves no device chosen (Name empty, no mixer lines)
+    // until a valid one is selected; the engine keeps using the last valid choice.
     class DeviceObject : public ControlPart {
     public:
-        DeviceObject(EditorControl& control, QString name) : ControlPart(control), m_name(std::move(name)) {}
-        int Count() const { return int(m_devices.size()); }
-        int Current() const { return m_current; }
+        DeviceObject(EditorControl& control, audioeditor::AudioDevice& device, QString name)
+            : ControlPart(control), Mixer(control, device, m_chosen), m_device(device), m_name(std::move(name)) {}
+        int Count() const { return m_device.Count(); }
+        int Current() const { return m_chosen ? m_device.Current() : 0; }
         void Select(int index);
-        QString Name() const;
-        MixerObject Mixer{m_control};
-        QStringList m_devices;
-        int m_current = 0;
+        QString Name() const { return m_chosen ? m_device.Name() : QString(); }
+        bool chosen() const { return m_chosen; }
+        MixerObject Mixer;
     private:
+        audioeditor::AudioDevice& m_device;
         QString m_name;
+        bool m_chosen = true;
     };
-    DeviceObject InputDevice{*this, QStringLiteral("InputDevice")};
-    DeviceObject OutputDevice{*this, QStringLiteral("OutputDevice")};
+    DeviceObject InputDevice{*this, m_view->InputDevice(), QStringLiteral("InputDevice")};
+    DeviceObject OutputDevice{*this, m_view->OutputDevice(), QStringLiteral("OutputDevice")};
 
     class ChannelsObject : public ControlPart {
     public:
@@ -197,9 +213,6 @@ public:
         void Select(int channel);
         bool Visible() const;
         void setVisible(bool visible);
-    private:
-        int m_selected = 1;
-        std::array<bool, 2> m_visible{true, true};
     } Channels{*this};
 
     struct ScaleObject {
@@ -223,14 +236,18 @@ public:
         int Scales = 15000544;
     } Colors;
 
+    // Hands Colors, ScaleX and ScaleY to the widget (after the settings or the style dialog
+    // changed them).
+    void applyStyle();
+
     // Why the last failing call failed, in words for the user.
     QString lastError() const { return m_lastError; }
     const QStringList& calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }
 
-    // For the sub-objects: records a call; fails it as not available yet.
+    // For the sub-objects: records a call; fails with a message.
     void record(const QString& call) { m_calls << call; }
-    bool notAvailable(const QString& call);
+    bool fail(const QString& message);
     bool forward(const QString& call, bool result);
     static QString number(double value) { return QString::number(value, 'g', 10); }
 
@@ -243,11 +260,11 @@ signals:
     void OnEndPlay();
     void OnScaleXClick();
     void OnScaleYClick();
+    // A long operation or a recording failed after its call had returned true; lastError()
+    // says why. Comes before that operation's OnEndOperation.
+    void operationFailed();
 
 private:
-    audioeditor::EditorEngine m_engine;
-    int m_typeView = 0;
-    int m_state = 0;
     QString m_lastError;
     QStringList m_calls;
 };

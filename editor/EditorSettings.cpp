@@ -95,6 +95,7 @@ void EditorSettings::applyStyle(EditorControl& control) const
     control.ScaleY.Grid = flag("ScaleYGrid", false);
     control.ScaleY.Type = m_ini.readInteger(kScales, QStringLiteral("ScaleYType_"), 1);
     control.ScaleY.Orientation = m_ini.readInteger(kScales, QStringLiteral("ScaleYOrientation"), 1);
+    control.applyStyle();
 }
 
 bool EditorSettings::storeStyle(const EditorControl& control)

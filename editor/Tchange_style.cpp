@@ -155,9 +155,14 @@ void Tchange_style::btnChangeColorClick()
     m_lastChosen = chosen;
     paintSample(fromQColor(*chosen));
     colourAt(lstColors->currentRow()) = m_sample;
+    m_control.applyStyle();
 }
 
-void Tchange_style::Button1Click() { m_control.Colors = EditorControl::ColorsObject(); }
+void Tchange_style::Button1Click()
+{
+    m_control.Colors = EditorControl::ColorsObject();
+    m_control.applyStyle();
+}
 
 void Tchange_style::Button3Click()
 {
@@ -168,13 +173,13 @@ void Tchange_style::Button3Click()
 
 static std::int16_t flag(const QCheckBox* box) { return box->isChecked() ? -1 : 0; }
 
-void Tchange_style::chHSEnableClick() { m_control.ScaleX.Visible = flag(chHSEnable); }
-void Tchange_style::chHSGridClick() { m_control.ScaleX.Grid = flag(chHSGrid); }
-void Tchange_style::cmbHSTypeClick() { m_control.ScaleX.Type = cmbHSType->currentIndex() + 1; }
-void Tchange_style::chVSEnableClick() { m_control.ScaleY.Visible = flag(chVSEnable); }
-void Tchange_style::chVSGridClick() { m_control.ScaleY.Grid = flag(chVSGrid); }
-void Tchange_style::cmbVSTypeClick() { m_control.ScaleY.Type = cmbVSType->currentIndex() + 1; }
-void Tchange_style::cmbVSOrienClick() { m_control.ScaleY.Orientation = cmbVSOrien->currentIndex() + 1; }
+void Tchange_style::chHSEnableClick() { m_control.ScaleX.Visible = flag(chHSEnable); m_control.applyStyle(); }
+void Tchange_style::chHSGridClick() { m_control.ScaleX.Grid = flag(chHSGrid); m_control.applyStyle(); }
+void Tchange_style::cmbHSTypeClick() { m_control.ScaleX.Type = cmbHSType->currentIndex() + 1; m_control.applyStyle(); }
+void Tchange_style::chVSEnableClick() { m_control.ScaleY.Visible = flag(chVSEnable); m_control.applyStyle(); }
+void Tchange_style::chVSGridClick() { m_control.ScaleY.Grid = flag(chVSGrid); m_control.applyStyle(); }
+void Tchange_style::cmbVSTypeClick() { m_control.ScaleY.Type = cmbVSType->currentIndex() + 1; m_control.applyStyle(); }
+void Tchange_style::cmbVSOrienClick() { m_control.ScaleY.Orientation = cmbVSOrien->currentIndex() + 1; m_control.applyStyle(); }
 void Tchange_style::Button2Click() { accept(); }
 
 } // namespace editor

@@ -2,6 +2,8 @@
 // TfrmMainCommands.cpp.
 #include "editor/TfrmMain.h"
 
+#include "editor/ControlError.h"
+
 #include "common/ProgramPaths.h"
 #include "desktop/DesktopServices.h"
 #include "editor/TimeText.h"
@@ -320,6 +322,9 @@ QWidget* TfrmMain::buildWavePane()
     AudioEditor1Pane->setPalette(palette);
     AudioEditor1Pane->setAcceptDrops(true);
     AudioEditor1Pane->installEventFilter(this);
+    auto* paneLayout = new QVBoxLayout(AudioEditor1Pane);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    paneLayout->addWidget(&AudioEditor1.widget());
     leftLayout->addWidget(AudioEditor1Pane, 1);
     Gauge1 = new QProgressBar(left);
     Gauge1->setRange(0, 100);
@@ -474,6 +479,8 @@ void TfrmMain::connectControl()
     connect(&AudioEditor1, &EditorControl::OnMeter, this, &TfrmMain::AudioEditor1Meter);
     connect(&AudioEditor1, &EditorControl::OnBlockOperation, this, &TfrmMain::AudioEditor1BlockOperation);
     connect(&AudioEditor1, &EditorControl::OnEndOperation, this, &TfrmMain::AudioEditor1EndOperation);
+    // An effect or a take that fails after its call returned is shown like a failing call.
+    connect(&AudioEditor1, &EditorControl::operationFailed, this, [this] { showControlError(AudioEditor1); });
     connect(&AudioEditor1, &EditorControl::OnEndPlay, this, &TfrmMain::AudioEditor1EndPlay);
     connect(&AudioEditor1, &EditorControl::OnScaleXClick, this, &TfrmMain::AudioEditor1ScaleXClick);
     connect(&AudioEditor1, &EditorControl::OnScaleYClick, this, &TfrmMain::AudioEditor1ScaleYClick);

@@ -1,6 +1,6 @@
 #include "desktop/ProgramStart.h"
-#include "editor/EditorWindows.h"
 #include "editor/EditorCommandLine.h"
+#include "editor/EditorWindows.h"
 #include "editor/TfrmMain.h"
 
 #include <QApplication>

@@ -195,7 +195,8 @@ TEST_F(Dialogs, ConvertSampleTypeByExtension)
     control().clearCalls();
     onDialog = [&](QDialog& dialog) { dynamic_cast<editor::ConvertDialog&>(dialog).Button2Click(); };
     main().mnuConvertSampleTypeClick();
-    EXPECT_EQ(control().calls(), (QStringList{"Stop()", "FileFormat.SetWmaProfile(15)"}));
+    EXPECT_EQ(control().calls(), (QStringList{"Stop()", "FileFormat.SetWmaProfile(15)", "Save(/m/a.wma,0,0)"}))
+        << "the profile is taken; the save into a missing folder fails";
     EXPECT_EQ(boxTexts().last(), "Can not convert sample type of this file! The file was left as it was.");
 }
 

@@ -24,7 +24,14 @@ protected:
     // A document of `seconds` of stereo silence at 44100 Hz, made as a user would: New, then
     // Insert Silence with that depth.
     void makeDocument(int seconds);
+    // The same, then filled with sound: left a 440 Hz tone swelling and fading, right a sweep
+    // from 200 Hz to 6 kHz at half level, so both views have something to draw.
+    void makeToneDocument(int seconds);
+    // The peak of channel `channel` (0-based) over [fromSeconds, toSeconds).
+    float peak(int channel, double fromSeconds, double toSeconds);
     void select(double fromSeconds, double toSeconds);
+    // Returns when no long operation (effect, Mix, Reverse) runs any more.
+    void waitForOperation();
     // The three position fields and the time display.
     QStringList positionTexts();
 

@@ -98,19 +98,29 @@ TEST_F(MainWindow, AnEditingSessionKeepsThePositionBlockRight)
 
     w.btnAmplifyPlusClick();
     EXPECT_EQ(control().calls().filter("Amplify").last(), "Effects.Amplify(150)");
-    EXPECT_EQ(boxTexts().last(), "Effects.Amplify is not available yet.");
+    waitForOperation();
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(positionTexts()[0], "0:03.000") << "Amplify keeps the length";
 
-    w.btnUndoClick();
-    EXPECT_EQ(positionTexts()[0], "0:02.000");
-    w.btnUndoClick();
+    w.btnUndoClick(); // the amplification
     EXPECT_EQ(positionTexts()[0], "0:03.000");
+    w.btnUndoClick(); // the paste
+    EXPECT_EQ(positionTexts()[0], "0:02.000");
+    w.btnUndoClick(); // the cut
+    EXPECT_EQ(positionTexts()[0], "0:03.000");
+
+    desktop.answerFiles({"/nonexistent-folder/out"});
+    w.SaveAs1Click();
+    EXPECT_TRUE(control().calls().contains("Save(/nonexistent-folder/out.wav,0,0)"));
+    ASSERT_FALSE(boxTexts().isEmpty());
+    EXPECT_TRUE(w.currentFileName().isEmpty()) << "a failed save names nothing";
+    EXPECT_TRUE(control().isModified());
 
     desktop.answerFiles({settings.folder() + "/out"});
     w.SaveAs1Click();
     EXPECT_TRUE(control().calls().contains("Save(" + settings.folder() + "/out.wav,0,0)"));
-    EXPECT_EQ(boxTexts().last(), "Save is not available yet.");
-    EXPECT_TRUE(w.currentFileName().isEmpty()) << "a failed save names nothing";
-    EXPECT_TRUE(control().isModified());
+    EXPECT_EQ(w.currentFileName(), settings.folder() + "/out.wav");
+    EXPECT_FALSE(control().isModified());
 }
 
 TEST_F(MainWindow, ClosingWithUnsavedChangesAsksAndCancelKeepsEverything)
@@ -209,14 +219,17 @@ TEST_F(MainWindow, OperationsAndFiltersPassTheDepthValuesFromMemory)
                          &editor::TfrmMain::btnDelayClick, &editor::TfrmMain::btnNormalizeClick,
                          &editor::TfrmMain::btnReverbClick, &editor::TfrmMain::btnLPFClick,
                          &editor::TfrmMain::btnLSFClick, &editor::TfrmMain::btnNFClick,
-                         &editor::TfrmMain::btnFFTClick, &editor::TfrmMain::btnFadeOutClick})
+                         &editor::TfrmMain::btnFFTClick, &editor::TfrmMain::btnFadeOutClick}) {
         (w.*handler)();
+        waitForOperation(); // the next would be refused while this one runs
+    }
     EXPECT_EQ(control().calls(),
               (QStringList{"Effects.Amplify(150)", "Effects.Stretch(80)", "Effects.Delay(120,35,10)",
                            "Effects.Normalize(80,-1)", "Effects.Reverb(25,40,8,60,8000,5)",
                            "Effects.LowPass(882,100)", "Effects.LowShelf(220.5,-10,100)", "Effects.Notch(441,50)",
                            "Effects.FFTFilter(512 gains)", "Effects.Fade(100,0)"}));
-    EXPECT_EQ(desktop.boxes.size(), 10u) << "each refused effect reports once";
+    EXPECT_TRUE(boxTexts().isEmpty()) << "each effect ran: " << boxTexts().join('|').toStdString();
+    EXPECT_TRUE(control().CanUndo());
 }
 
 TEST_F(MainWindow, SpinBoxesSetTheVisibleRange)

@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QSet>
 
 namespace editortest {
 namespace {
@@ -37,7 +39,8 @@ TEST_F(Screenshots, MainWindowAndDialogs)
     settings.writeIni("[makerpanel]\nchecked=1\n");
     start();
     main().show();
-    makeDocument(5);
+    main().resize(1000, 640);
+    makeToneDocument(5);
     select(1, 2.5);
     main().btn_marker_addClick();
     select(3, 4);
@@ -47,7 +50,29 @@ TEST_F(Screenshots, MainWindowAndDialogs)
     QApplication::processEvents();
     EXPECT_TRUE(main().grab().save(QDir(folder).filePath("main-waveform.png")));
     main().mnuSpectralViewClick();
+    // The spectral tiles arrive from a worker: wait until both lanes show more than the
+    // background and the grid at both ends, outside the selection.
+    auto& view = control().widget();
+    const auto coloursInColumn = [&view] {
+        const QImage image = view.grab().toImage();
+        const auto geometry = view.viewGeometry();
+        qsizetype fewest = image.height();
+        for (const auto& lane : geometry.lanes())
+            for (int x : {20, geometry.waveRect().right() - 20}) {
+                QSet<QRgb> colours;
+                for (int y = lane.top; y <= lane.bottom(); ++y)
+                    colours.insert(image.pixel(x, y));
+                fewest = std::min(fewest, colours.size());
+            }
+        return fewest;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (coloursInColumn() < 4 && clock.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_GE(coloursInColumn(), 4) << "the spectrogram was drawn";
     EXPECT_TRUE(main().grab().save(QDir(folder).filePath("main-spectral.png")));
+    main().mnuWaveFormViewClick();
 
     windows->options().FormShow();
     grab(windows->options(), folder, "options-general");
