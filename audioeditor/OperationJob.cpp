@@ -1,6 +1,14 @@
 #include "audioeditor/OperationJob.h"
 
+#include <chrono>
+
 namespace audioeditor {
+
+namespace {
+// A new percentage goes out at once; the same one again after a tenth of a second, so a long
+// operation still shows ten signs of life a second.
+constexpr std::chrono::milliseconds kHeartbeat(100);
+} // namespace
 
 OperationJob::OperationJob(DocumentState snapshot, Work work, QObject* parent)
     : common::WorkerJob(parent), m_snapshot(std::move(snapshot)), m_work(std::move(work))
@@ -14,12 +22,16 @@ OperationJob::~OperationJob()
 
 void OperationJob::run()
 {
+    using Clock = std::chrono::steady_clock;
     int last = -1;
-    const EditOps::Progress report = [this, &last](int percent) {
+    Clock::time_point lastPosted;
+    const EditOps::Progress report = [this, &last, &lastPosted](int percent) {
         if (isCancelled())
             return false;
-        if (percent != last) {
+        const Clock::time_point now = Clock::now();
+        if (percent != last || now - lastPosted >= kHeartbeat) {
             last = percent;
+            lastPosted = now;
             post([this, percent] { emit progress(percent); });
         }
         return true;

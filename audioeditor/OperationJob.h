@@ -14,7 +14,8 @@
 // Design note (threads): the snapshot, the work and the outcome (result, error, cancelled) are
 // written by the worker only, and read by the owner only after finished(), which WorkerJob
 // emits once the worker has been joined; no lock is needed. Progress goes out with post(), one
-// notice per new percentage, so the owner thread sees them in order and never more than 101.
+// notice per new percentage and at least one a tenth of a second while the work reports, so the
+// owner thread sees them in order, ten a second or more, never a flood.
 // The engine numbers its jobs and drops a finished job that is not its current one; destroying
 // a busy job cancels it and drops what it had posted (WorkerJob's rule).
 

@@ -271,3 +271,29 @@ TEST(EditorEngine, ACancelledOrFailedOperationCommitsNothing)
     EXPECT_EQ(e.position().Total(), 0);
     EXPECT_EQ(e.document()->state().sampleRate, 22050);
 }
+
+// An operation that stays on one percentage for a while (an hour of reverb moves a percent
+// every few seconds) still reports about ten times a second, so the window sees it alive.
+TEST(EditorEngine, ALongOperationOnOnePercentageStillReportsEveryTenthOfASecond)
+{
+    EngineWith with(pattern(1, 1000, 5));
+    EditorEngine& e = with.engine;
+    int notices = 0;
+    int ended = 0;
+    QObject::connect(&e, &EditorEngine::OnBlockOperation, [&](qint16) { ++notices; });
+    QObject::connect(&e, &EditorEngine::OnEndOperation, [&] { ++ended; });
+    ASSERT_TRUE(e.runOperation("Slow", [](const DocumentState& s, const EditOps::Progress& p) {
+        // The work's own clock: it reports 7 % over and over for 450 ms.
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 450)
+            if (!p(7))
+                throw EditOps::Cancelled();
+        return s;
+    }));
+    ASSERT_TRUE(spinUntil([&] { return ended == 1; }));
+    // One at once, then one a tenth of a second: four or more in 450 ms of reporting; the lower
+    // bound leaves room for a busy machine that lets the worker run late.
+    EXPECT_GE(notices, 3);
+    EXPECT_LE(notices, 10);
+}
