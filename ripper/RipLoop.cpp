@@ -165,7 +165,7 @@ void RipLoop::run()
     });
 }
 
-TrackAudioSpec RipLoop::audioSpec(const RipRow& row) const
+TrackAudioSpan RipLoop::audioSpan(const RipRow& row) const
 {
     const int tracks = m_job.toc.lastTrack - m_job.toc.firstTrack + 1;
     const std::uint32_t leadOut = tracks > 0 && tracks < CD_TOC_ENTRIES ? tocEntryStart(m_job.toc.entries[tracks]) : 0;
@@ -177,7 +177,7 @@ std::optional<RipResult> RipLoop::testRead(const RipRow& row, const std::functio
 {
     std::uint32_t done = 0;
     const TrackAudioResult read = readTrackAudio(
-        m_job.drive, audioSpec(row), stop,
+        m_job.drive, audioSpan(row), stop,
         [&test](const std::uint8_t* audio, std::size_t bytes) {
             test.add(audio, bytes);
             return true;
@@ -205,11 +205,11 @@ std::vector<std::size_t> RipLoop::rereadSuspicious(const RipRow& row, const Wind
         const std::uint64_t first = std::uint64_t(w) * COMPARE_WINDOW_FRAMES;
         if (stop() || first >= row.frames)
             return std::nullopt;
-        TrackAudioSpec spec = audioSpec(row);
-        spec.start = row.start + std::uint32_t(first);
-        spec.frames = std::min<std::uint32_t>(COMPARE_WINDOW_FRAMES, row.frames - std::uint32_t(first));
+        TrackAudioSpan span = audioSpan(row);
+        span.start = row.start + std::uint32_t(first);
+        span.frames = std::min<std::uint32_t>(COMPARE_WINDOW_FRAMES, row.frames - std::uint32_t(first));
         WindowCrcs again;
-        const TrackAudioResult read = readTrackAudio(m_job.drive, spec, stop, [&again](const std::uint8_t* a, std::size_t n) {
+        const TrackAudioResult read = readTrackAudio(m_job.drive, span, stop, [&again](const std::uint8_t* a, std::size_t n) {
             again.add(a, n);
             return true;
         });
@@ -250,9 +250,9 @@ std::optional<RipResult> RipLoop::readRow(const RipRow& row, const QString& fina
             if (test)
                 copy.add(data, bytes);
         };
-    const TrackAudioSpec spec = audioSpec(row);
+    const TrackAudioSpan span = audioSpan(row);
     const TrackReadResult read = readTrackToWav(
-        m_job.drive, {work, row.frames, row.start, share, spec.readOffset, spec.discEnd}, stop, gauge,
+        m_job.drive, {work, row.frames, row.start, share, span.readOffset, span.discEnd}, stop, gauge,
         [this](std::uint32_t frames) { m_pace->framesRead(frames, RipPace::Clock::now()); }, audio);
     switch (read) {
     case TrackReadResult::Complete:

@@ -82,7 +82,7 @@ private:
     // The windows of a row that stay suspicious after reading each of them again.
     std::vector<std::size_t> rereadSuspicious(const RipRow& row, const WindowCrcs& copy,
                                               std::vector<std::size_t> windows, const std::function<bool()>& stop);
-    TrackAudioSpec audioSpec(const RipRow& row) const;
+    TrackAudioSpan audioSpan(const RipRow& row) const;
     void setTrackGauge(int value);
     void reportPace();
     void notify(std::function<void(Listener&)> call, bool paced = false);

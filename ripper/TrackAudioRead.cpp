@@ -46,13 +46,13 @@ private:
 };
 
 // The plain read: the track's blocks as the drive delivers them.
-TrackAudioResult readUnshifted(const BlockReader& read, const TrackAudioSpec& spec,
+TrackAudioResult readUnshifted(const BlockReader& read, const TrackAudioSpan& span,
                                const std::function<bool()>& stopRequested,
                                const std::function<bool(const std::uint8_t*, std::size_t)>& consume,
                                const std::function<void(std::uint32_t)>& chunkRead)
 {
-    std::uint32_t start = spec.start;
-    std::uint32_t remaining = spec.frames;
+    std::uint32_t start = span.start;
+    std::uint32_t remaining = span.frames;
     std::uint32_t chunk = std::min<std::uint32_t>(READ_CHUNK_FRAMES, remaining);
     while (remaining > 0) {
         if (stopRequested && stopRequested())
@@ -76,12 +76,12 @@ TrackAudioResult readUnshifted(const BlockReader& read, const TrackAudioSpec& sp
 
 // Blocks [first, first + count) into `out` (count x 2352 bytes, zeroed by the caller): blocks
 // outside the disc stay silent, and so do blocks outside the track the drive cannot give.
-bool readBlocks(const BlockReader& read, std::int64_t first, std::uint32_t count, const TrackAudioSpec& spec,
+bool readBlocks(const BlockReader& read, std::int64_t first, std::uint32_t count, const TrackAudioSpan& span,
                 std::uint8_t* out)
 {
-    const std::int64_t trackStart = spec.start, trackEnd = trackStart + spec.frames;
+    const std::int64_t trackStart = span.start, trackEnd = trackStart + span.frames;
     std::int64_t block = std::max<std::int64_t>(first, 0);
-    const std::int64_t end = std::min<std::int64_t>(first + count, spec.discEnd);
+    const std::int64_t end = std::min<std::int64_t>(first + count, span.discEnd);
     while (block < end) {
         const BlockRead got = read(std::uint32_t(block), std::uint32_t(end - block));
         if (got.frames == 0) {
@@ -97,14 +97,14 @@ bool readBlocks(const BlockReader& read, std::int64_t first, std::uint32_t count
     return true;
 }
 
-TrackAudioResult readShifted(const BlockReader& read, const TrackAudioSpec& spec,
+TrackAudioResult readShifted(const BlockReader& read, const TrackAudioSpan& span,
                              const std::function<bool()>& stopRequested,
                              const std::function<bool(const std::uint8_t*, std::size_t)>& consume,
                              const std::function<void(std::uint32_t)>& chunkRead)
 {
     std::vector<std::uint8_t> blocks(std::size_t(READ_CHUNK_FRAMES + 1) * CD_FRAME_BYTES);
-    std::int64_t sample = std::int64_t(spec.start) * SAMPLES_PER_FRAME + spec.readOffset;
-    std::uint32_t remaining = spec.frames;
+    std::int64_t sample = std::int64_t(span.start) * SAMPLES_PER_FRAME + span.readOffset;
+    std::uint32_t remaining = span.frames;
     while (remaining > 0) {
         if (stopRequested && stopRequested())
             return TrackAudioResult::Stopped;
@@ -114,7 +114,7 @@ TrackAudioResult readShifted(const BlockReader& read, const TrackAudioSpec& spec
         const std::int64_t skip = sample - first * SAMPLES_PER_FRAME;
         const std::uint32_t count = chunk + (skip > 0 ? 1 : 0);
         std::fill(blocks.begin(), blocks.end(), 0);
-        if (!readBlocks(read, first, count, spec, blocks.data()))
+        if (!readBlocks(read, first, count, span, blocks.data()))
             return TrackAudioResult::ReadFailed;
         if (!consume(blocks.data() + skip * BYTES_PER_SAMPLE, std::size_t(chunk) * CD_FRAME_BYTES))
             return TrackAudioResult::ConsumerFailed;
@@ -128,24 +128,24 @@ TrackAudioResult readShifted(const BlockReader& read, const TrackAudioSpec& spec
 
 } // namespace
 
-TrackAudioResult readTrackAudio(const BlockReader& read, const TrackAudioSpec& spec,
+TrackAudioResult readTrackAudio(const BlockReader& read, const TrackAudioSpan& span,
                                 const std::function<bool()>& stopRequested,
                                 const std::function<bool(const std::uint8_t*, std::size_t)>& consume,
                                 const std::function<void(std::uint32_t frames)>& chunkRead)
 {
-    if (spec.readOffset == 0)
-        return readUnshifted(read, spec, stopRequested, consume, chunkRead);
-    return readShifted(read, spec, stopRequested, consume, chunkRead);
+    if (span.readOffset == 0)
+        return readUnshifted(read, span, stopRequested, consume, chunkRead);
+    return readShifted(read, span, stopRequested, consume, chunkRead);
 }
 
-TrackAudioResult readTrackAudio(HCDROM handle, const TrackAudioSpec& spec, const std::function<bool()>& stopRequested,
+TrackAudioResult readTrackAudio(HCDROM handle, const TrackAudioSpan& span, const std::function<bool()>& stopRequested,
                                 const std::function<bool(const std::uint8_t*, std::size_t)>& consume,
                                 const std::function<void(std::uint32_t frames)>& chunkRead)
 {
     // One more block than a chunk: an offset read spans a block more than it delivers.
     ReadBuffer buffer(READ_CHUNK_FRAMES + 1);
     return readTrackAudio([&buffer, handle](std::uint32_t start, std::uint32_t frames) { return buffer.read(handle, start, frames); },
-                          spec, stopRequested, consume, chunkRead);
+                          span, stopRequested, consume, chunkRead);
 }
 
 } // namespace ripper

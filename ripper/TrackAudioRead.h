@@ -25,7 +25,7 @@ namespace ripper {
 // soon.
 constexpr int READ_CHUNK_FRAMES = 25;
 
-struct TrackAudioSpec {
+struct TrackAudioSpan {
     std::uint32_t frames = 0; // the track's length in frames
     std::uint32_t start = 0; // its first block
     int readOffset = 0; // samples
@@ -50,7 +50,7 @@ struct BlockRead {
 using BlockReader = std::function<BlockRead(std::uint32_t start, std::uint32_t frames)>;
 
 // The same over any reader of blocks (a drive handle is one: ReadCDAudioLBA).
-TrackAudioResult readTrackAudio(const BlockReader& read, const TrackAudioSpec& spec,
+TrackAudioResult readTrackAudio(const BlockReader& read, const TrackAudioSpan& span,
                                 const std::function<bool()>& stopRequested,
                                 const std::function<bool(const std::uint8_t*, std::size_t)>& consume,
                                 const std::function<void(std::uint32_t frames)>& chunkRead = {});
@@ -58,7 +58,7 @@ TrackAudioResult readTrackAudio(const BlockReader& read, const TrackAudioSpec& s
 // `consume` gets the audio in order (16-bit little-endian stereo) and returns false to end the
 // read; `chunkRead` then gets the frames the chunk brought. `stopRequested` is asked before
 // every chunk.
-TrackAudioResult readTrackAudio(HCDROM handle, const TrackAudioSpec& spec, const std::function<bool()>& stopRequested,
+TrackAudioResult readTrackAudio(HCDROM handle, const TrackAudioSpan& span, const std::function<bool()>& stopRequested,
                                 const std::function<bool(const std::uint8_t*, std::size_t)>& consume,
                                 const std::function<void(std::uint32_t frames)>& chunkRead = {});
 

@@ -13,6 +13,10 @@ void AudioSystem::start() const
     if (m_asked)
         return;
     m_asked = true;
+    // SDL must not take over SIGINT and SIGTERM: the editor ends on them as any program does
+    // (SDL would turn them into quit events nobody reads). At default priority, so
+    // SDL_NO_SIGNAL_HANDLERS in the environment still decides.
+    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_DEFAULT);
     m_started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!m_started) {
         m_error = QStringLiteral("%1 (%2)").arg(QString::fromLatin1(kNoDeviceText), QString::fromUtf8(SDL_GetError()));

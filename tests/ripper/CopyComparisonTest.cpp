@@ -93,10 +93,10 @@ struct FlakyDisc {
     }
 };
 
-ripper::WindowCrcs readWhole(FlakyDisc& disc, ripper::TrackAudioSpec spec)
+ripper::WindowCrcs readWhole(FlakyDisc& disc, ripper::TrackAudioSpan span)
 {
     ripper::WindowCrcs crcs;
-    EXPECT_EQ(ripper::readTrackAudio(disc.reader(), spec, {}, [&](const std::uint8_t* a, std::size_t n) {
+    EXPECT_EQ(ripper::readTrackAudio(disc.reader(), span, {}, [&](const std::uint8_t* a, std::size_t n) {
                   crcs.add(a, n);
                   return true;
               }),
@@ -120,7 +120,7 @@ TEST(CopyComparison, AFlakyBlockIsConfirmedOrLeftSuspiciousWhereItIs)
         FlakyDisc disc(100);
         disc.flaky = 30;
         disc.mode = c.mode;
-        const ripper::TrackAudioSpec track{100, 0, 0, 100};
+        const ripper::TrackAudioSpan track{100, 0, 0, 100};
         const ripper::WindowCrcs test = readWhole(disc, track);
         const ripper::WindowCrcs copy = readWhole(disc, track);
         const std::vector<std::size_t> disagreeing = ripper::disagreeingWindows(test, copy);
