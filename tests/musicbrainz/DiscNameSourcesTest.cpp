@@ -28,6 +28,7 @@ protected:
         musicBrainz = std::make_unique<CddbTestServer>([musicBrainzReply](const Request&) { return musicBrainzReply; });
         settings.cddbServer = cddb->address();
         settings.musicBrainzServer = QStringLiteral("http://") + musicBrainz->address();
+        settings.coverArtServer = QStringLiteral("http://127.0.0.1:9"); // closed: no cover, no name to look up
     }
 
     Reply releases(int count)

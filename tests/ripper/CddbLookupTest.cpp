@@ -140,7 +140,7 @@ protected:
                const QByteArray& moreCddb = {})
     {
         server = std::make_unique<CddbTestServer>(std::move(responder));
-        temp.writeIni("[cddb]\nserver=" + server->address().toUtf8() + "\n" + moreCddb + more);
+        temp.writeIni("[musicbrainz]\nserver=http://127.0.0.1:9\n[coverart]\nserver=http://127.0.0.1:9\n[cddb]\nserver=" + server->address().toUtf8() + "\n" + moreCddb + more);
     }
 
     // A window that has read the disc (without a lookup unless the settings ask for one).

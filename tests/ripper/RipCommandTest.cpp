@@ -233,7 +233,7 @@ TEST(RipCommand, NamesAndFolderFromCddbUnlessTurnedOff)
     });
     testsupport::TempSettings temp;
     QTemporaryDir base;
-    const QByteArray ini = "[cddb]\nserver=" + server.address().toUtf8() + "\n[folder]\nrip_folder=" + base.path().toUtf8()
+    const QByteArray ini = "[musicbrainz]\nserver=http://127.0.0.1:9\n[coverart]\nserver=http://127.0.0.1:9\n[cddb]\nserver=" + server.address().toUtf8() + "\n[folder]\nrip_folder=" + base.path().toUtf8()
         + "\n[general]\ncreate_playlist=0\n";
 
     struct Case {
@@ -271,7 +271,7 @@ TEST(RipCommand, UnreachableCddbServerIsReportedAndTheRipGoesOn)
     }
     testsupport::TempSettings temp;
     QTemporaryDir base;
-    temp.writeIni("[cddb]\nserver=" + address + "\n[folder]\nrip_folder=" + base.path().toUtf8()
+    temp.writeIni("[musicbrainz]\nserver=http://127.0.0.1:9\n[coverart]\nserver=http://127.0.0.1:9\n[cddb]\nserver=" + address + "\n[folder]\nrip_folder=" + base.path().toUtf8()
                   + "\n[general]\ncreate_playlist=0\ncddb_automatically=1\n");
     const RipRun run = runRip({"--format", "wav", "--tracks", "2"}, {fourTrackDisc().cuePath()});
     const QString file = base.path() + "/Unknown Artist/Unknown Album/Track-02.wav";
@@ -295,7 +295,7 @@ TEST(RipCommand, TagsCarryTheEntrysTitleTrackYearAndGenre)
                     QStringLiteral("Lords")};
     cddbtest::CddbTestServer server([&](const cddbtest::Request& r) { return rippertest::answerWithEntry(r, entry); });
     testsupport::TempSettings temp;
-    temp.writeIni("[cddb]\nserver=" + server.address().toUtf8() + "\n[general]\ncddb_automatically=1\ncreate_playlist=0\n");
+    temp.writeIni("[musicbrainz]\nserver=http://127.0.0.1:9\n[coverart]\nserver=http://127.0.0.1:9\n[cddb]\nserver=" + server.address().toUtf8() + "\n[general]\ncddb_automatically=1\ncreate_playlist=0\n");
     QTemporaryDir out;
     for (const char* format : {"mp3", "ogg"}) {
         SCOPED_TRACE(format);
