@@ -1,7 +1,7 @@
 // The Effects object on the engine: each call a long operation with progress, one undo step
 // that restores the document exactly, a Stop that commits nothing, refusals with a reason; and
 // the command line's parsing of effect calls and selections.
-#include "DocumentFixture.h"
+#include "EngineFixture.h"
 
 #include "audioeditor/EditorEngine.h"
 #include "audioeditor/effects/EffectCommand.h"
@@ -15,30 +15,6 @@
 
 using namespace audioeditor;
 using namespace editortest;
-
-namespace {
-
-bool spinUntil(const std::function<bool()>& done, int ms = 60000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
-struct EngineWith {
-    StoreFolder folder;
-    EditorEngine engine;
-    explicit EngineWith(const Channels& model)
-    {
-        engine.setTempDirectory(folder.path());
-        engine.adopt(folder.int16Document(model), QStringLiteral("/music/a.wav"));
-    }
-    Channels samples() const { return readAll(engine.document()->state()); }
-};
-
-} // namespace
 
 TEST(EditorEffectsEngine, EachCallIsOneUndoableOperation)
 {

@@ -1,6 +1,6 @@
 // The engine the control forwards to: positions, markers, edits through the control's calls,
 // and long operations on a worker with their notices on the owner thread.
-#include "DocumentFixture.h"
+#include "EngineFixture.h"
 
 #include "audioeditor/EditorEngine.h"
 
@@ -15,30 +15,6 @@
 
 using namespace audioeditor;
 using namespace editortest;
-
-namespace {
-
-bool spinUntil(const std::function<bool()>& done, int ms = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
-// An engine holding `model` (16-bit), its scratch file in a temporary folder.
-struct EngineWith {
-    StoreFolder folder;
-    EditorEngine engine;
-    explicit EngineWith(const Channels& model)
-    {
-        engine.setTempDirectory(folder.path());
-        engine.adopt(folder.int16Document(model), QStringLiteral("/music/a.wav"));
-    }
-};
-
-} // namespace
 
 TEST(EditorEngine, PositionsFollowTheDocument)
 {

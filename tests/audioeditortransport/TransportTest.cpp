@@ -1,7 +1,7 @@
 // The editor's transport against SDL's disk device: what reaches the (file-backed) speaker,
 // what a file-backed microphone puts into the document, and the device lists with no device.
 
-#include "DocumentFixture.h"
+#include "EngineFixture.h"
 
 #include "audioeditor/EditorEngine.h"
 #include "support/DiskSpeaker.h"
@@ -25,25 +25,6 @@ using testsupport::DiskSpeaker;
 using testsupport::StereoSamples;
 
 namespace {
-
-bool spinUntil(const std::function<bool()>& done, int ms = 30000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
-struct EngineWith {
-    StoreFolder folder;
-    EditorEngine engine;
-    explicit EngineWith(const Channels& model)
-    {
-        engine.setTempDirectory(folder.path());
-        engine.adopt(folder.int16Document(model), QStringLiteral("/music/a.wav"));
-    }
-};
 
 // The 16-bit stereo frames [start, end) of `model`, interleaved.
 StereoSamples framesOf(const Channels& model, std::int64_t start, std::int64_t end)
