@@ -21,7 +21,10 @@ for p in "${programs[@]}"; do
     [[ $out == *1.* ]] || fail "$p --version said: $out"
 done
 # The installed player loads its sound libraries from the program folder it was started from.
-ldd "$prefix/lib/orvane/libbasswma.so" | grep -q "$prefix/lib/orvane/libbass.so" || fail "libbasswma.so does not find libbass.so beside it"
+# ldd's whole answer is kept first: a grep that quits at the first match would leave ldd writing
+# into a closed pipe, and pipefail would take its SIGPIPE for a failed check.
+libraries=$(ldd "$prefix/lib/orvane/libbasswma.so")
+[[ $libraries == *"$prefix/lib/orvane/libbass.so"* ]] || fail "libbasswma.so does not find libbass.so beside it"
 
 entries=("$prefix"/share/applications/*.desktop)
 [ ${#entries[@]} -eq 4 ] || fail "expected 4 desktop entries, found ${#entries[@]}"
