@@ -41,8 +41,35 @@ bool AudioDevice::Select(int index)
     return true;
 }
 
+void AudioDevice::chooseMixer() const
+{
+    list();
+    const QString device = Name();
+    if (m_mixerChosen && device == m_mixerDevice)
+        return;
+    m_mixerChosen = true;
+    m_mixerDevice = device;
+    m_server.reset();
+    if (m_current > 0 && m_system.soundServerHearsDevices())
+        m_server = SoundServerMixer::connect(m_capture, device);
+}
+
+MixerLines& AudioDevice::Mixer()
+{
+    chooseMixer();
+    return m_server ? static_cast<MixerLines&>(*m_server) : m_software;
+}
+
+const MixerLines& AudioDevice::Mixer() const
+{
+    chooseMixer();
+    return m_server ? static_cast<const MixerLines&>(*m_server) : m_software;
+}
+
 void AudioDevice::refresh()
 {
+    // The server may have come or gone with the devices.
+    m_mixerChosen = false;
     const QString chosen = Name();
     m_names = m_system.deviceNames(m_capture);
     m_listed = true;

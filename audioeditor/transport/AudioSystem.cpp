@@ -27,7 +27,14 @@ void AudioSystem::start() const
         m_error = QString::fromLatin1(kNoDeviceText);
         return;
     }
+    m_driver = QString::fromLatin1(driver);
     m_available = true;
+}
+
+bool AudioSystem::soundServerHearsDevices() const
+{
+    start();
+    return m_available && m_driver != QLatin1String("disk");
 }
 
 AudioSystem::~AudioSystem()

@@ -29,6 +29,9 @@ public:
     bool available() const;
     // Devices as SDL names them, in SDL's order; empty when !available().
     QStringList deviceNames(bool capture) const;
+    // Whether the devices' sound may pass through a sound server: false for SDL's file-backed
+    // drivers ("disk", "dummy") and when there is no device.
+    bool soundServerHearsDevices() const;
     // Why there is no device (empty while there is one).
     const QString& error() const;
 
@@ -39,6 +42,7 @@ private:
     mutable bool m_started = false;
     mutable bool m_available = false;
     mutable QString m_error;
+    mutable QString m_driver;
 };
 
 } // namespace audioeditor
