@@ -167,6 +167,9 @@ public:
     AudioDevice& InputDevice() { return m_transport.InputDevice(); }
     AudioDevice& OutputDevice() { return m_transport.OutputDevice(); }
     Transport& transport() { return m_transport; }
+    const Transport& transport() const { return m_transport; }
+    // While recording: where the take goes (the cursor, or the start of the replaced selection).
+    std::int64_t recordingStart() const { return m_recordSelection.start; }
 
     Position& position() { return m_position; }
     const Position& position() const { return m_position; }

@@ -33,7 +33,24 @@ void RecordedTake::finish()
 
 std::int64_t RecordedTake::frames() const
 {
-    return (m_channels.empty() ? 0 : m_channels.front().length()) + std::int64_t(m_pending.size()) / m_channelCount;
+    return storedFrames() + std::int64_t(m_pending.size()) / m_channelCount;
+}
+
+void RecordedTake::waitingExtremes(int channel, std::int64_t from, std::int64_t to, float& low, float& high) const
+{
+    const std::int64_t waiting = std::int64_t(m_pending.size()) / m_channelCount;
+    from = std::clamp<std::int64_t>(from, 0, waiting);
+    to = std::clamp<std::int64_t>(to, from, waiting);
+    std::int16_t lo = 32767, hi = -32768;
+    for (std::int64_t f = from; f < to; ++f) {
+        const std::int16_t v = m_pending[std::size_t(f * m_channelCount + channel)];
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    if (from < to) {
+        low = std::min(low, float(lo) / 32768.0F);
+        high = std::max(high, float(hi) / 32768.0F);
+    }
 }
 
 void RecordedTake::storePending(int frames)

@@ -30,7 +30,12 @@ public:
 
     // Frames stored in blocks plus those still waiting for a whole block.
     std::int64_t frames() const;
+    // Frames stored in blocks: channels() holds them; the rest waits for a whole block.
+    std::int64_t storedFrames() const { return m_channels.empty() ? 0 : m_channels.front().length(); }
     const std::vector<Sequence>& channels() const { return m_channels; }
+    // For a live view: the lowest and highest sample of `channel` over the waiting frames
+    // [from, to) (counted from the first waiting frame), folded into `low` and `high`.
+    void waitingExtremes(int channel, std::int64_t from, std::int64_t to, float& low, float& high) const;
 
 private:
     void storePending(int frames);

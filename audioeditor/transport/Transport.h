@@ -71,6 +71,8 @@ public:
     void abandon();
 
     const QString& lastError() const { return m_lastError; }
+    // The take being recorded (null when not recording), for a view that shows it growing.
+    const RecordedTake* take() const { return m_take.get(); }
     // For tests and the benchmark: device requests the feeder was too late for.
     std::int64_t underruns() const;
 

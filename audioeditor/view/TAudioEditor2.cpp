@@ -14,7 +14,8 @@ namespace audioeditor {
 
 TAudioEditor2::TAudioEditor2(QWidget* parent)
     : QWidget(parent), m_colors(m_style.colors, [this] { update(); }),
-      m_scaleX(m_style.scaleX, 2, [this] { update(); }), m_scaleY(m_style.scaleY, 3, [this] { update(); }),
+      m_scaleX(m_style.scaleX, kScaleXTypes, [this] { update(); }),
+      m_scaleY(m_style.scaleY, kScaleYTypes, [this] { update(); }),
       m_channels([this] { update(); })
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -31,6 +32,7 @@ TAudioEditor2::TAudioEditor2(QWidget* parent)
         setPlayCursorVisible(false);
         emit OnEndPlay();
     });
+    connect(&m_engine, &EditorEngine::recordingGrew, this, qOverload<>(&QWidget::update));
     connect(&m_tiles, &SpectrogramTileCache::tileArrived, this, qOverload<>(&QWidget::update));
 }
 
@@ -141,11 +143,25 @@ ViewContent TAudioEditor2::viewContent()
     content.showPlayCursor = m_playCursor;
     content.playPosition = m_engine.position().PlayPosition();
     content.generation = contentGeneration();
+    if (m_engine.State() == 2) {
+        content.take = m_engine.transport().take();
+        content.takeStart = m_engine.recordingStart();
+    }
     // The range in the width the wave area will really have.
     const ViewGeometry probe = WaveformPainter::geometry(content, size());
     const Position& p = m_engine.position();
-    content.range = WaveformPainter::visibleRange(p.ViewStart(), p.ViewEnd(), p.Total(), probe.waveRect().width());
+    const std::int64_t total = viewTotal();
+    // A view that reaches the document's end follows a take growing past it.
+    const std::int64_t end = p.ViewEnd() >= p.Total() ? total : p.ViewEnd();
+    content.range = WaveformPainter::visibleRange(p.ViewStart(), end, total, probe.waveRect().width());
     return content;
+}
+
+std::int64_t TAudioEditor2::viewTotal() const
+{
+    const std::int64_t total = m_engine.position().Total();
+    const RecordedTake* take = m_engine.State() == 2 ? m_engine.transport().take() : nullptr;
+    return take ? std::max(total, m_engine.recordingStart() + take->frames()) : total;
 }
 
 ViewGeometry TAudioEditor2::viewGeometry()

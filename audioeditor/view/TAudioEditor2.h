@@ -23,6 +23,10 @@
 // Ctrl+wheel zooms about the pointer; a click on a scale raises OnScaleXClick/OnScaleYClick, a
 // click on a marker in the marker bar selects its region (GoToMarker).
 //
+// Recording: the take shows as it arrives, drawn from where it goes; the view's length is then
+// the document's or the take's end, whichever is further (viewTotal()), and a view that reaches
+// the end follows it. The document itself changes at Stop, in one undo step.
+//
 // Failure: SaveWaveImage returns false and lastError() says why; a scratch file that cannot be
 // read while drawing leaves the pane empty with the reason written in it. Owner thread only
 // (the user-interface thread); events arrive on it.
@@ -46,6 +50,9 @@ class TAudioEditor2 : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kMaxVerticalZoom = 1000;
+    // ScaleX: samples, milliseconds; ScaleY: samples, normal value, dB.
+    static constexpr int kScaleXTypes = 2;
+    static constexpr int kScaleYTypes = 3;
 
     explicit TAudioEditor2(QWidget* parent = nullptr);
     ~TAudioEditor2() override;
@@ -90,6 +97,9 @@ public:
 
     // What the pane shows, for pictures and tests: the painter's input and its layout.
     ViewContent viewContent();
+    // The length the view spans: Position's Total, or while recording the end of the take if it
+    // lies further.
+    std::int64_t viewTotal() const;
     ViewGeometry viewGeometry();
     // The current view at the widget's size, spectral tiles computed on the spot.
     QImage renderView();

@@ -110,6 +110,8 @@ void WaveformPainter::paint(const ViewContent& content, QImage& image, Spectrogr
         if (endColumn >= wave.left() && endColumn <= wave.right())
             fillColumn(image, endColumn, wave.top(), wave.bottom(), rgbOf(style.colors.boundary));
     }
+    if (content.take != nullptr && content.state != nullptr && content.typeView == 0)
+        paintTake(content, g, image);
     // Boundaries between lanes.
     const auto& lanes = g.lanes();
     for (std::size_t i = 1; i < lanes.size(); ++i)
@@ -174,6 +176,46 @@ void WaveformPainter::paintWaveform(const ViewContent& content, const ViewGeomet
             }
             prevTop = nextTop;
             prevBottom = nextBottom;
+        }
+    }
+}
+
+void WaveformPainter::paintTake(const ViewContent& content, const ViewGeometry& g, QImage& image)
+{
+    const RecordedTake& take = *content.take;
+    const std::int64_t frames = take.frames();
+    const std::int64_t stored = take.storedFrames();
+    const QRect wave = g.waveRect();
+    const int first = std::max(wave.left(), g.columnOf(content.takeStart));
+    const int last = std::min(wave.right(), std::max(first, g.columnOf(content.takeStart + frames) - 1));
+    if (frames <= 0 || first > wave.right() || last < wave.left())
+        return;
+    const QRgb background = rgbOf(content.style.colors.background);
+    const QRgb wavePen = rgbOf(content.style.colors.digitalWaveform);
+    for (const auto& lane : g.lanes()) {
+        if (lane.channel >= int(take.channels().size()))
+            continue;
+        const Sequence& blocks = take.channels()[std::size_t(lane.channel)];
+        fillRows(image, lane.top, lane.bottom(), first, last, background);
+        for (int x = first; x <= last; ++x) {
+            const std::int64_t from = std::clamp<std::int64_t>(g.frameAtX(x) - content.takeStart, 0, frames);
+            const std::int64_t to =
+                std::clamp<std::int64_t>(std::max(g.frameAtX(x + 1) - content.takeStart, from + 1), 0, frames);
+            if (from >= to)
+                continue;
+            float low = 1, high = -1;
+            if (from < stored) {
+                const std::int64_t end = std::min(to, stored);
+                const ColumnEnvelope c = EnvelopeReader::read(blocks, from, double(end - from), 1).front();
+                if (!c.empty) {
+                    low = std::min(low, c.min);
+                    high = std::max(high, c.max);
+                }
+            }
+            if (to > stored)
+                take.waitingExtremes(lane.channel, std::max(from, stored) - stored, to - stored, low, high);
+            if (low <= high)
+                fillColumn(image, x, g.rowOf(lane, high), g.rowOf(lane, low), wavePen);
         }
     }
 }

@@ -7,7 +7,8 @@
 // as samples joined by lines when zoomed in further; or the spectrogram (TypeView 1) from
 // tiles. Then the selection in its own colours, grid, clipped samples (|x| > 1) in red at the
 // lane's edge, the boundary between lanes and at the document's end, markers as labelled
-// regions in the marker bar, cursor, play cursor and the two scales.
+// regions in the marker bar, cursor, play cursor and the two scales. While recording, the take
+// so far is drawn over the lanes from where it goes (a preview: the document changes at Stop).
 //
 //   ViewContent content;
 //   content.state = &document.state();
@@ -19,6 +20,7 @@
 // image then holds what was drawn so far. Any thread, each on its own image and state copy.
 
 #include "audioeditor/document/DocumentState.h"
+#include "audioeditor/transport/RecordedTake.h"
 #include "audioeditor/view/SpectrogramTile.h"
 #include "audioeditor/view/ViewGeometry.h"
 #include "audioeditor/view/ViewStyle.h"
@@ -39,6 +41,8 @@ struct ViewContent {
     bool showPlayCursor = false;
     std::int64_t playPosition = 0;
     std::uint64_t generation = 0;         // the content's generation, for spectrogram tiles
+    const RecordedTake* take = nullptr;   // while recording: the take so far (owner thread only)
+    std::int64_t takeStart = 0;           // the frame the take goes to
     ViewStyle style;
 };
 
@@ -63,6 +67,7 @@ private:
                            QImage& image);
     static void paintSpectrogram(const ViewContent& content, const ViewGeometry& g, QImage& image,
                                  SpectrogramTiles& tiles);
+    static void paintTake(const ViewContent& content, const ViewGeometry& g, QImage& image);
     static void paintMarkers(const ViewContent& content, const ViewGeometry& g, QImage& image);
 };
 

@@ -1,6 +1,7 @@
 // The editor's transport against SDL's disk device: what reaches the (file-backed) speaker,
 // what a file-backed microphone puts into the document, and the device lists with no device.
 
+#include "DiskMicrophone.h"
 #include "EngineFixture.h"
 
 #include "audioeditor/EditorEngine.h"
@@ -35,26 +36,6 @@ StereoSamples framesOf(const Channels& model, std::int64_t start, std::int64_t e
             out.push_back(std::int16_t(std::lrint(channel[std::size_t(f)] * 32768.0F)));
     return out;
 }
-
-// A microphone that plays `samples` (16-bit stereo) and then silence.
-class DiskMicrophone {
-public:
-    explicit DiskMicrophone(const StereoSamples& samples)
-    {
-        QFile file(m_dir.filePath("microphone.raw"));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        for (std::int16_t v : samples) {
-            char bytes[2];
-            qToLittleEndian<qint16>(v, bytes);
-            file.write(bytes, 2);
-        }
-        setenv("SDL_DISKAUDIOFILEIN", QFile::encodeName(file.fileName()).constData(), 1);
-    }
-    ~DiskMicrophone() { unsetenv("SDL_DISKAUDIOFILEIN"); }
-
-private:
-    QTemporaryDir m_dir;
-};
 
 } // namespace
 
