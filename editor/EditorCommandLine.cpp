@@ -7,6 +7,8 @@
 #include "audioeditor/formats/FileTags.h"
 #include "audioeditor/view/WaveImage.h"
 #include "common/CommandLine.h"
+#include "common/ProgramPaths.h"
+#include "editor/EditorSettings.h"
 
 #include <QGuiApplication>
 
@@ -276,8 +278,9 @@ int runWaveImage(const QStringList& given)
             return exitBadArguments;
         }
     }
-    if (!audioeditor::WaveImage::writePicture(state, picture, range, audioeditor::ViewStyle(), spectral, arguments[1],
-                                              &error)) {
+    // The colours and scales the window stores, so a picture looks like the window.
+    const audioeditor::ViewStyle style = EditorSettings(common::settingsFilePath()).viewStyle();
+    if (!audioeditor::WaveImage::writePicture(state, picture, range, style, spectral, arguments[1], &error)) {
         complain(error);
         return exitFailed;
     }

@@ -151,26 +151,43 @@ bool EditorControl::SetVerticalZoom(int percent)
     return true;
 }
 
-void EditorControl::applyStyle()
+void EditorControl::styleOnto(const ColorsObject& colours, const ScaleObject& scaleX, const ScaleObject& scaleY,
+                              audioeditor::AudioEditorColors& toColours, audioeditor::AudioEditorScale& toScaleX,
+                              audioeditor::AudioEditorScale& toScaleY)
 {
-    auto& colours = m_view->Colors();
-    colours.setDigitalWaveform(std::uint32_t(Colors.DigitalWaveform));
-    colours.setBackground(std::uint32_t(Colors.Background));
-    colours.setSelectDigitalWaveform(std::uint32_t(Colors.SelectDigitalWaveform));
-    colours.setSelectBackground(std::uint32_t(Colors.SelectBackground));
-    colours.setGrid(std::uint32_t(Colors.Grid));
-    colours.setCursor(std::uint32_t(Colors.Cursor));
-    colours.setPlayCursor(std::uint32_t(Colors.PlayCursor));
-    colours.setBoundary(std::uint32_t(Colors.Boundary));
-    colours.setScales(std::uint32_t(Colors.Scales));
+    toColours.setDigitalWaveform(std::uint32_t(colours.DigitalWaveform));
+    toColours.setBackground(std::uint32_t(colours.Background));
+    toColours.setSelectDigitalWaveform(std::uint32_t(colours.SelectDigitalWaveform));
+    toColours.setSelectBackground(std::uint32_t(colours.SelectBackground));
+    toColours.setGrid(std::uint32_t(colours.Grid));
+    toColours.setCursor(std::uint32_t(colours.Cursor));
+    toColours.setPlayCursor(std::uint32_t(colours.PlayCursor));
+    toColours.setBoundary(std::uint32_t(colours.Boundary));
+    toColours.setScales(std::uint32_t(colours.Scales));
     auto applyScale = [](const ScaleObject& from, audioeditor::AudioEditorScale& to) {
         to.setVisible(from.Visible != 0);
         to.setGrid(from.Grid != 0);
         to.setType(from.Type); // a type outside the list keeps the one drawn
         to.setOrientation(from.Orientation);
     };
-    applyScale(ScaleX, m_view->ScaleX());
-    applyScale(ScaleY, m_view->ScaleY());
+    applyScale(scaleX, toScaleX);
+    applyScale(scaleY, toScaleY);
+}
+
+void EditorControl::applyStyle()
+{
+    styleOnto(Colors, ScaleX, ScaleY, m_view->Colors(), m_view->ScaleX(), m_view->ScaleY());
+}
+
+audioeditor::ViewStyle EditorControl::viewStyleOf(const ColorsObject& colours, const ScaleObject& scaleX,
+                                                  const ScaleObject& scaleY)
+{
+    audioeditor::ViewStyle style;
+    audioeditor::AudioEditorColors toColours(style.colors, [] {});
+    audioeditor::AudioEditorScale toScaleX(style.scaleX, audioeditor::TAudioEditor2::kScaleXTypes, [] {});
+    audioeditor::AudioEditorScale toScaleY(style.scaleY, audioeditor::TAudioEditor2::kScaleYTypes, [] {});
+    styleOnto(colours, scaleX, scaleY, toColours, toScaleX, toScaleY);
+    return style;
 }
 
 bool EditorControl::Undo() { return forward(QStringLiteral("Undo()"), engine().Undo()); }

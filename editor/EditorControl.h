@@ -164,8 +164,9 @@ public:
         bool MixChannels(float left, float leftAndRight, float rightAndLeft, float right);
     } Effects{*this};
 
-    // A device's mixer (its one software line, "Master", 1-based). A device list with no
-    // device chosen has no lines: Count and Current are 0; the levels still apply.
+    // A device's mixer (the sound server's lines, or one software line "Master"; 1-based).
+    // A device list with no device chosen has no lines: Count and Current are 0; the levels
+    // still apply.
     class MixerObject : public ControlPart {
     public:
         MixerObject(EditorControl& control, audioeditor::AudioDevice& device, const bool& deviceChosen)
@@ -239,6 +240,14 @@ public:
     // Hands Colors, ScaleX and ScaleY to the widget (after the settings or the style dialog
     // changed them).
     void applyStyle();
+    // The drawing style those values give, as the widget takes them (for pictures without a
+    // window).
+    static audioeditor::ViewStyle viewStyleOf(const ColorsObject& colours, const ScaleObject& scaleX,
+                                              const ScaleObject& scaleY);
+    // The same values onto a widget's (or a bare style's) colour and scale objects.
+    static void styleOnto(const ColorsObject& colours, const ScaleObject& scaleX, const ScaleObject& scaleY,
+                          audioeditor::AudioEditorColors& toColours, audioeditor::AudioEditorScale& toScaleX,
+                          audioeditor::AudioEditorScale& toScaleY);
 
     // Why the last failing call failed, in words for the user.
     QString lastError() const { return m_lastError; }

@@ -79,23 +79,37 @@ bool EditorSettings::storeMarkerPanel(bool shown)
     return m_ini.writeBool(QStringLiteral("makerpanel"), QStringLiteral("checked"), shown);
 }
 
-void EditorSettings::applyStyle(EditorControl& control) const
+template <typename Colours, typename Scale>
+void EditorSettings::readStyle(Colours& colours, Scale& scaleX, Scale& scaleY) const
 {
     const EditorControl::ColorsObject defaults;
     for (const auto& colour : kColourKeys)
-        control.Colors.*colour.member = m_ini.readInteger(kColor, QLatin1String(colour.key), defaults.*colour.member);
+        colours.*colour.member = m_ini.readInteger(kColor, QLatin1String(colour.key), defaults.*colour.member);
     // Booleans travel to the scales as 16-bit true (-1) or false (0).
     auto flag = [this](const char* key, bool fallback) {
         return std::int16_t(m_ini.readBool(kScales, QLatin1String(key), fallback) ? -1 : 0);
     };
-    control.ScaleX.Visible = flag("ScaleXVisible", true);
-    control.ScaleX.Grid = flag("ScaleXGrid", false);
-    control.ScaleX.Type = m_ini.readInteger(kScales, QStringLiteral("ScaleXType_"), 2);
-    control.ScaleY.Visible = flag("ScaleYVisible", true);
-    control.ScaleY.Grid = flag("ScaleYGrid", false);
-    control.ScaleY.Type = m_ini.readInteger(kScales, QStringLiteral("ScaleYType_"), 1);
-    control.ScaleY.Orientation = m_ini.readInteger(kScales, QStringLiteral("ScaleYOrientation"), 1);
+    scaleX.Visible = flag("ScaleXVisible", true);
+    scaleX.Grid = flag("ScaleXGrid", false);
+    scaleX.Type = m_ini.readInteger(kScales, QStringLiteral("ScaleXType_"), 2);
+    scaleY.Visible = flag("ScaleYVisible", true);
+    scaleY.Grid = flag("ScaleYGrid", false);
+    scaleY.Type = m_ini.readInteger(kScales, QStringLiteral("ScaleYType_"), 1);
+    scaleY.Orientation = m_ini.readInteger(kScales, QStringLiteral("ScaleYOrientation"), 1);
+}
+
+void EditorSettings::applyStyle(EditorControl& control) const
+{
+    readStyle(control.Colors, control.ScaleX, control.ScaleY);
     control.applyStyle();
+}
+
+audioeditor::ViewStyle EditorSettings::viewStyle() const
+{
+    EditorControl::ColorsObject colours;
+    EditorControl::ScaleObject scaleX, scaleY;
+    readStyle(colours, scaleX, scaleY);
+    return EditorControl::viewStyleOf(colours, scaleX, scaleY);
 }
 
 bool EditorSettings::storeStyle(const EditorControl& control)

@@ -9,6 +9,7 @@
 //   int amplify = 100 + settings.depth(Depth::AmplifyPlus);
 //
 // User-interface thread only.
+#include "audioeditor/view/ViewStyle.h"
 #include "common/IniFile.h"
 
 #include <QString>
@@ -56,6 +57,8 @@ public:
 
     // Colours and scales onto the control (start) and back into the file (close).
     void applyStyle(EditorControl& control) const;
+    // The drawing style they give, for pictures drawn without the window.
+    audioeditor::ViewStyle viewStyle() const;
     bool storeStyle(const EditorControl& control);
     bool storeMarkerPanel(bool shown);
 
@@ -64,6 +67,9 @@ public:
     bool addRecentFile(const QString& path);
 
 private:
+    template <typename Colours, typename Scale>
+    void readStyle(Colours& colours, Scale& scaleX, Scale& scaleY) const;
+
     common::IniFile m_ini;
     std::array<int, kDepthCount> m_depths{};
 };
