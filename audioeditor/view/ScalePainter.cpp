@@ -9,6 +9,8 @@ namespace {
 
 constexpr int kLabelSpacing = 90; // pixels between horizontal labels, at least
 constexpr int kRowSpacing = 18;   // pixels between vertical labels, at least
+constexpr int kLabelHeight = 12;
+constexpr int kLabelGap = 2;      // free rows between two vertical labels, at least
 
 // The smallest of 1, 2, 5 × 10^n that is ≥ at least.
 double roundStep(double atLeast)
@@ -147,16 +149,35 @@ void ScalePainter::paintScales(QPainter& p, const ViewGeometry& g, const ViewSty
         p.fillRect(r, back);
         p.setPen(ink);
         const bool left = style.scaleY.orientation == ScaleSettings::kLeft;
+        const int edge = left ? r.right() : r.left();
         for (const auto& lane : g.lanes())
-            for (const Tick& t : spectral ? frequencyTicks(lane, sampleRate) : verticalTicks(g, lane, style.scaleY.type)) {
-                const int edge = left ? r.right() : r.left();
+            for (const Tick& t : spectral ? frequencyTicks(lane, sampleRate) : verticalTicks(g, lane, style.scaleY.type))
                 p.drawLine(edge, t.at, left ? edge - 4 : edge + 4, t.at);
-                const int textTop = std::clamp(t.at - 6, lane.top, lane.bottom() - 11);
-                const QRect box = left ? QRect(r.left(), textTop, r.width() - 6, 12)
-                                       : QRect(r.left() + 6, textTop, r.width() - 6, 12);
-                p.drawText(box, (left ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, t.label);
-            }
+        for (const Label& label : verticalLabels(g, style, sampleRate, spectral))
+            p.drawText(label.box, (left ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, label.text);
     }
+}
+
+std::vector<ScalePainter::Label> ScalePainter::verticalLabels(const ViewGeometry& g, const ViewStyle& style,
+                                                              int sampleRate, bool spectral)
+{
+    std::vector<Label> labels;
+    if (!style.scaleY.visible)
+        return labels;
+    const QRect r = g.scaleYRect();
+    const bool left = style.scaleY.orientation == ScaleSettings::kLeft;
+    for (const auto& lane : g.lanes())
+        for (const Tick& t : spectral ? frequencyTicks(lane, sampleRate) : verticalTicks(g, lane, style.scaleY.type)) {
+            // Centred on its tick, but inside its lane: the lane's extreme labels move inward,
+            // which can bring them next to the neighbouring lane's.
+            const int textTop = std::clamp(t.at - kLabelHeight / 2, lane.top, lane.bottom() - kLabelHeight + 1);
+            const QRect box = left ? QRect(r.left(), textTop, r.width() - 6, kLabelHeight)
+                                   : QRect(r.left() + 6, textTop, r.width() - 6, kLabelHeight);
+            const QRect room = box.adjusted(0, -kLabelGap, 0, kLabelGap);
+            if (std::none_of(labels.begin(), labels.end(), [&](const Label& l) { return l.box.intersects(room); }))
+                labels.push_back({box, t.label});
+        }
+    return labels;
 }
 
 } // namespace audioeditor

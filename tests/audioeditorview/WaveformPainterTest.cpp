@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -260,6 +261,36 @@ TEST(ScaleLabels, SayTimeSamplesAndLevels)
     const auto levels = ScalePainter::verticalTicks(g, g.lanes()[0], ScaleSettings::kNormalValue);
     EXPECT_EQ(levels[0].label, "0");
     EXPECT_EQ(levels[0].at, expectedRow(g.lanes()[0], 0));
+}
+
+// Where two channels meet, each lane's extreme label is pushed inward next to the other lane's:
+// one of them gives way, so no two labels touch, while every lane keeps labels of its own.
+TEST(ScaleLabels, NeighbouringLanesLabelsNeverTouch)
+{
+    struct Case {
+        int height;
+        bool spectral;
+        int type;
+    };
+    const Case cases[] = {{131, true, ScaleSettings::kSamples},  {161, true, ScaleSettings::kSamples},
+                          {301, true, ScaleSettings::kSamples},  {131, false, ScaleSettings::kDecibels},
+                          {301, false, ScaleSettings::kDecibels}, {161, false, ScaleSettings::kNormalValue}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.height << (c.spectral ? " spectral" : " waveform") << " type " << c.type);
+        ViewStyle style;
+        style.scaleY.type = c.type;
+        const ViewGeometry g({600, c.height}, style, {true, true}, {0, 44100}, 100);
+        const auto labels = ScalePainter::verticalLabels(g, style, 44100, c.spectral);
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            for (std::size_t j = i + 1; j < labels.size(); ++j)
+                EXPECT_FALSE(labels[i].box.adjusted(0, -2, 0, 2).intersects(labels[j].box))
+                    << labels[i].text.toStdString() << " at " << labels[i].box.top() << " and "
+                    << labels[j].text.toStdString() << " at " << labels[j].box.top();
+        for (const auto& lane : g.lanes())
+            EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const ScalePainter::Label& l) {
+                return l.box.top() >= lane.top && l.box.bottom() <= lane.bottom();
+            })) << "lane " << lane.channel;
+    }
 }
 
 TEST_F(PainterTest, VerticalZoomScalesTheEnvelope)
