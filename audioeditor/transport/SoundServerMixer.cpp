@@ -107,7 +107,9 @@ int SoundServerMixer::Volume() const
 void SoundServerMixer::setVolume(int volume)
 {
     ServerNode line = fresh();
-    if (!pa_cvolume_valid(&line.volume))
+    // The window writes back what it just read (a track bar loaded from the line): leaving an
+    // equal level alone keeps the server's finer value as it is.
+    if (!pa_cvolume_valid(&line.volume) || controlVolume(pa_cvolume_max(&line.volume)) == std::clamp(volume, 0, MixerLevels::kMaxVolume))
         return;
     // Scaling keeps the channels' proportions, so the balance stays where it was.
     pa_cvolume_scale(&line.volume, serverVolume(volume));
@@ -115,17 +117,22 @@ void SoundServerMixer::setVolume(int volume)
         m_lines[std::size_t(m_current - 1)].volume = line.volume;
 }
 
-int SoundServerMixer::Balance() const
+int SoundServerMixer::balanceOf(const ServerNode& line)
 {
-    const ServerNode& line = fresh();
     const float balance = pa_cvolume_get_balance(&line.volume, &line.channelMap);
     return std::clamp(int(std::lround(MixerLevels::kCentre + balance * MixerLevels::kCentre)), 0, 100);
+}
+
+int SoundServerMixer::Balance() const
+{
+    return balanceOf(fresh());
 }
 
 void SoundServerMixer::setBalance(int balance)
 {
     ServerNode line = fresh();
-    if (!pa_cvolume_valid(&line.volume) || !pa_channel_map_can_balance(&line.channelMap))
+    if (!pa_cvolume_valid(&line.volume) || !pa_channel_map_can_balance(&line.channelMap)
+        || balanceOf(line) == std::clamp(balance, 0, 100))
         return;
     const float b = float(std::clamp(balance, 0, 100) - MixerLevels::kCentre) / MixerLevels::kCentre;
     pa_cvolume_set_balance(&line.volume, &line.channelMap, b);

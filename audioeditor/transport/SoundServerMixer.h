@@ -51,6 +51,7 @@ public:
 private:
     SoundServerMixer(std::unique_ptr<SoundServerConnection> server, ServerNode::Kind kind,
                      std::vector<ServerNode> lines, int current);
+    static int balanceOf(const ServerNode& line);
     // The current line as the server has it now (or as last known when it cannot say).
     const ServerNode& fresh() const;
 

@@ -79,6 +79,13 @@ TEST(SoundServerMixer, CaptureLinesAreTheServersSourcesAndTheirVolumesReachIt)
     EXPECT_EQ(mixer->Volume(), 16384);
     EXPECT_EQ(mixer->Balance(), 50);
     EXPECT_FALSE(mixer->Selected());
+    // Writing back what was read (a track bar loaded from the line) leaves the server's finer
+    // levels alone.
+    server.pactl({QStringLiteral("set-source-volume"), QStringLiteral("orvane_mic"), QStringLiteral("16384"),
+                  QStringLiteral("16000")});
+    mixer->setVolume(mixer->Volume());
+    mixer->setBalance(mixer->Balance());
+    EXPECT_EQ(server.channelVolume(QStringLiteral("get-source-volume"), QStringLiteral("orvane_mic"), 1), 16000);
 
     // A device the server knows: its source is the one line.
     std::unique_ptr<SoundServerMixer> mic = SoundServerMixer::connect(true, QStringLiteral("OrvaneMic"));
