@@ -110,7 +110,9 @@ void WaveformPainter::paint(const ViewContent& content, QImage& image, Spectrogr
         if (endColumn >= wave.left() && endColumn <= wave.right())
             fillColumn(image, endColumn, wave.top(), wave.bottom(), rgbOf(style.colors.boundary));
     }
-    if (content.take != nullptr && content.state != nullptr && content.typeView == 0)
+    // The take's spectrum is computed once it is in the document; until then both views show
+    // its envelope.
+    if (content.take != nullptr && content.state != nullptr)
         paintTake(content, g, image);
     // Boundaries between lanes.
     const auto& lanes = g.lanes();

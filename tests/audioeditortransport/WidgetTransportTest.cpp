@@ -89,6 +89,9 @@ TEST(EditorWidgetTransport, TheViewGrowsWhileRecording)
     EXPECT_EQ(shown.start, 0);
     EXPECT_GE(shown.end, early + 4410);
     EXPECT_GT(wavePixels(editor), 0);
+    // For looking at: the growing take, when the tests are asked for pictures.
+    if (const QString folder = qEnvironmentVariable("ORVANE_SCREENSHOT_DIR"); !folder.isEmpty())
+        editor.renderView().save(folder + QStringLiteral("/recording.png"));
 
     const std::int64_t before = editor.viewTotal();
     editor.Stop();
