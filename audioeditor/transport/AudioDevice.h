@@ -6,8 +6,8 @@
 //
 // The mixer is the sound server's (SoundServerMixer) when the device's sound goes through a
 // server that answers, and our own "Master" line (SoftwareMixer) otherwise: with no server,
-// with no device, and on SDL's file-backed devices ("disk", "dummy"), whose sound no server
-// ever hears. It is chosen when first asked for and again when another device is chosen; the
+// with no device, and on SDL's drivers whose sound no server hears (its file-backed "disk" and
+// "dummy", JACK, OSS; see AudioSystem::soundServerHearsDevices). It is chosen when first asked for and again when another device is chosen; the
 // software line keeps its levels across such changes.
 //
 //   device.Select(2); device.Name();   // the second device becomes the one used

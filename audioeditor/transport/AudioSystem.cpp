@@ -34,7 +34,11 @@ void AudioSystem::start() const
 bool AudioSystem::soundServerHearsDevices() const
 {
     start();
-    return m_available && m_driver != QLatin1String("disk");
+    // SDL's own clients of the server, and ALSA, whose default device goes through the server
+    // wherever one runs. JACK, OSS and the file-backed drivers bypass it.
+    return m_available
+        && (m_driver == QLatin1String("pulseaudio") || m_driver == QLatin1String("pipewire")
+            || m_driver == QLatin1String("alsa"));
 }
 
 AudioSystem::~AudioSystem()

@@ -29,8 +29,9 @@ public:
     bool available() const;
     // Devices as SDL names them, in SDL's order; empty when !available().
     QStringList deviceNames(bool capture) const;
-    // Whether the devices' sound may pass through a sound server: false for SDL's file-backed
-    // drivers ("disk", "dummy") and when there is no device.
+    // Whether the devices' sound may pass through a sound server: SDL's "pulseaudio",
+    // "pipewire" and "alsa" drivers; not its file-backed ones ("disk", "dummy") nor those that
+    // bypass a server, nor when there is no device.
     bool soundServerHearsDevices() const;
     // Why there is no device (empty while there is one).
     const QString& error() const;
