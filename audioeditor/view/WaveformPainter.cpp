@@ -199,6 +199,7 @@ void WaveformPainter::paintTake(const ViewContent& content, const ViewGeometry& 
             continue;
         const Sequence& blocks = take.channels()[std::size_t(lane.channel)];
         fillRows(image, lane.top, lane.bottom(), first, last, background);
+        int prevTop = -1, prevBottom = -1;
         for (int x = first; x <= last; ++x) {
             const std::int64_t from = std::clamp<std::int64_t>(g.frameAtX(x) - content.takeStart, 0, frames);
             const std::int64_t to =
@@ -216,8 +217,18 @@ void WaveformPainter::paintTake(const ViewContent& content, const ViewGeometry& 
             }
             if (to > stored)
                 take.waitingExtremes(lane.channel, std::max(from, stored) - stored, to - stored, low, high);
-            if (low <= high)
-                fillColumn(image, x, g.rowOf(lane, high), g.rowOf(lane, low), wavePen);
+            if (low > high)
+                continue;
+            int top = g.rowOf(lane, high), bottom = g.rowOf(lane, low);
+            const int nextTop = top, nextBottom = bottom;
+            // Joined to the column before, as the document's envelope is.
+            if (prevTop >= 0) {
+                top = std::min(top, prevBottom);
+                bottom = std::max(bottom, prevTop);
+            }
+            fillColumn(image, x, top, bottom, wavePen);
+            prevTop = nextTop;
+            prevBottom = nextBottom;
         }
     }
 }
