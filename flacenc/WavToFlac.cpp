@@ -57,7 +57,40 @@ MetadataPtr commentsOf(const FlacSettings& s)
         && addComment(block.get(), "DATE", s.date)
         && addComment(block.get(), "TRACKNUMBER", s.trackNumber > 0 ? QString::number(s.trackNumber) : QString())
         && addComment(block.get(), "TRACKTOTAL", s.trackTotal > 0 ? QString::number(s.trackTotal) : QString());
-    return ok ? std::move(block) : nullptr;
+    if (!ok)
+        return nullptr;
+    for (const auto& [name, value] : s.extraComments)
+        if (!addComment(block.get(), name.constData(), value))
+            return nullptr;
+    return block;
+}
+
+// The PICTURE block of the front cover; null when libFLAC refuses it (out of memory, a MIME
+// type outside printable ASCII).
+MetadataPtr pictureOf(const FlacPicture& picture)
+{
+    MetadataPtr block(FLAC__metadata_object_new(FLAC__METADATA_TYPE_PICTURE));
+    if (!block)
+        return nullptr;
+    FLAC__StreamMetadata_Picture& p = block->data.picture;
+    p.type = FLAC__STREAM_METADATA_PICTURE_TYPE_FRONT_COVER;
+    p.width = picture.width;
+    p.height = picture.height;
+    p.depth = picture.depth;
+    p.colors = 0;  // not an indexed-colour picture
+    // libFLAC copies what it is given (non-const only by its signature); texts end in a NUL.
+    std::string mime = picture.mimeType.toStdString();
+    FLAC__byte noDescription[] = {0};
+    auto* data = const_cast<FLAC__byte*>(reinterpret_cast<const FLAC__byte*>(picture.data.constData()));
+    if (!FLAC__metadata_object_picture_set_mime_type(block.get(), mime.data(), /*copy=*/true)
+        || !FLAC__metadata_object_picture_set_description(block.get(), noDescription, true)
+        || !FLAC__metadata_object_picture_set_data(block.get(), data, FLAC__uint32(picture.data.size()),
+                                                   true))
+        return nullptr;
+    const char* violation = nullptr;
+    if (!FLAC__metadata_object_picture_is_legal(block.get(), &violation))
+        return nullptr;
+    return block;
 }
 
 QString encoderStateText(FLAC__StreamEncoder* encoder)
@@ -91,6 +124,9 @@ FlacResult encodeWavToFlac(const QString& wavPath, const QString& flacPath, cons
     MetadataPtr seekTable(FLAC__metadata_object_new(FLAC__METADATA_TYPE_SEEKTABLE));
     if (!encoder || !comments || !seekTable)
         return {Outcome::Refused, QStringLiteral("Out of memory for the FLAC encoder")};
+    MetadataPtr picture;
+    if (!settings.frontCover.isNull() && !(picture = pictureOf(settings.frontCover)))
+        return {Outcome::Refused, QStringLiteral("The FLAC encoder cannot take the cover picture")};
     const unsigned rate = in->sampleRate();
     if (totalFrames > 0
         && (!FLAC__metadata_object_seektable_template_append_spaced_points_by_samples(
@@ -99,12 +135,17 @@ FlacResult encodeWavToFlac(const QString& wavPath, const QString& flacPath, cons
         return {Outcome::Refused, QStringLiteral("Out of memory for the FLAC seek table")};
 
     FLAC__StreamEncoder* e = encoder.get();
-    FLAC__StreamMetadata* blocks[] = {comments.get(), seekTable.get()};
+    // The picture last, after the small blocks a player reads first.
+    std::vector<FLAC__StreamMetadata*> blocks{comments.get()};
+    if (totalFrames > 0)
+        blocks.push_back(seekTable.get());
+    if (picture)
+        blocks.push_back(picture.get());
     const bool configured = FLAC__stream_encoder_set_verify(e, true) && FLAC__stream_encoder_set_channels(e, channels)
         && FLAC__stream_encoder_set_bits_per_sample(e, 16) && FLAC__stream_encoder_set_sample_rate(e, rate)
         && FLAC__stream_encoder_set_compression_level(e, unsigned(clampedCompressionLevel(settings.compressionLevel)))
         && FLAC__stream_encoder_set_total_samples_estimate(e, FLAC__uint64(totalFrames))
-        && FLAC__stream_encoder_set_metadata(e, blocks, totalFrames > 0 ? 2 : 1);
+        && FLAC__stream_encoder_set_metadata(e, blocks.data(), unsigned(blocks.size()));
     if (!configured)
         return {Outcome::Refused, QStringLiteral("The FLAC encoder refused the settings: ") + encoderStateText(e)};
     const FLAC__StreamEncoderInitStatus init =
