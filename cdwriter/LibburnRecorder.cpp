@@ -100,15 +100,35 @@ burn_source* audioSource(AudioTrackFeed& feed)
     return source;
 }
 
-void setCdText(burn_track* track, int packType, const QString& text)
+// A CD-TEXT field in the block's default character set, ISO-8859-1 (characters outside it
+// become '?'), at most 80 characters, control characters as blanks, NUL-terminated as libburn
+// takes it; empty for none.
+QByteArray cdTextField(const QString& text)
 {
     if (text.isEmpty())
-        return;
-    // CD-TEXT's default character set is ISO-8859-1; characters outside it become '?'.
+        return {};
     QByteArray latin1 = text.left(80).toLatin1();
+    for (char& c : latin1)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';  // a NUL would end the field, other control characters garble it
     latin1.append('\0');
-    burn_track_set_cdtext(track, 0, packType, const_cast<char*>(""),
-                          reinterpret_cast<unsigned char*>(latin1.data()), int(latin1.size()), 0);
+    return latin1;
+}
+
+void setCdText(burn_track* track, int packType, const QString& text)
+{
+    QByteArray field = cdTextField(text);
+    if (!field.isEmpty())
+        burn_track_set_cdtext(track, 0, packType, const_cast<char*>(""),
+                              reinterpret_cast<unsigned char*>(field.data()), int(field.size()), 0);
+}
+
+void setCdText(burn_session* session, int packType, const QString& text)
+{
+    QByteArray field = cdTextField(text);
+    if (!field.isEmpty())
+        burn_session_set_cdtext(session, 0, packType, const_cast<char*>(""),
+                                reinterpret_cast<unsigned char*>(field.data()), int(field.size()), 0);
 }
 
 } // namespace
@@ -202,6 +222,8 @@ RunOutcome LibburnRecorder::writeAudio(std::vector<AudioTrackFeed>& tracks, cons
     burn_disc* disc = burn_disc_create();
     burn_session* session = burn_session_create();
     burn_disc_add_session(disc, session, BURN_POS_END);
+    setCdText(session, 0x80, settings.discTitle);
+    setCdText(session, 0x81, settings.discPerformer);
     std::vector<burn_track*> burnTracks;
     std::vector<burn_source*> sources;
     BurnLayout layout;
