@@ -2,9 +2,11 @@
 
 // encodeWavToFlac: a whole WAV (any PCM layout decoders::SndfileReader takes, delivered as
 // 16-bit samples) into a FLAC file, in one call on the calling thread, block by block, with
-// libFLAC. The encoder's verify mode is on (every frame is decoded again and compared while it
-// is written), the file gets a seek table (a point every ten seconds), the settings' texts
-// as Vorbis comments, as the Ogg files carry them, and the front cover as a PICTURE block.
+// libFLAC. Every frame is verified: decoded again and compared with the input, as libFLAC's
+// verify mode does, by a second thread the call runs beside the encoder (StreamVerifier.h); a
+// file that does not decode to its input fails. The file gets a seek table (a point every ten
+// seconds), the settings' texts as Vorbis comments, as the Ogg files carry them, and the front
+// cover as a PICTURE block.
 //
 // - Finished: the FLAC file is complete. Stopped: the stop request ended it; the output is
 //   gone. Refused / Failed: `message` says why; the output is gone.
