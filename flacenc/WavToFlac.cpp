@@ -38,8 +38,10 @@ namespace {
 
 constexpr std::int64_t blockFrames = 4096;
 constexpr unsigned seekPointSeconds = 10;
-// Input the verifier may lag behind the encoder: far more than the frame libFLAC holds back.
-constexpr std::size_t verifyLagFrames = 16 * blockFrames;
+// Input the verifier may lag behind the encoder (about six seconds of sound, 1 MB in stereo):
+// far more than the frame libFLAC holds back, and enough that a verifier kept waiting for a
+// core does not stall the encoder at once.
+constexpr std::size_t verifyLagFrames = 64 * blockFrames;
 
 struct EncoderDeleter {
     void operator()(FLAC__StreamEncoder* e) const { FLAC__stream_encoder_delete(e); }
