@@ -9,7 +9,6 @@
 #include <libburn/libburn.h>
 
 #include <chrono>
-#include <cstring>
 #include <thread>
 
 using namespace burn;
