@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The ripper's FLAC writer at level 5 (verify mode on, seek table, comments: as a rip writes
-# it) against `flac -5` on a 40-minute WAV set (target: within 1.10 of flac -5). `flac -5 -V`
-# (the tool with its own verify) is shown beside it: the writer's verify costs the same there.
+# The ripper's FLAC writer at level 5 (every frame verified, seek table, comments: as a rip
+# writes it) against `flac -5` on a 40-minute WAV set (target: within 1.10 of flac -5). `flac
+# -5 -V` (the tool with its own verify) is shown beside it. The writer verifies on a second
+# thread beside the encoder: its CPU time is that of flac -5 -V, its wall time that of flac -5
+# when a second core is free (on a loaded machine the wall ratios say little).
 # Usage: bench_flac_encoder.sh BUILD_DIR   (BENCH_MINUTES=n for a shorter set)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/encoder_bench_common.sh"

@@ -214,6 +214,7 @@ int burn(const QStringList& given)
     writer.SetWriteType(audioCd ? cdwriter::WriteTypeAudioCd : cdwriter::WriteTypeDataCd);
     writer.SetCloseDisc(true);
     writer.SetCloseSession(true);
+    writer.SetDiscTitle(session.discTitle(options->imageName.value_or(QString())));
 
     QEventLoop loop;
     int status = exitRefused;

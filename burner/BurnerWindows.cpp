@@ -40,6 +40,7 @@ void BurnerWindows::bindWriteWindows()
     m_write->cacheHelp = m_cacheHelp.get();
     m_write->burnProofHelp = m_burnProofHelp.get();
     QObject::connect(m_main->actBurn, &QAction::triggered, m_write.get(), [this] {
+        m_main->session.control().SetDiscTitle(m_main->session.discTitle());
         m_write->prepare(m_main->isAudioCd());
         m_write->exec();
         if (m_main->rowCount() > 0)

@@ -18,6 +18,12 @@ void CompilationSession::setModified(bool modified)
         modifiedChanged(modified);
 }
 
+QString CompilationSession::discTitle(const QString& imageName) const
+{
+    const QString playlist = QFileInfo(playlistFileName).completeBaseName();
+    return playlist.isEmpty() ? imageName : playlist;
+}
+
 bool CompilationSession::joinsDataDisc(const QString& path)
 {
     return QFileInfo(path).suffix().toLower() == QLatin1String("mp3");

@@ -99,6 +99,10 @@ public:
 
     // The playlist the compilation was opened from or saved to; empty until then.
     QString playlistFileName;
+    // The name the burned disc carries as its title (CD-TEXT, an image's cue sheet): the
+    // playlist's file name without folder and extension, else `imageName` (the name the user
+    // gave the image), else none.
+    QString discTitle(const QString& imageName = {}) const;
 
     // True when `path` also joins the data disc (an MP3 file).
     static bool joinsDataDisc(const QString& path);

@@ -25,9 +25,23 @@ bool measureAudioTrack(const QString& path, AudioTrackEntry* entry, QString* err
     entry->frames = CdAudioStream::convertedFrames(*input);
     entry->inputFrames = input->frames();
     entry->blocks = int((entry->frames + kCdFramesPerBlock - 1) / kCdFramesPerBlock);
-    entry->title = input->title();
+    entry->title = input->title().isEmpty() ? info.completeBaseName() : input->title();
     entry->performer = input->performer();
     return entry->frames > 0;
+}
+
+QString discPerformerOf(const std::vector<AudioTrackEntry>& tracks)
+{
+    QString shared;
+    for (const AudioTrackEntry& track : tracks) {
+        if (track.performer.isEmpty())
+            continue;
+        if (shared.isEmpty())
+            shared = track.performer;
+        else if (track.performer != shared)
+            return QStringLiteral("Various Artists");
+    }
+    return shared;
 }
 
 } // namespace cdwriter

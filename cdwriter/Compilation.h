@@ -32,7 +32,12 @@ struct IsoFileEntry {
 };
 
 // Measures `path` as an audio track. False, with the reason in `error`, when the control
-// cannot write it.
+// cannot write it. The title is the file's tag, else its name without folder and extension,
+// so every track of a disc carries a title; the performer is the tag's or none.
 bool measureAudioTrack(const QString& path, AudioTrackEntry* entry, QString* error);
+
+// The performer of a whole disc of `tracks`: the one every track that names one shares,
+// "Various Artists" when they differ, empty when none names one.
+QString discPerformerOf(const std::vector<AudioTrackEntry>& tracks);
 
 } // namespace cdwriter

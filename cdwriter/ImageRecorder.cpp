@@ -155,18 +155,29 @@ QString cueTime(std::int64_t blocks)
         .arg(blocks % 75, 2, 10, QLatin1Char('0'));
 }
 
-// Cue sheet strings cannot hold a double quote or a line break.
+// A cue sheet string has no escapes: a double quote would end it and a line break or other
+// control character would end or garble the line, whatever a tag holds. A double quote
+// becomes a single one, every control character a blank.
 QString cueString(QString text)
 {
-    text.replace(QLatin1Char('"'), QLatin1Char('\''));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    for (QChar& c : text) {
+        if (c == QLatin1Char('"'))
+            c = QLatin1Char('\'');
+        else if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    }
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-QByteArray cueSheetText(const QString& binName, const std::vector<AudioTrackFeed>& tracks)
+QByteArray cueSheetText(const QString& binName, const std::vector<AudioTrackFeed>& tracks,
+                        const WriteSettings& settings)
 {
     QString cue = QStringLiteral("FILE %1 BINARY\n").arg(cueString(binName));
+    // Before the first TRACK they name the disc.
+    if (!settings.discTitle.isEmpty())
+        cue += QStringLiteral("TITLE %1\n").arg(cueString(settings.discTitle));
+    if (!settings.discPerformer.isEmpty())
+        cue += QStringLiteral("PERFORMER %1\n").arg(cueString(settings.discPerformer));
     std::int64_t position = 0;
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         cue += QStringLiteral("  TRACK %1 AUDIO\n").arg(int(i + 1), 2, 10, QLatin1Char('0'));
@@ -372,7 +383,7 @@ RunOutcome ImageRecorder::writeAudio(std::vector<AudioTrackFeed>& tracks, const 
                                              QStringLiteral("Cannot name the image %1: %2").arg(binPath, systemReason(errno)));
         }
         const std::unique_ptr<QTemporaryFile> cue = temporaryIn(folder, ".cue.part");
-        const QByteArray sheet = cueSheetText(baseName + QStringLiteral(".bin"), tracks);
+        const QByteArray sheet = cueSheetText(baseName + QStringLiteral(".bin"), tracks, settings);
         const bool written = cue && cue->write(sheet) == sheet.size() && cue->flush();
         if (written && placeWithoutReplacing(cue->fileName(), cuePath)) {
             cue->setAutoRemove(false);

@@ -2,13 +2,13 @@
 
 #include "cdwriter/BurnRun.h"
 #include "cdwriter/DataDiscImage.h"
+#include "cdwriter/LibburnAudioDisc.h"
 #include "cdwriter/WriteCodes.h"
 
 #include <cdio/cdio.h>
 #include <libburn/libburn.h>
 
 #include <chrono>
-#include <cstring>
 #include <thread>
 
 using namespace burn;
@@ -17,7 +17,6 @@ namespace cdwriter {
 
 namespace {
 
-constexpr int kAudioBlockBytes = 2352;
 constexpr int kCdSpeedKb = 176;
 
 // A grabbed drive, released when the object goes.
@@ -43,73 +42,6 @@ public:
 private:
     burn_drive_info* m_info = nullptr;
 };
-
-// The libburn source of one audio track: pulls whole blocks from the feed, hands libburn
-// whatever size it asks for.
-struct AudioSourceData {
-    AudioTrackFeed* feed = nullptr;
-    std::vector<std::uint8_t> block = std::vector<std::uint8_t>(kAudioBlockBytes);
-    int blockUsed = kAudioBlockBytes;   // bytes of `block` already handed out
-    int blocksRead = 0;
-    bool failed = false;
-};
-
-int readAudio(burn_source* source, unsigned char* buffer, int size)
-{
-    auto* data = static_cast<AudioSourceData*>(source->data);
-    int done = 0;
-    while (done < size) {
-        if (data->blockUsed == kAudioBlockBytes) {
-            if (data->failed)
-                return -1;
-            if (data->blocksRead == data->feed->blocks)
-                break;
-            if (!data->feed->read(data->block.data(), 1)) {
-                data->failed = true;
-                return -1;
-            }
-            ++data->blocksRead;
-            data->blockUsed = 0;
-        }
-        const int count = std::min(size - done, kAudioBlockBytes - data->blockUsed);
-        std::memcpy(buffer + done, data->block.data() + data->blockUsed, std::size_t(count));
-        data->blockUsed += count;
-        done += count;
-    }
-    return done;
-}
-
-off_t audioSize(burn_source* source)
-{
-    return off_t(static_cast<AudioSourceData*>(source->data)->feed->blocks) * kAudioBlockBytes;
-}
-
-int setAudioSize(burn_source*, off_t) { return 1; }
-
-void freeAudio(burn_source* source) { delete static_cast<AudioSourceData*>(source->data); }
-
-burn_source* audioSource(AudioTrackFeed& feed)
-{
-    auto* source = static_cast<burn_source*>(calloc(1, sizeof(burn_source)));
-    source->refcount = 1;
-    source->read = readAudio;
-    source->get_size = audioSize;
-    source->set_size = setAudioSize;
-    source->free_data = freeAudio;
-    source->data = new AudioSourceData{&feed};
-    return source;
-}
-
-void setCdText(burn_track* track, int packType, const QString& text)
-{
-    if (text.isEmpty())
-        return;
-    // CD-TEXT's default character set is ISO-8859-1; characters outside it become '?'.
-    QByteArray latin1 = text.left(80).toLatin1();
-    latin1.append('\0');
-    burn_track_set_cdtext(track, 0, packType, const_cast<char*>(""),
-                          reinterpret_cast<unsigned char*>(latin1.data()), int(latin1.size()), 0);
-}
 
 } // namespace
 
@@ -199,35 +131,8 @@ RunOutcome LibburnRecorder::writeAudio(std::vector<AudioTrackFeed>& tracks, cons
     if (burn_disc_get_status(drive) != BURN_DISC_BLANK)
         return RunOutcome::deviceFailure(DeviceErrorDiscIncompatible, QStringLiteral("The disc is not blank"));
 
-    burn_disc* disc = burn_disc_create();
-    burn_session* session = burn_session_create();
-    burn_disc_add_session(disc, session, BURN_POS_END);
-    std::vector<burn_track*> burnTracks;
-    std::vector<burn_source*> sources;
-    BurnLayout layout;
-    layout.audio = true;
-    for (AudioTrackFeed& feed : tracks) {
-        burn_track* track = burn_track_create();
-        burn_track_define_data(track, 0, 0, 1, BURN_AUDIO);
-        burn_source* source = audioSource(feed);
-        // About four seconds of sound between the decoder and the drive.
-        burn_source* fifo = burn_fifo_source_new(source, kAudioBlockBytes, 300, 0);
-        burn_source_free(source);
-        burn_track_set_source(track, fifo);
-        setCdText(track, 0x80, feed.title);
-        setCdText(track, 0x81, feed.performer);
-        burn_session_add_track(session, track, BURN_POS_END);
-        burnTracks.push_back(track);
-        sources.push_back(fifo);
-        layout.trackBlocks.push_back(feed.blocks);
-    }
-    const RunOutcome outcome = runBurn(drive, disc, layout, settings, progress);
-    for (burn_source* source : sources)
-        burn_source_free(source);
-    for (burn_track* track : burnTracks)
-        burn_track_free(track);
-    burn_session_free(session);
-    burn_disc_free(disc);
+    const LibburnAudioDisc audio(tracks, settings);
+    const RunOutcome outcome = runBurn(drive, audio.disc(), audio.layout(), settings, progress);
     return outcome;
 }
 

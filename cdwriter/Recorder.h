@@ -74,6 +74,10 @@ struct WriteSettings {
     int speed = 0;           // 0: the recorder's own choice
     QString baseName;        // image recorder: the file name without extension
     bool exactName = false;  // image recorder: baseName or nothing (no number added when taken)
+    // The disc's own CD-TEXT (an audio CD): the album's title and performer; each left out
+    // when empty. The tracks carry theirs in their feeds.
+    QString discTitle;
+    QString discPerformer;
 };
 
 // A whole data track (an ISO 9660 image) of `blocks` 2,048-byte blocks, as a libburn source

@@ -31,6 +31,7 @@ public:
     bool closeSession = true;
     QString extendedError;
     QString imageName;
+    QString discTitle;
 
     bool running = false;
     // Declared last so it is destroyed first: a job still running is stopped before the
@@ -387,6 +388,8 @@ bool TCDWriterXP::WriteDisc()
         ? d->imageName
         : QDateTime::currentDateTime().toString(d->writeType == WriteTypeDataCd ? QStringLiteral("'Data CD' yyyy-MM-dd hh-mm-ss")
                                                                                 : QStringLiteral("'Audio CD' yyyy-MM-dd hh-mm-ss"));
+    setup.settings.discTitle = d->discTitle;
+    setup.settings.discPerformer = discPerformerOf(d->tracks);
     return startJob(std::move(setup));
 }
 
@@ -399,6 +402,8 @@ void TCDWriterXP::CancelWrite()
 QString TCDWriterXP::GetExtendedError() { return d->extendedError; }
 
 void TCDWriterXP::SetImageName(const QString& name) { d->imageName = name; }
+
+void TCDWriterXP::SetDiscTitle(const QString& title) { d->discTitle = title; }
 
 bool TCDWriterXP::EraseDisc(bool quick)
 {

@@ -138,6 +138,10 @@ public:
     // until changed; a run fails rather than replace an image of that name. Empty (the default):
     // the time of the write, numbered when taken.
     void SetImageName(const QString& name);
+    // The title an audio CD carries as its own CD-TEXT (and an image's cue sheet as its TITLE),
+    // for every run until changed; empty (the default): none. The disc's performer follows
+    // from its tracks (discPerformerOf).
+    void SetDiscTitle(const QString& title);
 
     // True while a write or erase runs.
     bool IsBusy() const;

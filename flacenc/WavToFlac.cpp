@@ -1,14 +1,22 @@
 // Design note
-// - One call owns its encoder, its metadata objects and its reader; nothing is shared, so
-//   several tracks may be encoded at once on different threads.
-// - The output is opened by libFLAC itself (FLAC__stream_encoder_init_file); on every end but
-//   Finished it is removed, so no half-written file is ever left for a complete one.
+// - One call owns its encoder, its metadata objects, its reader, its output file and its
+//   verifier; nothing is shared, so several tracks may be encoded at once on different threads.
+// - The call's thread reads and encodes. Every frame is checked by decoding it again and
+//   comparing it with the input, as libFLAC's verify mode does, but by a StreamVerifier on a
+//   thread of its own (its design note has the locking), so the check runs beside the encoder
+//   instead of doubling its path. Nothing is called Finished before the verifier has checked
+//   the whole stream.
+// - The output is written through the encoder's stream callbacks: every byte goes to the file
+//   and, until the encoder's first seek (at finish, to fill in STREAMINFO and the seek table),
+//   to the verifier. On every end but Finished the file is removed, so no half-written file is
+//   ever left for a complete one.
 // - The seek table's points are placeholders filled by libFLAC as it writes; it needs the
 //   total sample count up front, which the reader knows.
 
 #include "flacenc/WavToFlac.h"
 
 #include "decoders/SndfileReader.h"
+#include "flacenc/StreamVerifier.h"
 
 #include <FLAC/metadata.h>
 #include <FLAC/stream_encoder.h>
@@ -17,6 +25,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +38,10 @@ namespace {
 
 constexpr std::int64_t blockFrames = 4096;
 constexpr unsigned seekPointSeconds = 10;
+// Input the verifier may lag behind the encoder (about six seconds of sound, 1 MB in stereo):
+// far more than the frame libFLAC holds back, and enough that a verifier kept waiting for a
+// core does not stall the encoder at once.
+constexpr std::size_t verifyLagFrames = 64 * blockFrames;
 
 struct EncoderDeleter {
     void operator()(FLAC__StreamEncoder* e) const { FLAC__stream_encoder_delete(e); }
@@ -57,7 +72,84 @@ MetadataPtr commentsOf(const FlacSettings& s)
         && addComment(block.get(), "DATE", s.date)
         && addComment(block.get(), "TRACKNUMBER", s.trackNumber > 0 ? QString::number(s.trackNumber) : QString())
         && addComment(block.get(), "TRACKTOTAL", s.trackTotal > 0 ? QString::number(s.trackTotal) : QString());
-    return ok ? std::move(block) : nullptr;
+    if (!ok)
+        return nullptr;
+    for (const auto& [name, value] : s.extraComments)
+        if (!addComment(block.get(), name.constData(), value))
+            return nullptr;
+    return block;
+}
+
+// The PICTURE block of the front cover; null when libFLAC refuses it (out of memory, a MIME
+// type outside printable ASCII).
+MetadataPtr pictureOf(const FlacPicture& picture)
+{
+    MetadataPtr block(FLAC__metadata_object_new(FLAC__METADATA_TYPE_PICTURE));
+    if (!block)
+        return nullptr;
+    FLAC__StreamMetadata_Picture& p = block->data.picture;
+    p.type = FLAC__STREAM_METADATA_PICTURE_TYPE_FRONT_COVER;
+    p.width = picture.width;
+    p.height = picture.height;
+    p.depth = picture.depth;
+    p.colors = 0;  // not an indexed-colour picture
+    // libFLAC copies what it is given (non-const only by its signature); texts end in a NUL.
+    std::string mime = picture.mimeType.toStdString();
+    FLAC__byte noDescription[] = {0};
+    auto* data = const_cast<FLAC__byte*>(reinterpret_cast<const FLAC__byte*>(picture.data.constData()));
+    if (!FLAC__metadata_object_picture_set_mime_type(block.get(), mime.data(), /*copy=*/true)
+        || !FLAC__metadata_object_picture_set_description(block.get(), noDescription, true)
+        || !FLAC__metadata_object_picture_set_data(block.get(), data, FLAC__uint32(picture.data.size()),
+                                                   true))
+        return nullptr;
+    const char* violation = nullptr;
+    if (!FLAC__metadata_object_picture_is_legal(block.get(), &violation))
+        return nullptr;
+    return block;
+}
+
+// The output file and the verifier, as the encoder's stream callbacks see them.
+struct Output {
+    std::FILE* file = nullptr;
+    StreamVerifier* verifier = nullptr;
+    bool seeked = false;  // the encoder went back to fill in its metadata: nothing more to check
+    int error = 0;        // errno of the first failed write or seek
+
+    static FLAC__StreamEncoderWriteStatus write(const FLAC__StreamEncoder*, const FLAC__byte buffer[], size_t bytes,
+                                                uint32_t, uint32_t, void* client)
+    {
+        auto* out = static_cast<Output*>(client);
+        if (std::fwrite(buffer, 1, bytes, out->file) != bytes) {
+            out->error = errno;
+            return FLAC__STREAM_ENCODER_WRITE_STATUS_FATAL_ERROR;
+        }
+        if (!out->seeked)
+            out->verifier->addStream(buffer, bytes);
+        return FLAC__STREAM_ENCODER_WRITE_STATUS_OK;
+    }
+    static FLAC__StreamEncoderSeekStatus seek(const FLAC__StreamEncoder*, FLAC__uint64 offset, void* client)
+    {
+        auto* out = static_cast<Output*>(client);
+        out->seeked = true;
+        if (::fseeko(out->file, off_t(offset), SEEK_SET) != 0) {
+            out->error = errno;
+            return FLAC__STREAM_ENCODER_SEEK_STATUS_ERROR;
+        }
+        return FLAC__STREAM_ENCODER_SEEK_STATUS_OK;
+    }
+    static FLAC__StreamEncoderTellStatus tell(const FLAC__StreamEncoder*, FLAC__uint64* offset, void* client)
+    {
+        const off_t at = ::ftello(static_cast<Output*>(client)->file);
+        if (at < 0)
+            return FLAC__STREAM_ENCODER_TELL_STATUS_ERROR;
+        *offset = FLAC__uint64(at);
+        return FLAC__STREAM_ENCODER_TELL_STATUS_OK;
+    }
+};
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 QString encoderStateText(FLAC__StreamEncoder* encoder)
@@ -91,6 +183,9 @@ FlacResult encodeWavToFlac(const QString& wavPath, const QString& flacPath, cons
     MetadataPtr seekTable(FLAC__metadata_object_new(FLAC__METADATA_TYPE_SEEKTABLE));
     if (!encoder || !comments || !seekTable)
         return {Outcome::Refused, QStringLiteral("Out of memory for the FLAC encoder")};
+    MetadataPtr picture;
+    if (!settings.frontCover.isNull() && !(picture = pictureOf(settings.frontCover)))
+        return {Outcome::Refused, QStringLiteral("The FLAC encoder cannot take the cover picture")};
     const unsigned rate = in->sampleRate();
     if (totalFrames > 0
         && (!FLAC__metadata_object_seektable_template_append_spaced_points_by_samples(
@@ -99,28 +194,50 @@ FlacResult encodeWavToFlac(const QString& wavPath, const QString& flacPath, cons
         return {Outcome::Refused, QStringLiteral("Out of memory for the FLAC seek table")};
 
     FLAC__StreamEncoder* e = encoder.get();
-    FLAC__StreamMetadata* blocks[] = {comments.get(), seekTable.get()};
-    const bool configured = FLAC__stream_encoder_set_verify(e, true) && FLAC__stream_encoder_set_channels(e, channels)
+    // The picture last, after the small blocks a player reads first.
+    std::vector<FLAC__StreamMetadata*> blocks{comments.get()};
+    if (totalFrames > 0)
+        blocks.push_back(seekTable.get());
+    if (picture)
+        blocks.push_back(picture.get());
+    // Verified beside the encoder (StreamVerifier), not inside it.
+    const bool configured = FLAC__stream_encoder_set_verify(e, false) && FLAC__stream_encoder_set_channels(e, channels)
         && FLAC__stream_encoder_set_bits_per_sample(e, 16) && FLAC__stream_encoder_set_sample_rate(e, rate)
         && FLAC__stream_encoder_set_compression_level(e, unsigned(clampedCompressionLevel(settings.compressionLevel)))
         && FLAC__stream_encoder_set_total_samples_estimate(e, FLAC__uint64(totalFrames))
-        && FLAC__stream_encoder_set_metadata(e, blocks, totalFrames > 0 ? 2 : 1);
+        && FLAC__stream_encoder_set_metadata(e, blocks.data(), unsigned(blocks.size()));
     if (!configured)
         return {Outcome::Refused, QStringLiteral("The FLAC encoder refused the settings: ") + encoderStateText(e)};
+    Output output;
+    output.file = std::fopen(QFile::encodeName(flacPath).constData(), "w+b");
+    if (!output.file)
+        return {Outcome::Refused, QStringLiteral("Could not write %1: %2").arg(flacPath, systemReason(errno))};
+    const auto closeAndRemove = [&] {
+        if (output.file)
+            std::fclose(output.file);
+        output.file = nullptr;
+        QFile::remove(flacPath);
+    };
+    // Declared after the output it writes into and before the encoder's end, so it outlives
+    // every callback of this call.
+    StreamVerifier verifier(channels, verifyLagFrames);
+    output.verifier = &verifier;
     const FLAC__StreamEncoderInitStatus init =
-        FLAC__stream_encoder_init_file(e, QFile::encodeName(flacPath).constData(), nullptr, nullptr);
+        FLAC__stream_encoder_init_stream(e, &Output::write, &Output::seek, &Output::tell, nullptr, &output);
     if (init != FLAC__STREAM_ENCODER_INIT_STATUS_OK) {
-        const QString why = init == FLAC__STREAM_ENCODER_INIT_STATUS_ENCODER_ERROR
+        const QString why = output.error != 0 ? systemReason(output.error)
+            : init == FLAC__STREAM_ENCODER_INIT_STATUS_ENCODER_ERROR
             ? encoderStateText(e)
             : QString::fromLatin1(FLAC__StreamEncoderInitStatusString[init]);
-        QFile::remove(flacPath);
+        closeAndRemove();
         return {Outcome::Refused, QStringLiteral("Could not write %1: %2").arg(flacPath, why)};
     }
+    // Why writing failed: the system's reason when a write or seek failed, else the encoder's.
+    const auto writeFailure = [&] { return output.error != 0 ? systemReason(output.error) : encoderStateText(e); };
 
     const auto abandon = [&](Outcome outcome, const QString& message) {
         FLAC__stream_encoder_finish(e);
-        if (QFileInfo(flacPath).isFile())
-            QFile::remove(flacPath);
+        closeAndRemove();
         return FlacResult{outcome, message};
     };
 
@@ -143,15 +260,27 @@ FlacResult encodeWavToFlac(const QString& wavPath, const QString& flacPath, cons
         if (got == 0)
             break;
         const std::size_t samples = std::size_t(got) * channels;
+        verifier.addInput(pcm.data(), std::size_t(got));
         std::copy_n(pcm.data(), samples, wide.data());
         if (!FLAC__stream_encoder_process_interleaved(e, wide.data(), unsigned(got)))
-            return abandon(Outcome::Failed, QStringLiteral("Could not write %1: %2").arg(flacPath, encoderStateText(e)));
+            return abandon(Outcome::Failed, QStringLiteral("Could not write %1: %2").arg(flacPath, writeFailure()));
         done += got;
     }
-    if (!FLAC__stream_encoder_finish(e)) {
-        const QString why = encoderStateText(e);
-        if (QFileInfo(flacPath).isFile())
-            QFile::remove(flacPath);
+    const bool finished = FLAC__stream_encoder_finish(e);
+    const QString unverified = QString::fromStdString(verifier.finish());
+    // Buffered bytes reach the disk only now: a full disk may first show here.
+    bool closed = std::fflush(output.file) == 0;
+    if (!closed && output.error == 0)
+        output.error = errno;
+    if (std::fclose(output.file) != 0 && closed) {
+        closed = false;
+        if (output.error == 0)
+            output.error = errno;
+    }
+    output.file = nullptr;
+    if (!finished || !unverified.isEmpty() || !closed) {
+        const QString why = !finished ? writeFailure() : !unverified.isEmpty() ? unverified : systemReason(output.error);
+        closeAndRemove();
         return {Outcome::Failed, QStringLiteral("Could not write %1: %2").arg(flacPath, why)};
     }
     if (callbacks.progress && lastPercent != 100)

@@ -2,9 +2,11 @@
 
 // encodeWavToFlac: a whole WAV (any PCM layout decoders::SndfileReader takes, delivered as
 // 16-bit samples) into a FLAC file, in one call on the calling thread, block by block, with
-// libFLAC. The encoder's verify mode is on (every frame is decoded again and compared while it
-// is written), the file gets a seek table (a point every ten seconds) and the settings' texts
-// as Vorbis comments, as the Ogg files carry them.
+// libFLAC. Every frame is verified: decoded again and compared with the input, as libFLAC's
+// verify mode does, by a second thread the call runs beside the encoder (StreamVerifier.h); a
+// file that does not decode to its input fails. The file gets a seek table (a point every ten
+// seconds), the settings' texts as Vorbis comments, as the Ogg files carry them, and the front
+// cover as a PICTURE block.
 //
 // - Finished: the FLAC file is complete. Stopped: the stop request ended it; the output is
 //   gone. Refused / Failed: `message` says why; the output is gone.
@@ -16,11 +18,23 @@
 //   cb.stopRequested = [&] { return stop.load(); };
 //   auto result = flacenc::encodeWavToFlac(wav, flac, settings, cb);
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace flacenc {
+
+// A picture for the file's PICTURE metadata block, written as the front cover (type 3).
+struct FlacPicture {
+    QByteArray mimeType;  // "image/jpeg", "image/png"
+    QByteArray data;      // the image file's bytes
+    unsigned width = 0, height = 0, depth = 0;
+
+    bool isNull() const { return data.isEmpty(); }
+};
 
 struct FlacSettings {
     // libFLAC's compression level, 0 (fastest) to 8 (smallest); `flac -5` is the default.
@@ -29,6 +43,10 @@ struct FlacSettings {
     QString title, artist, album, genre, date;
     int trackNumber = 0;
     int trackTotal = 0;
+    // Further comments, written after those above in this order (MUSICBRAINZ_ALBUMID, ...).
+    std::vector<std::pair<QByteArray, QString>> extraComments;
+    // The front cover; none when null.
+    FlacPicture frontCover;
 };
 
 struct FlacCallbacks {

@@ -2,7 +2,8 @@
 
 // The front cover of the release that named the disc: fetched from the Cover Art Archive,
 // checked by decoding it (JPEG or PNG, sensible dimensions), embedded in the ripped files
-// (ID3v2 APIC, Vorbis METADATA_BLOCK_PICTURE) and saved as cover.jpg in the album folder.
+// (ID3v2 APIC, Vorbis METADATA_BLOCK_PICTURE, FLAC PICTURE) and saved as cover.jpg in the album
+// folder.
 // A cover that is missing, cannot be fetched or does not decode is left out without a word:
 // it is never an error of the lookup or of the rip.
 //

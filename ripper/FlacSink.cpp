@@ -2,13 +2,15 @@
 
 #include "flacenc/WavToFlac.h"
 #include "ripper/EncodeToTemporary.h"
+#include "ripper/MusicBrainzTags.h"
 
 namespace ripper {
 
 namespace {
 
-// Encodes the read track with libFLAC into a temporary file, the row's title and the disc
-// fields as its Vorbis comments, as the Ogg files carry them.
+// Encodes the read track with libFLAC into a temporary file, the row's title, the disc fields
+// and the MusicBrainz identifiers as its Vorbis comments, as the Ogg files carry them, and the
+// release's cover as its PICTURE block.
 class FlacSink final : public EncoderSink {
 public:
     explicit FlacSink(const RipJob& job)
@@ -16,6 +18,9 @@ public:
         , m_album(job.album)
         , m_genre(job.genre)
         , m_year(job.year)
+        , m_albumId(job.musicBrainzAlbumId)
+        , m_albumArtistId(job.musicBrainzAlbumArtistId)
+        , m_cover(job.cover)
         , m_trackTotal(job.trackTotal)
         , m_level(job.flacLevel)
     {}
@@ -35,6 +40,10 @@ public:
         settings.date = m_year;
         settings.trackNumber = track.row.caption.toInt();
         settings.trackTotal = m_trackTotal;
+        settings.extraComments = musicBrainzVorbisComments(m_albumId, m_albumArtistId, track.row);
+        if (!m_cover.isNull())
+            settings.frontCover = {m_cover.mimeType, m_cover.bytes, unsigned(m_cover.width), unsigned(m_cover.height),
+                                   unsigned(m_cover.depth)};
         return encodeToTemporary<flacenc::FlacResult>(
             track, gauge, stopRequested, readShareBeforeEncoding, RipError::Kind::FlacRefused, RipError::Kind::FlacFailed,
             [&](const QString& part, const std::function<void(int)>& progress) {
@@ -50,6 +59,8 @@ private:
     static constexpr int readShareBeforeEncoding = 40;
 
     QString m_artist, m_album, m_genre, m_year;
+    QString m_albumId, m_albumArtistId;
+    CoverPicture m_cover;
     int m_trackTotal;
     int m_level;
 };

@@ -6,6 +6,9 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <QtEndian>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -64,6 +67,77 @@ TEST(BurnCommand, AudioCompilationFromAPlaylistRipsBackBitExact)
     ASSERT_EQ(ripped.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_EQ(ripped[i], burnwintest::pcmOf(files[int(i)])) << "track " << i + 1;
+}
+
+// A WAV file whose LIST/INFO chunk names its title and artist, as taggers write them.
+QString taggedWav(const burnertest::BurnerFixture& f, const QString& name, int blocks, const QByteArray& title,
+                  const QByteArray& artist)
+{
+    const QString path = f.wav(name, blocks);
+    QByteArray info = "INFO";
+    for (const auto& [id, text] : {std::pair{"INAM", title}, std::pair{"IART", artist}}) {
+        QByteArray value = text + '\0';
+        if (value.size() & 1)
+            value += '\0';
+        info += id + QByteArray(4, '\0') + value;
+        qToLittleEndian<quint32>(quint32(text.size() + 1), info.data() + info.size() - value.size() - 4);
+    }
+    QByteArray file = testsupport::readFile(path) + "LIST" + QByteArray(4, '\0') + info;
+    qToLittleEndian<quint32>(quint32(info.size()), file.data() + file.size() - info.size() - 4);
+    qToLittleEndian<quint32>(quint32(file.size() - 8), file.data() + 4);
+    testsupport::writeFile(path, file);
+    return path;
+}
+
+// The burned image names its compilation and each track, from the tags or else the file's
+// name, so the ripper names the files with no database to ask; texts a cue sheet cannot hold
+// are made harmless.
+TEST(BurnCommand, ABurnedCompilationCarriesItsTitlesBackToTheRipper)
+{
+    BurnWindowFixture f;
+    const QStringList files = {
+        taggedWav(f, QStringLiteral("1.wav"), 75, "Opening \"Theme\"", "Band A"),
+        f.mp3(QStringLiteral("2.mp3"), 1, {{}, {}, QStringLiteral("Second\tSong\r\nTITLE \"Injected\""),
+                                            QStringLiteral("Band B")}),
+        f.wav(QStringLiteral("Closing Time.wav"), 40)};
+    const QString playlist = f.path(QStringLiteral("Road Trip.m3u"));
+    testsupport::writeFile(playlist, "1.wav\r\n2.mp3\r\nClosing Time.wav\r\n");
+    const QByteArray binBefore = [&] {
+        // Today's audio of the same compilation, burned under another name without a playlist.
+        const ProgramRun run = burner({"--burn", "--image-name", "Plain", files[0], files[1], files[2]}, f.imageFolder());
+        EXPECT_EQ(run.exitCode, 0) << s(run.err);
+        return testsupport::readFile(QDir(f.imageFolder()).filePath("Plain.bin"));
+    }();
+    const ProgramRun run = burner({"--burn", "--playlist", playlist, "--image-name", "Trip"}, f.imageFolder());
+    ASSERT_EQ(run.exitCode, 0) << s(run.err);
+    const QDir images(f.imageFolder());
+    EXPECT_EQ(testsupport::readFile(images.filePath("Trip.bin")), binBefore);
+
+    const QStringList sheet = QString::fromUtf8(testsupport::readFile(images.filePath("Trip.cue"))).split('\n');
+    const QStringList texts = sheet.filter(QRegularExpression(QStringLiteral("^ *(TITLE|PERFORMER) ")));
+    EXPECT_EQ(texts, QStringList({"TITLE \"Road Trip\"", "PERFORMER \"Various Artists\"",
+                                  "    TITLE \"Opening 'Theme'\"", "    PERFORMER \"Band A\"",
+                                  "    TITLE \"Second Song  TITLE 'Injected'\"", "    PERFORMER \"Band B\"",
+                                  "    TITLE \"Closing Time\""}))
+        << s(sheet.join('\n'));
+    // Without a playlist the image's name is the title.
+    EXPECT_TRUE(testsupport::readFile(images.filePath("Plain.cue")).contains("\nTITLE \"Plain\"\n"));
+
+    // Every database at a port where nothing answers: the names come from the sheet alone.
+    QTemporaryDir out;
+    const std::vector<QByteArray> ripped = burnwintest::ripBack(
+        images.filePath("Trip.cue"), out.path(),
+        "[general]\ncddb_automatically=1\ncreate_playlist=0\n[cddb]\nserver=http://127.0.0.1:9\n"
+        "[musicbrainz]\nserver=http://127.0.0.1:9\n[coverart]\nserver=http://127.0.0.1:9\n");
+    QStringList names;
+    QDirIterator found(out.path(), {QStringLiteral("*.wav")}, QDir::Files, QDirIterator::Subdirectories);
+    while (found.hasNext())
+        names << QDir(out.path()).relativeFilePath(found.next());
+    names.sort();
+    EXPECT_EQ(names, QStringList({"Closing Time.wav", "Opening 'Theme'.wav", "Second Song  TITLE 'Injected'.wav"}));
+    ASSERT_EQ(ripped.size(), 3u);
+    EXPECT_EQ(ripped[0], burnwintest::pcmOf(files[2]));
+    EXPECT_EQ(ripped[1], burnwintest::pcmOf(files[0]));
 }
 
 TEST(BurnCommand, Mp3CdBecomesAnIsoImageAndATestRunWritesNothing)

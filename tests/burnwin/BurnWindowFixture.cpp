@@ -73,10 +73,10 @@ QByteArray pcmOf(const QString& wavPath)
     return {};
 }
 
-std::vector<QByteArray> ripBack(const QString& cuePath, const QString& out)
+std::vector<QByteArray> ripBack(const QString& cuePath, const QString& out, const QByteArray& settingsIni)
 {
     testsupport::TempSettings settings;
-    settings.writeIni("[general]\ncddb_automatically=0\n");
+    settings.writeIni(settingsIni);
     QProcess ripper;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));

@@ -46,7 +46,9 @@ private:
 QByteArray pcmOf(const QString& wavPath);
 
 // Rips every track of the CD image `cuePath` with the ripper's command line as WAV into `out`,
-// and returns the PCM of each ripped file in track order.
-std::vector<QByteArray> ripBack(const QString& cuePath, const QString& out);
+// and returns the PCM of each ripped file in the order of their names (track order, unless
+// `settingsIni` has the disc named). `settingsIni` is the ripper's settings.ini for the run.
+std::vector<QByteArray> ripBack(const QString& cuePath, const QString& out,
+                                const QByteArray& settingsIni = "[general]\ncddb_automatically=0\n");
 
 } // namespace burnwintest

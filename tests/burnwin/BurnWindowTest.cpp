@@ -16,6 +16,9 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QTimer>
+#include <QAction>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -212,6 +215,34 @@ TEST(BurnWindow, AudioCompilationIsWrittenWithTheStatusOfEachTrackAndRipsBackBit
         EXPECT_EQ(ripped[std::size_t(i)], burnwintest::pcmOf(files[i])) << "track " << i + 1;
     }
     EXPECT_GE(ripped[4].size(), 44100 * 4 * 9 / 10);
+}
+
+// The Burn command of the main window names the disc after the playlist it holds.
+TEST(BurnWindow, TheBurnCommandTitlesTheDiscAfterItsPlaylist)
+{
+    BurnWindowFixture f;
+    Twrite& w = withImageRecorder(f);
+    const QStringList files = wavs(f, 2, 10);
+    const QString playlist = f.path(QStringLiteral("Summer Mix.m3u"));
+    testsupport::writeFile(playlist, (QFileInfo(files[0]).fileName() + "\r\n" + QFileInfo(files[1]).fileName() + "\r\n").toUtf8());
+    // As the Open command opens it.
+    f.main().playlistFileName = playlist;
+    ASSERT_TRUE(f.main().openfile(playlist));
+    bool ran = false;
+    QTimer::singleShot(0, &w, [&] {
+        ran = w.isVisible();
+        w.cmdWriteDiscClick();
+        f.waitForRunEnd();
+        w.cmdcloseClick();
+    });
+    f.main().actBurn->trigger();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(s(f.boxTexts().join("|")), "Writing is complete!");
+    const QStringList cues = QDir(f.imageFolder()).entryList({QStringLiteral("*.cue")});
+    ASSERT_EQ(cues.size(), 1);
+    const QByteArray sheet = testsupport::readFile(QDir(f.imageFolder()).filePath(cues.first()));
+    EXPECT_TRUE(sheet.contains("\nTITLE \"Summer Mix\"\n")) << sheet.constData();
+    EXPECT_TRUE(sheet.contains("    TITLE \"t01\"\n")) << sheet.constData();
 }
 
 TEST(BurnWindow, CompletedTestBurnCyclesTheTrayAndWritesNothing)

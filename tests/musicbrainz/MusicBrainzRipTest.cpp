@@ -4,6 +4,7 @@
 #include "cddb/TocFixture.h"
 #include "cdaudio/MusicBrainzDiscId.h"
 #include "support/CddbTestServer.h"
+#include "support/ExternalTool.h"
 #include "support/ProgramRun.h"
 #include "support/TempSettings.h"
 
@@ -93,7 +94,7 @@ TEST_F(ImageRip, MusicBrainzNamesTheFilesAndItsIdentifiersAreInTheTags)
         reply.extraHeaders = "Location: " + storageUrl + "\r\n";
         return reply;
     });
-    for (const char* format : {"mp3", "ogg"}) {
+    for (const char* format : {"mp3", "ogg", "flac"}) {
         SCOPED_TRACE(format);
         const testsupport::ProgramRun run =
             rip(server, {"--format", format, "--tracks", "2"}, "http://" + archive.address().toUtf8());
@@ -134,6 +135,20 @@ TEST_F(ImageRip, MusicBrainzNamesTheFilesAndItsIdentifiersAreInTheTags)
                                   "TRACKTOTAL=2", "MUSICBRAINZ_ALBUMID=" + ALBUM_ID,
                                   "MUSICBRAINZ_ALBUMARTISTID=" + ARTIST_ID,
                                   "MUSICBRAINZ_RELEASETRACKID=" + trackId(2), "MUSICBRAINZ_TRACKID=" + recordingId(2)}));
+
+    // The FLAC file, judged by the reference tools: it decodes cleanly, carries the comments the
+    // Ogg file carries and the cover as a PICTURE block of the served bytes.
+    const QString flac = out.filePath("Mr- Jones - Co.flac");
+    const testsupport::ToolRun check = testsupport::runTool("flac", {"-t", "-s", flac});
+    EXPECT_EQ(check.exitCode, 0) << check.err.constData();
+    const testsupport::ToolRun tags = testsupport::runTool("metaflac", {"--export-tags-to=-", flac});
+    EXPECT_EQ(QString::fromUtf8(tags.out).split('\n', Qt::SkipEmptyParts), lines);
+    const testsupport::ToolRun listed = testsupport::runTool("metaflac", {"--list", "--block-type=PICTURE", flac});
+    for (const char* field : {"type: 3 (Cover (front))", "MIME type: image/png", "width: 40", "height: 30",
+                              "depth: 32"})
+        EXPECT_TRUE(listed.out.contains(field)) << field << "\n" << listed.out.constData();
+    const testsupport::ToolRun embedded = testsupport::runTool("metaflac", {"--export-picture-to=-", flac});
+    EXPECT_EQ(embedded.out, png);
 
     // cover.jpg beside the files: the PNG as a JPEG.
     const QImage cover(out.filePath("cover.jpg"), "JPEG");

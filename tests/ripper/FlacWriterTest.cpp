@@ -1,18 +1,24 @@
 // The FLAC writer on its own: the ends that leave no file (stop, unreadable input, a folder
-// that cannot take the output), the names a format change gives the rows, and the level's
-// setting.
+// that cannot take the output, a full disk), the check of the stream against its input, the
+// names a format change gives the rows, and the level's setting.
+#include "flacenc/StreamVerifier.h"
 #include "flacenc/WavToFlac.h"
 #include "ripper/DiscSession.h"
 #include "ripper/RipperSettings.h"
 
 #include "audiofile/WavHeader.h"
 #include "common/IniFile.h"
+#include "support/ExternalTool.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempSettings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -59,6 +65,84 @@ TEST(FlacWriter, EndsOtherThanFinishedLeaveNoOutput)
         EXPECT_FALSE(QFile::exists(c.out));
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"in.wav"});
+}
+
+TEST(FlacWriter, AFullDiskFailsWithTheReasonAndLeavesNoOutput)
+{
+    QTemporaryDir dir;
+    const QString wav = writeWav(dir, 44100 * 20);
+    const QString flac = dir.filePath("out.flac");
+    flacenc::FlacResult result;
+    {
+        testsupport::FileSizeLimit limit(100000);
+        result = flacenc::encodeWavToFlac(wav, flac, {});
+    }
+    EXPECT_EQ(result.outcome, flacenc::FlacResult::Outcome::Failed);
+    EXPECT_TRUE(result.message.startsWith("Could not write " + flac + ": ")) << result.message.toStdString();
+    EXPECT_FALSE(QFile::exists(flac));
+}
+
+// The verifier beside the encoder: a stream is accepted only when it decodes to exactly the
+// input it was given, however the two differ.
+TEST(FlacWriter, TheStreamCheckAcceptsOnlyAStreamThatDecodesToItsInput)
+{
+    QTemporaryDir dir;
+    const std::uint32_t frames = 44100 * 3 + 1234;
+    const QString wav = writeWav(dir, frames);
+    const QString flac = dir.filePath("out.flac");
+    ASSERT_EQ(flacenc::encodeWavToFlac(wav, flac, {}).outcome, flacenc::FlacResult::Outcome::Finished);
+    // Our own file, judged by the reference decoder: it holds exactly the WAV's samples.
+    const testsupport::ToolRun decoded =
+        testsupport::runTool("flac", {"-d", "-s", "-c", "--force-raw-format", "--endian=little", "--sign=signed", flac});
+    ASSERT_EQ(decoded.exitCode, 0) << decoded.err.constData();
+    const QByteArray wavBytes = testsupport::readFile(wav);
+    const QByteArray pcm = wavBytes.mid(44);
+    EXPECT_EQ(decoded.out, pcm);
+
+    const QByteArray stream = testsupport::readFile(flac);
+    std::vector<std::int16_t> input(pcm.size() / 2);
+    std::memcpy(input.data(), pcm.constData(), std::size_t(pcm.size()));
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<std::int16_t>&, QByteArray&)> change;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"unchanged", [](auto&, auto&) {}, true},
+        {"one sample differs", [](auto& in, auto&) { in[in.size() / 2] ^= 1; }, false},
+        {"a byte of a frame damaged", [](auto&, auto& bytes) { bytes[bytes.size() * 3 / 4] ^= 0x10; }, false},
+        {"the stream cut short", [](auto&, auto& bytes) { bytes.chop(bytes.size() / 3); }, false},
+        {"more input than stream", [](auto& in, auto&) { in.insert(in.end(), 4096, 0); }, false},
+        {"less input than stream", [](auto& in, auto&) { in.resize(in.size() - 2); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::int16_t> samples = input;
+        QByteArray bytes = stream;
+        c.change(samples, bytes);
+        // Fed as the writer feeds it, input a block ahead of the stream, in pieces; room for all
+        // the input, since a changed stream need not keep pace with it.
+        flacenc::StreamVerifier verifier(2, samples.size());
+        const std::size_t blockSamples = 4096 * 2;
+        const qsizetype piece = bytes.size() / qsizetype(samples.size() / blockSamples + 1) + 1;
+        qsizetype sent = 0;
+        for (std::size_t at = 0; at < samples.size(); at += blockSamples) {
+            verifier.addInput(samples.data() + at, std::min(blockSamples, samples.size() - at) / 2);
+            const qsizetype n = std::min(piece, bytes.size() - sent);
+            verifier.addStream(reinterpret_cast<const unsigned char*>(bytes.constData()) + sent, std::size_t(n));
+            sent += n;
+        }
+        verifier.addStream(reinterpret_cast<const unsigned char*>(bytes.constData()) + sent, std::size_t(bytes.size() - sent));
+        const std::string why = verifier.finish();
+        EXPECT_EQ(why.empty(), c.accepted) << why;
+        EXPECT_TRUE(c.accepted || why.starts_with("FLAC__STREAM_ENCODER_VERIFY_")) << why;
+    }
+    // A check abandoned midway ends with its owner.
+    {
+        flacenc::StreamVerifier verifier(2, 8 * 4096);
+        verifier.addInput(input.data(), 4096);
+        verifier.addStream(reinterpret_cast<const unsigned char*>(stream.constData()), 100);
+    }
 }
 
 TEST(FlacWriter, ProgressRunsToAHundred)
