@@ -11,6 +11,9 @@
 //   (the worker) before the track is queued, and joins m_saved when the track is reported saved:
 //   in order on the worker, under `lock` in parallel. The AccurateRip lookup and the log follow
 //   on the worker after every thread has ended, so they read m_saved alone.
+// - With checks, the sums are computed on an AudioSumsThread (its own note) fed by the thread
+//   that reads; the reader waits for the track's sums (finish()) before it reads its results,
+//   and before the objects the sums go into go out of scope, whatever way the read ended.
 // - A stop is the job's cancel flag; a failure of track k in parallel stops only the tracks
 //   after k (those before it finish, as in a rip in order). Either way, what is left at the
 //   end is what a rip in order leaves: the tracks reported saved, and the failed track as its
@@ -20,6 +23,7 @@
 
 #include "cdaudio/AccurateRip.h"
 #include "ripper/AccurateRipCheck.h"
+#include "ripper/AudioSumsThread.h"
 #include "ripper/CoverArt.h"
 #include "ripper/CopyComparison.h"
 #include "ripper/FolderLock.h"
@@ -144,6 +148,8 @@ void RipLoop::run()
     }
     m_pace.emplace(jobFrames, RipPace::Clock::now());
     const std::unique_ptr<EncoderSink> sink = makeSink(m_job, m_options.sink);
+    if (m_job.checks.any())
+        m_sums = std::make_unique<AudioSumsThread>();
     RipResult result =
         m_options.parallelJobs > 1 && m_job.format != RipFormat::Wav ? ripInParallel(*sink) : ripInOrder(*sink);
     if (result.end == RipResult::End::Finished && m_job.createPlaylist && !writeRipPlaylist(m_folder, m_job.rows))
@@ -151,6 +157,7 @@ void RipLoop::run()
     // The cover is a courtesy: a folder that takes no cover.jpg fails nothing.
     if (result.end == RipResult::End::Finished)
         writeCoverFile(m_folder, m_job.cover);
+    m_sums.reset();
     if (result.end == RipResult::End::Finished && m_job.checks.any()) {
         result.tracks = m_saved;
         // The lookup is bounded in time and never fails the rip; the log says what it came to.
@@ -176,16 +183,19 @@ std::optional<RipResult> RipLoop::testRead(const RipRow& row, const std::functio
                                            const std::function<void(int)>& gauge, int share, WindowCrcs& test)
 {
     std::uint32_t done = 0;
+    m_sums->begin([&test](const std::uint8_t* audio, std::size_t bytes) { test.add(audio, bytes); });
     const TrackAudioResult read = readTrackAudio(
         m_job.drive, audioSpan(row), stop,
-        [&test](const std::uint8_t* audio, std::size_t bytes) {
-            test.add(audio, bytes);
+        [this](const std::uint8_t* audio, std::size_t bytes) {
+            m_sums->feed(audio, bytes);
             return true;
         },
         [&](std::uint32_t frames) {
             done += frames;
             gauge(int(std::int64_t(done) * share / std::max<std::uint32_t>(row.frames, 1)));
         });
+    // `test` is complete, and no longer the consumer's, only from here on.
+    m_sums->finish();
     switch (read) {
     case TrackAudioResult::Complete:
         return std::nullopt;
@@ -244,16 +254,23 @@ std::optional<RipResult> RipLoop::readRow(const RipRow& row, const QString& fina
     cdaudio::TrackChecksums sums(std::uint64_t(row.frames) * cdaudio::CD_SAMPLES_PER_FRAME, place.first, place.last);
     WindowCrcs copy;
     std::function<void(const std::uint8_t*, std::size_t)> audio;
-    if (checks.any())
-        audio = [&](const std::uint8_t* data, std::size_t bytes) {
+    if (checks.any()) {
+        // Summed on the sums thread while the reading goes on.
+        const bool compare = test.has_value();
+        m_sums->begin([&sums, &copy, compare](const std::uint8_t* data, std::size_t bytes) {
             sums.add(data, bytes);
-            if (test)
+            if (compare)
                 copy.add(data, bytes);
-        };
+        });
+        audio = [this](const std::uint8_t* data, std::size_t bytes) { m_sums->feed(data, bytes); };
+    }
     const TrackAudioSpan span = audioSpan(row);
     const TrackReadResult read = readTrackToWav(
         m_job.drive, {work, row.frames, row.start, share, span.readOffset, span.discEnd}, stop, gauge,
         [this](std::uint32_t frames) { m_pace->framesRead(frames, RipPace::Clock::now()); }, audio);
+    // The sums and the copy's windows are complete, and no longer the consumer's, from here on.
+    if (checks.any())
+        m_sums->finish();
     switch (read) {
     case TrackReadResult::Complete:
         if (!stop()) {

@@ -34,10 +34,12 @@
 #include "ripper/TrackAudioRead.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace ripper {
 
+class AudioSumsThread;
 class WindowCrcs;
 
 struct RipLoopOptions {
@@ -102,6 +104,8 @@ private:
     std::uint32_t m_currentFrames = 0; // of the track being read or encoded
     // With checks: the reports of the tracks saved, in order (like m_done).
     std::vector<TrackReport> m_saved;
+    // With checks: where the thread that reads has its chunks summed.
+    std::unique_ptr<AudioSumsThread> m_sums;
 };
 
 } // namespace ripper
