@@ -93,7 +93,10 @@ QString ripLogText(const RipJob& job, const RipResult& result)
     const QString top, inner = QStringLiteral("  ");
     line(top, "Drive", c.driveName);
     line(top, "Read offset", c.readOffset > 0 ? QStringLiteral("+%1").arg(c.readOffset) : QString::number(c.readOffset));
-    line(top, "Test and copy", c.testAndCopy ? QStringLiteral("on") : QStringLiteral("off"));
+    line(top, "Test and copy",
+         !c.testAndCopy              ? QStringLiteral("off")
+         : result.readMethod.isEmpty() ? QStringLiteral("on")
+                                       : QStringLiteral("on, ") + result.readMethod);
     line(top, "AccurateRip", c.accurateRip ? result.accurateRipLookup : QStringLiteral("off"));
     line(top, "Format", common::nameOf(job.format).toUpper());
     line(top, "Artist", job.artist);

@@ -9,7 +9,7 @@
 //     OrvaneCDRipper rip log
 //     Drive: <identification>
 //     Read offset: +6
-//     Test and copy: on
+//     Test and copy: on             (or off; on a drive: on, verified reads)
 //     AccurateRip: found            (or off, not in database, failed: <reason>)
 //     Format: WAV
 //     Artist: <artist>

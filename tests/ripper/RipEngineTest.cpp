@@ -36,6 +36,7 @@ public:
         job.album = QStringLiteral("Album");
         job.genre = QStringLiteral("Genre");
         job.drive = m_drive.handle();
+        job.toc = m_drive.toc();
         for (int k = 0; k < m_drive.trackCount(); ++k) {
             const QString caption = QString::asprintf("%.2d", k + 1);
             job.rows.push_back({caption, "Track-" + caption + common::extensionOf(format), m_drive.trackFrames(k),
@@ -320,4 +321,39 @@ TEST(RipErrorText, EachKindHasItsTextAndItsWindow)
         EXPECT_EQ(ripper::ripErrorText(c.error), c.text);
         EXPECT_EQ(ripper::windowAfter(c.error), c.after);
     }
+}
+
+// Test and copy through paranoia's verified reads (libcdio opens the image as it would open a
+// drive) writes the files of the plain reads byte for byte, with the read offset either way;
+// a device that cannot be opened leaves the plain reads, and the log says which were used.
+TEST(RipEngine, VerifiedReadsWriteTheFilesOfThePlainReads)
+{
+    const TestDisc disc({300, 40, 160}, QStringLiteral("paranoia"));
+    const auto checked = [&disc](int offset, const QString& device) {
+        auto rip = std::make_unique<HandMadeJob>(disc, RipFormat::Wav);
+        rip->job.createPlaylist = false;
+        rip->job.checks.testAndCopy = true;
+        rip->job.checks.readOffset = offset;
+        rip->job.checks.verifiedReadsDevice = device;
+        return rip;
+    };
+    for (int offset : {0, 6, -600}) {
+        SCOPED_TRACE(offset);
+        const auto plain = checked(offset, {});
+        const HandMadeJob::Run plainRun = plain->rip(1);
+        ASSERT_EQ(plainRun.result.end, RipResult::End::Finished);
+        EXPECT_EQ(plainRun.result.readMethod, QString());
+        const auto verified = checked(offset, disc.cuePath());
+        const HandMadeJob::Run verifiedRun = verified->rip(1);
+        ASSERT_EQ(verifiedRun.result.end, RipResult::End::Finished);
+        EXPECT_EQ(verifiedRun.result.readMethod, QStringLiteral("verified reads"));
+        EXPECT_EQ(filesBytes(verified->out.path()), filesBytes(plain->out.path()));
+        ASSERT_EQ(verifiedRun.result.tracks.size(), 3u);
+        for (const ripper::TrackReport& track : verifiedRun.result.tracks)
+            EXPECT_EQ(track.testVerdict, QStringLiteral("Copy OK")) << track.caption.toStdString();
+    }
+    const auto missing = checked(6, disc.folder() + QStringLiteral("/no-such-drive"));
+    const HandMadeJob::Run run = missing->rip(1);
+    ASSERT_EQ(run.result.end, RipResult::End::Finished);
+    EXPECT_TRUE(run.result.readMethod.startsWith(QStringLiteral("plain reads: "))) << run.result.readMethod.toStdString();
 }
