@@ -166,10 +166,11 @@ void RipLoop::run()
     m_sums.reset();
     m_paranoia.reset();
     result.readMethod = m_readMethod;
-    if (result.end == RipResult::End::Finished && m_job.checks.any()) {
+    if (m_job.checks.any()) {
         result.tracks = m_saved;
         // The lookup is bounded in time and never fails the rip; the log says what it came to.
-        if (m_job.checks.accurateRip)
+        // A stopped or failed rip is not looked up: its log says which tracks it lacks.
+        if (m_job.checks.accurateRip && result.end == RipResult::End::Finished)
             result.accurateRipLookup = checkAccurately(m_job, result.tracks);
         if (m_job.checks.log)
             writeRipLog(m_folder, m_job, result);

@@ -21,7 +21,9 @@
 //   Test and copy on a real drive (RipChecks::verifiedReadsDevice) reads through paranoia's
 //   verification; a block it gave up on leaves its window suspicious, whatever the CRCs say.
 //   Once every track is saved, the rip is looked up in AccurateRip (bounded; never a failure)
-//   and the log and cue sheet are written (RipLog.h); the reports come with the end.
+//   and the log and cue sheet are written (RipLog.h); the reports come with the end. A rip
+//   that was stopped or failed still gets its log (no lookup, no cue sheet), with the tracks
+//   it saved and those it did not.
 // - Failures come as data (RipError); the loop asks the user nothing. A folder another rip
 //   holds (FolderLock.h) ends the rip at once with FolderBusy, before anything is written.
 //

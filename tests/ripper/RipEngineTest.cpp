@@ -357,3 +357,46 @@ TEST(RipEngine, VerifiedReadsWriteTheFilesOfThePlainReads)
     ASSERT_EQ(run.result.end, RipResult::End::Finished);
     EXPECT_TRUE(run.result.readMethod.startsWith(QStringLiteral("plain reads: "))) << run.result.readMethod.toStdString();
 }
+
+// A stopped or a failed rip still leaves its log: the saved tracks in the usual blocks, each
+// checked track not saved named with why, a final status line; never a cue sheet.
+TEST(RipEngine, AStoppedOrFailedRipLeavesALogOfWhatItSaved)
+{
+    const TestDisc disc({150, 75, 75, 150}, QStringLiteral("incomplete"));
+    struct Case {
+        bool stop;
+        QString tail;
+    };
+    const QString wav3 = QStringLiteral("Track-03.wav"), wav4 = QStringLiteral("Track-04.wav");
+    for (const Case& c :
+         {Case{true, "\nTracks saved: 2\n\nNot written: 03 " + wav3 + " (stopped)\nNot written: 04 " + wav4
+                         + " (not ripped)\nRip status: STOPPED by the user during track 03\n"},
+          Case{false, "\nTracks saved: 2\n\nNot written: 03 " + wav3 + " (failed)\nNot written: 04 " + wav4
+                          + " (not ripped)\nRip status: FAILED: Track 03 could not be read from the CD, so "
+                          + wav3 + " was not saved.\n"}}) {
+        SCOPED_TRACE(c.stop);
+        HandMadeJob rip(disc, RipFormat::Wav);
+        rip.job.createPlaylist = false;
+        rip.job.checks.log = true;
+        rip.job.checks.accurateRip = true;
+        rip.job.checks.accurateRipServer = QStringLiteral("http://127.0.0.1:1");
+        if (!c.stop)
+            rip.job.rows[2].start = std::numeric_limits<std::uint32_t>::max(); // no audio there
+        // Paced: the STOP at track 02's notice takes effect before track 03's first chunk.
+        const HandMadeJob::Run run = rip.rip(
+            1,
+            [&c](ripper::RipEngine& engine, const QString& caption) {
+                if (c.stop && caption == "02")
+                    engine.stop();
+            },
+            true);
+        EXPECT_EQ(run.result.end, c.stop ? RipResult::End::Stopped : RipResult::End::Failed);
+        EXPECT_EQ(riptest::filesIn(rip.out.path()), QStringList({"Album.log", "Track-01.wav", "Track-02.wav"}));
+        const QString log = QString::fromUtf8(testsupport::readFile(rip.out.filePath("Album.log")));
+        EXPECT_TRUE(log.endsWith(c.tail)) << qPrintable(log);
+        EXPECT_TRUE(log.contains("\nAccurateRip: not looked up, the rip is incomplete\n")) << qPrintable(log);
+        EXPECT_TRUE(log.contains("\nTrack 02\n  File: Track-02.wav\n  Length: 00:01.00\n  Test CRC: -\n  Copy CRC: "))
+            << qPrintable(log);
+        EXPECT_EQ(log.count(QStringLiteral("\nTrack 0")), 2);
+    }
+}
