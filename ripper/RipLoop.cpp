@@ -169,9 +169,10 @@ void RipLoop::run()
     if (m_job.checks.any()) {
         result.tracks = m_saved;
         // The lookup is bounded in time and never fails the rip; the log says what it came to.
-        // A stopped or failed rip is not looked up: its log says which tracks it lacks.
+        // A stopped or failed rip is not looked up: its log says which tracks it lacks. A STOP
+        // during the lookup ends it at once; the files are all saved, so the rip has finished.
         if (m_job.checks.accurateRip && result.end == RipResult::End::Finished)
-            result.accurateRipLookup = checkAccurately(m_job, result.tracks);
+            result.accurateRipLookup = checkAccurately(m_job, result.tracks, [this] { return isCancelled(); });
         if (m_job.checks.log)
             writeRipLog(m_folder, m_job, result);
     }

@@ -6,6 +6,7 @@
 #include "ripper/DriveState.h"
 #include "ripper/FolderLock.h"
 #include "ripper/RipErrorText.h"
+#include "support/CddbTestServer.h"
 #include "support/TempSettings.h"
 
 #include <QDir>
@@ -14,7 +15,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
+#include <thread>
 
 using ripper::RipError;
 using ripper::RipFormat;
@@ -399,4 +402,42 @@ TEST(RipEngine, AStoppedOrFailedRipLeavesALogOfWhatItSaved)
             << qPrintable(log);
         EXPECT_EQ(log.count(QStringLiteral("\nTrack 0")), 2);
     }
+}
+
+// STOP while the AccurateRip server keeps the lookup waiting ends it at once, long before the
+// lookup's own time limit: the files are all saved (the rip has finished), every track "Not in
+// database", and the log says the lookup was stopped.
+TEST(RipEngine, StopEndsAnAccurateRipLookupThatGetsNoAnswer)
+{
+    const TestDisc disc({75, 40}, QStringLiteral("lookup"));
+    cddbtest::CddbTestServer server([](const cddbtest::Request&) { return cddbtest::Reply::silence(); });
+    HandMadeJob rip(disc, RipFormat::Wav);
+    rip.job.createPlaylist = false;
+    rip.job.checks.log = true;
+    rip.job.checks.accurateRip = true;
+    rip.job.checks.accurateRipServer = QStringLiteral("http://") + server.address();
+    ripper::RipEngine engine;
+    std::optional<RipResult> result;
+    QObject::connect(&engine, &ripper::RipEngine::finished, [&](const RipResult& r) { result = r; });
+    engine.begin(rip.job);
+    engine.Rip_now();
+    // The rip has reached the lookup once the server holds its request.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (server.requests().empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(server.requests().size(), 1u);
+    const auto stopped = std::chrono::steady_clock::now();
+    engine.stop();
+    engine.wait();
+    // Generous: the lookup alone would wait 15 s.
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(10));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->end, RipResult::End::Finished);
+    EXPECT_EQ(result->accurateRipLookup, QStringLiteral("not looked up, stopped by the user"));
+    ASSERT_EQ(result->tracks.size(), 2u);
+    for (const ripper::TrackReport& track : result->tracks)
+        EXPECT_EQ(track.accurateRipVerdict, QStringLiteral("Not in database"));
+    EXPECT_EQ(riptest::filesIn(rip.out.path()), QStringList({"Album.log", "Track-01.wav", "Track-02.wav"}));
+    EXPECT_TRUE(QString::fromUtf8(testsupport::readFile(rip.out.filePath("Album.log")))
+                    .contains("\nAccurateRip: not looked up, stopped by the user\n"));
 }
