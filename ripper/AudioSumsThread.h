@@ -34,10 +34,11 @@ namespace ripper {
 class AudioSumsThread {
 public:
     using Consumer = std::function<void(const std::uint8_t* data, std::size_t bytes)>;
-    // About six seconds of CD audio a piece, four pieces queued at most: the reader never
-    // waits for the sums unless they fall behind by that much.
-    static constexpr std::size_t PIECE_BYTES = std::size_t(1) << 20;
-    static constexpr std::size_t MAX_QUEUED_PIECES = 4;
+    // A second and a half of CD audio a piece, small enough to stay in the processor's cache
+    // between the two threads; sixteen pieces (4 MiB) queued at most: the reader never waits
+    // for the sums unless they fall behind by that much.
+    static constexpr std::size_t PIECE_BYTES = std::size_t(256) << 10;
+    static constexpr std::size_t MAX_QUEUED_PIECES = 16;
 
     AudioSumsThread();
     ~AudioSumsThread();
