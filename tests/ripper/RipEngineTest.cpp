@@ -338,6 +338,7 @@ TEST(RipEngine, VerifiedReadsWriteTheFilesOfThePlainReads)
         rip->job.checks.testAndCopy = true;
         rip->job.checks.readOffset = offset;
         rip->job.checks.verifiedReadsDevice = device;
+        rip->job.checks.log = !device.isEmpty();
         return rip;
     };
     for (int offset : {0, 6, -600}) {
@@ -350,6 +351,10 @@ TEST(RipEngine, VerifiedReadsWriteTheFilesOfThePlainReads)
         const HandMadeJob::Run verifiedRun = verified->rip(1);
         ASSERT_EQ(verifiedRun.result.end, RipResult::End::Finished);
         EXPECT_EQ(verifiedRun.result.readMethod, QStringLiteral("verified reads"));
+        const QString log = QString::fromUtf8(testsupport::readFile(verified->out.filePath("Album.log")));
+        EXPECT_TRUE(log.contains("\nTest and copy: on, verified reads\n")) << qPrintable(log);
+        QFile::remove(verified->out.filePath("Album.log"));
+        QFile::remove(verified->out.filePath("Album.cue"));
         EXPECT_EQ(filesBytes(verified->out.path()), filesBytes(plain->out.path()));
         ASSERT_EQ(verifiedRun.result.tracks.size(), 3u);
         for (const ripper::TrackReport& track : verifiedRun.result.tracks)
