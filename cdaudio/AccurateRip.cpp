@@ -1,6 +1,7 @@
 // AccurateRip checksums, disc identifiers, the answer parser and the verdicts.
 #include "cdaudio/AccurateRip.h"
 
+#include "cdaudio/AccurateRipSums.h"
 #include "cdaudio/AudioCrc.h"
 #include "cdaudio/Cddb.h"
 
@@ -46,18 +47,10 @@ void TrackChecksums::addSamples(const std::uint8_t* audio, std::size_t count)
     const std::uint64_t to = std::min(first + count - 1, m_lastCounted);
     if (count == 0 || from > to)
         return;
-    // The hot loop of a checked rip: no branch, 64-bit sums of the halves (a track has far
-    // fewer than 2^32 samples, so they cannot overflow), folded to 32 bits once per call.
-    const std::uint8_t* p = audio + (from - first) * 4;
-    std::uint64_t low = 0, high = 0;
-    std::uint32_t weight = std::uint32_t(from);
-    for (std::uint64_t n = to - from + 1; n > 0; --n, p += 4, ++weight) {
-        const std::uint64_t product = std::uint64_t(littleEndian32(p)) * weight;
-        low += std::uint32_t(product);
-        high += product >> 32;
-    }
-    m_low += std::uint32_t(low);
-    m_high += std::uint32_t(high);
+    // The hot loop of a checked rip (AccurateRipSums.h): one pass for both sums.
+    const WeightedSums sums = weightedSums(audio + (from - first) * 4, std::size_t(to - from + 1), std::uint32_t(from));
+    m_low += sums.low;
+    m_high += sums.high;
 }
 
 void TrackChecksums::add(const std::uint8_t* audio, std::size_t bytes)

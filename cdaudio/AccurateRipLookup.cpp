@@ -25,7 +25,7 @@ bool isAccurateRipServer(const std::string& server)
 }
 
 AccurateRipLookup lookUpAccurateRip(const AccurateRipDiscId& disc, const std::string& server,
-                                    std::chrono::milliseconds timeout)
+                                    std::chrono::milliseconds timeout, const std::function<bool()>& stop)
 {
     AccurateRipLookup lookup;
     const std::optional<cddb::ServerAddress> address = serverOf(server);
@@ -36,8 +36,13 @@ AccurateRipLookup lookUpAccurateRip(const AccurateRipDiscId& disc, const std::st
     cddb::HttpLimits limits;
     limits.deadline = cddb::Clock::now() + timeout;
     limits.maxBytes = ACCURATERIP_MAX_ANSWER_BYTES;
+    limits.cancelled = stop;
     const cddb::HttpResult result = cddb::httpGet(address->origin() + accurateRipPath(disc), *address, limits);
     if (!result.body) {
+        if (result.cancelled) {
+            lookup.outcome = AccurateRipLookup::Outcome::Stopped;
+            return lookup;
+        }
         if (result.failure == "HTTP 404") {
             lookup.outcome = AccurateRipLookup::Outcome::NotFound;
             return lookup;

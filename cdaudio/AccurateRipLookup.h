@@ -7,8 +7,10 @@
 // - The server is given as scheme, host and port only ("http://www.accuraterip.com",
 //   "127.0.0.1:8080"); the entry's path is appended to it. Anything else names no server.
 // - A lookup never throws and never waits longer than its timeout; the outcome says whether
-//   the database knows the disc (Found), does not (NotFound: HTTP 404) or could not be asked or
-//   understood (Failed, with a reason fit for a user). A rip goes on in every case.
+//   the database knows the disc (Found), does not (NotFound: HTTP 404), could not be asked or
+//   understood (Failed, with a reason fit for a user) or was called off (Stopped: `stop`
+//   answered true; it is asked at least every 50 ms while the lookup waits). A rip goes on in
+//   every case.
 // - Blocking; any thread (each call has its own transfer).
 //
 //   const cdaudio::AccurateRipLookup found = cdaudio::lookUpAccurateRip(toc, "http://www.accuraterip.com");
@@ -17,6 +19,7 @@
 #include "cdaudio/AccurateRip.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,7 +30,7 @@ constexpr std::chrono::milliseconds ACCURATERIP_DEFAULT_TIMEOUT{15000};
 constexpr std::size_t ACCURATERIP_MAX_ANSWER_BYTES = 64 * 1024;
 
 struct AccurateRipLookup {
-    enum class Outcome { Found, NotFound, Failed };
+    enum class Outcome { Found, NotFound, Failed, Stopped };
     Outcome outcome = Outcome::Failed;
     std::vector<AccurateRipPressing> pressings;  // Found: every pressing of the entry
     std::string reason;                          // Failed: "connection refused", "HTTP 500", ...
@@ -37,6 +40,7 @@ struct AccurateRipLookup {
 bool isAccurateRipServer(const std::string& server);
 
 AccurateRipLookup lookUpAccurateRip(const AccurateRipDiscId& disc, const std::string& server,
-                                    std::chrono::milliseconds timeout = ACCURATERIP_DEFAULT_TIMEOUT);
+                                    std::chrono::milliseconds timeout = ACCURATERIP_DEFAULT_TIMEOUT,
+                                    const std::function<bool()>& stop = {});
 
 } // namespace cdaudio

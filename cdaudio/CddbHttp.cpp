@@ -97,6 +97,7 @@ struct Answer {
     std::string redirect;
     std::optional<std::string> body;
     bool timedOut = false;
+    bool cancelled = false;
     std::string failure;
 };
 
@@ -206,8 +207,14 @@ Answer requestOnce(const std::string& url, const HttpLimits& limits)
         curl_multi_poll(multi.get(), nullptr, 0, int(std::min(left, IDLE_INTERVAL).count()), nullptr);
         if (limits.idle)
             limits.idle();
+        if (limits.cancelled && limits.cancelled()) {
+            answer.cancelled = true;
+            break;
+        }
     }
     curl_multi_remove_handle(multi.get(), e);
+    if (answer.cancelled)
+        return answer;
     if (transfer.tooLarge) {
         answer.failure = "answer too large";
         return answer;
@@ -314,7 +321,8 @@ HttpResult httpGet(const std::string& url, const ServerAddress& server, const Ht
             return result;
         }
         result.timedOut = answer.timedOut;
-        if (answer.timedOut)
+        result.cancelled = answer.cancelled;
+        if (answer.timedOut || answer.cancelled)
             return result;
         if (answer.redirect.empty()) {
             result.failure = answer.failure;

@@ -28,6 +28,9 @@ struct HttpLimits {
     Clock::time_point deadline;
     std::size_t maxBytes = 0;
     std::function<void()> idle;  // run while waiting for the network
+    // Asked while waiting for the network (at least every 50 ms): true ends the transfer at once,
+    // with no body and `cancelled` set (a STOP need not wait for the deadline).
+    std::function<bool()> cancelled;
     std::string userAgent;       // sent as the User-Agent header when not empty
     // Follow redirects to any http or https server (a file service that hands its files out
     // from a storage host), not just to the asked one.
@@ -38,6 +41,7 @@ struct HttpLimits {
 struct HttpResult {
     std::optional<std::string> body;
     bool timedOut = false;  // the deadline passed before the answer was whole
+    bool cancelled = false; // limits.cancelled ended the transfer
     std::string failure;    // otherwise, a short reason for a user: "connection refused", "HTTP 500"
     long httpStatus = 0;    // the status of the last answer, 0 when none came
 };

@@ -1,7 +1,8 @@
 #pragma once
 
 // Real CD drives as disc sources carried by libcdio. libcdio's own diagnostics are kept off
-// the user's terminal. No image ever reaches libcdio: images are read by our own parsers.
+// the user's terminal. No image reaches libcdio here: images are read by our own parsers (the
+// verified reads of ParanoiaReader.h open what libcdio opens, images only in tests).
 
 #include "cdaudio/DiscSource.h"
 

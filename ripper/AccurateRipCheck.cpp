@@ -35,12 +35,13 @@ AccurateRipPlace accurateRipPlace(const CDToc& toc, int tocIndex)
     return place;
 }
 
-QString checkAccurately(const RipJob& job, std::vector<TrackReport>& reports)
+QString checkAccurately(const RipJob& job, std::vector<TrackReport>& reports, const std::function<bool()>& stop)
 {
     const std::optional<cdaudio::AccurateRipDiscId> disc = cdaudio::accurateRipDiscId(job.toc);
     cdaudio::AccurateRipLookup lookup;
     if (disc)
-        lookup = cdaudio::lookUpAccurateRip(*disc, job.checks.accurateRipServer.toStdString());
+        lookup = cdaudio::lookUpAccurateRip(*disc, job.checks.accurateRipServer.toStdString(),
+                                            cdaudio::ACCURATERIP_DEFAULT_TIMEOUT, stop);
     else
         lookup.reason = "the disc's table of contents names no audio";
     for (TrackReport& report : reports) {
@@ -60,6 +61,8 @@ QString checkAccurately(const RipJob& job, std::vector<TrackReport>& reports)
         return QStringLiteral("found");
     case cdaudio::AccurateRipLookup::Outcome::NotFound:
         return QStringLiteral("not in database");
+    case cdaudio::AccurateRipLookup::Outcome::Stopped:
+        return QStringLiteral("not looked up, stopped by the user");
     case cdaudio::AccurateRipLookup::Outcome::Failed:
         break;
     }

@@ -7,11 +7,13 @@
 //   track (the sums skip their outer frames) and its index in the database's track list.
 // - checkAccurately() asks the server (bounded: AccurateRipLookup.h) and fills every report's
 //   verdict; it never fails the rip: a server that cannot be asked gives "Not in database" for
-//   every track and says why in `lookup`.
+//   every track and says why in `lookup`. So does a lookup `stop` calls off (STOP while it
+//   waits): it ends within a twentieth of a second, as "not looked up, stopped by the user".
 // - Blocking; the rip's worker calls it.
 
 #include "ripper/RipJob.h"
 
+#include <functional>
 #include <vector>
 
 namespace ripper {
@@ -24,7 +26,8 @@ struct AccurateRipPlace {
 AccurateRipPlace accurateRipPlace(const CDToc& toc, int tocIndex);
 
 // Fills the verdicts of `reports` (tracks of `job`, found by caption) and returns what the
-// lookup came to: "found", "not in database", or "failed: <reason>".
-QString checkAccurately(const RipJob& job, std::vector<TrackReport>& reports);
+// lookup came to: "found", "not in database", "failed: <reason>" or "not looked up, stopped by
+// the user".
+QString checkAccurately(const RipJob& job, std::vector<TrackReport>& reports, const std::function<bool()>& stop = {});
 
 } // namespace ripper

@@ -182,6 +182,10 @@ RipJob DiscSession::ripJob() const
     job.toc = drive.toc();
     job.checks.readOffset = settings.readOffsetFor(drive.isImage(drive.selectedDrive()));
     job.checks.testAndCopy = settings.testAndCopy;
+    // A real drive's test and copy reads through paranoia's verification; an image reads the
+    // same every time, and keeps the plain reads.
+    if (settings.testAndCopy && !drive.isImage(drive.selectedDrive()))
+        job.checks.verifiedReadsDevice = drive.path(drive.selectedDrive());
     job.checks.accurateRip = settings.accurateRip;
     job.checks.accurateRipServer = settings.accurateRipServer;
     job.checks.log = settings.ripLogOn(newInstallation);

@@ -41,6 +41,9 @@ struct RipRow {
 struct RipChecks {
     int readOffset = 0; // samples: each file starts that many samples after its track's start
     bool testAndCopy = false; // read every track twice and compare
+    // With test and copy: the device whose reads are verified (libcdio-paranoia) instead of
+    // the plain reads of `drive`; empty for plain reads (images).
+    QString verifiedReadsDevice;
     bool accurateRip = false; // look the rip up in the AccurateRip database afterwards
     QString accurateRipServer; // scheme, host and port
     bool log = false; // <Album>.log and <Album>.cue beside the files
@@ -124,6 +127,9 @@ struct RipResult {
     // ("found", "not in database", or why it failed); the log's path when one was written.
     std::vector<TrackReport> tracks;
     QString accurateRipLookup;
+    // With test and copy on a device of verified reads: "verified reads", or why the plain
+    // reads were taken ("plain reads: /dev/sr0: cannot be opened").
+    QString readMethod;
     QString logFile, cueFile;
     QString logFailure; // why the log or the cue sheet could not be written
 };

@@ -1,6 +1,7 @@
 #include "ripper/RipLog.h"
 
 #include "common/AudioFileNames.h"
+#include "ripper/RipErrorText.h"
 #include "ripper/TemporaryOutput.h"
 
 #include <QFileInfo>
@@ -75,6 +76,41 @@ bool isData(const CDTocEntry& entry)
     return (entry.addressControl & 0x04) != 0;
 }
 
+QString stopStatus(const RipResult& result, const QString& during)
+{
+    if (result.end == RipResult::End::Stopped)
+        return during.isEmpty() ? QStringLiteral("STOPPED by the user")
+                                : QStringLiteral("STOPPED by the user during track ") + during;
+    return QStringLiteral("FAILED: ") + ripErrorText(result.error);
+}
+
+// An incomplete rip: each checked track not saved, by caption and file, with why, then the rip's
+// status; the first line of its own, so a script can tell a whole rip's log from another.
+QString incompleteTail(const RipJob& job, const RipResult& result)
+{
+    QString tail = QStringLiteral("\n");
+    QString during; // the first track not saved: the one the rip ended in
+    for (const RipRow& row : job.rows) {
+        if (!row.checked)
+            continue;
+        const bool saved = std::any_of(result.tracks.begin(), result.tracks.end(),
+                                       [&row](const TrackReport& t) { return t.caption == row.caption; });
+        if (saved)
+            continue;
+        QString why = QStringLiteral("not ripped");
+        if (result.end == RipResult::End::Failed && result.error.track == row.caption)
+            why = QStringLiteral("failed");
+        else if (result.end == RipResult::End::Stopped && during.isEmpty())
+            why = QStringLiteral("stopped");
+        if (during.isEmpty())
+            during = row.caption;
+        tail += QStringLiteral("Not written: ") + oneLine(row.caption + QLatin1Char(' ') + row.name.trimmed())
+                + QStringLiteral(" (") + why + QStringLiteral(")\n");
+    }
+    tail += QStringLiteral("Rip status: ") + oneLine(stopStatus(result, during)) + QLatin1Char('\n');
+    return tail;
+}
+
 } // namespace
 
 QString ripLogStem(const RipJob& job)
@@ -93,8 +129,14 @@ QString ripLogText(const RipJob& job, const RipResult& result)
     const QString top, inner = QStringLiteral("  ");
     line(top, "Drive", c.driveName);
     line(top, "Read offset", c.readOffset > 0 ? QStringLiteral("+%1").arg(c.readOffset) : QString::number(c.readOffset));
-    line(top, "Test and copy", c.testAndCopy ? QStringLiteral("on") : QStringLiteral("off"));
-    line(top, "AccurateRip", c.accurateRip ? result.accurateRipLookup : QStringLiteral("off"));
+    line(top, "Test and copy",
+         !c.testAndCopy              ? QStringLiteral("off")
+         : result.readMethod.isEmpty() ? QStringLiteral("on")
+                                       : QStringLiteral("on, ") + result.readMethod);
+    line(top, "AccurateRip",
+         !c.accurateRip                                ? QStringLiteral("off")
+         : result.end == RipResult::End::Finished ? result.accurateRipLookup
+                                                       : QStringLiteral("not looked up, the rip is incomplete"));
     line(top, "Format", common::nameOf(job.format).toUpper());
     line(top, "Artist", job.artist);
     line(top, "Album", job.album);
@@ -111,6 +153,8 @@ QString ripLogText(const RipJob& job, const RipResult& result)
         line(inner, "AccurateRip result", t.accurateRipVerdict);
     }
     text += QStringLiteral("\nTracks saved: %1\n").arg(result.tracks.size());
+    if (result.end != RipResult::End::Finished)
+        text += incompleteTail(job, result);
     return text;
 }
 
@@ -164,6 +208,9 @@ void writeRipLog(const QString& folder, const RipJob& job, RipResult& result)
         return;
     }
     result.logFile = log;
+    // An incomplete rip cannot be burned back as the disc.
+    if (result.end != RipResult::End::Finished)
+        return;
     if (const std::optional<QString> cue = ripCueText(job, result)) {
         const QString path = stem + QStringLiteral(".cue");
         if (!writeWhole(path, *cue)) {

@@ -9,7 +9,7 @@
 //     OrvaneCDRipper rip log
 //     Drive: <identification>
 //     Read offset: +6
-//     Test and copy: on
+//     Test and copy: on             (or off; on a drive: on, verified reads)
 //     AccurateRip: found            (or off, not in database, failed: <reason>)
 //     Format: WAV
 //     Artist: <artist>
@@ -28,6 +28,16 @@
 //
 //     Tracks saved: 3
 //
+//   A rip that was stopped or failed gets its log too (never a cue sheet): the same blocks for
+//   the tracks saved, then a line per checked track that was not, and a final status line:
+//
+//     Tracks saved: 2
+//
+//     Not written: 03 Track-03.wav (stopped)      (or failed; the tracks after it: not ripped)
+//     Not written: 04 Track-04.wav (not ripped)
+//     Rip status: STOPPED by the user during track 03   (or FAILED: <the error's text>)
+//
+//   Its AccurateRip line reads "not looked up, the rip is incomplete" (when the lookup is on).
 // - `<Album>.cue`: for a WAV rip of every audio track of the disc, one FILE per track, each
 //   track's INDEX 01 at the start of its file. A track's pregap is the end of the previous
 //   track's file, as the disc holds it, so burning the sheet gives the disc back; audio before
@@ -48,7 +58,7 @@ std::optional<QString> ripCueText(const RipJob& job, const RipResult& result);
 // The file name stem of both: the album as a file name ("Unknown Album" when blank).
 QString ripLogStem(const RipJob& job);
 
-// Writes the log and, when there is one, the cue sheet into `folder`; fills result.logFile,
+// Writes the log and, for a finished rip that has one, the cue sheet into `folder`; fills result.logFile,
 // result.cueFile, or result.logFailure when a file could not be written.
 void writeRipLog(const QString& folder, const RipJob& job, RipResult& result);
 

@@ -11,6 +11,11 @@
 //   (the worker) before the track is queued, and joins m_saved when the track is reported saved:
 //   in order on the worker, under `lock` in parallel. The AccurateRip lookup and the log follow
 //   on the worker after every thread has ended, so they read m_saved alone.
+// - With checks, the sums are computed on an AudioSumsThread (its own note) fed by the thread
+//   that reads; the reader waits for the track's sums (finish()) before it reads its results,
+//   and before the objects the sums go into go out of scope, whatever way the read ended.
+// - The reads (m_read, and paranoia's reader behind it with test and copy on a drive) belong to
+//   the thread that reads, the worker; they are chosen as the rip starts and closed as it ends.
 // - A stop is the job's cancel flag; a failure of track k in parallel stops only the tracks
 //   after k (those before it finish, as in a rip in order). Either way, what is left at the
 //   end is what a rip in order leaves: the tracks reported saved, and the failed track as its
@@ -19,7 +24,9 @@
 #include "ripper/RipLoop.h"
 
 #include "cdaudio/AccurateRip.h"
+#include "cdaudio/ParanoiaReader.h"
 #include "ripper/AccurateRipCheck.h"
+#include "ripper/AudioSumsThread.h"
 #include "ripper/CoverArt.h"
 #include "ripper/CopyComparison.h"
 #include "ripper/FolderLock.h"
@@ -30,7 +37,9 @@
 #include "ripper/TrackToWav.h"
 
 #include <QDir>
+#include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
@@ -144,6 +153,9 @@ void RipLoop::run()
     }
     m_pace.emplace(jobFrames, RipPace::Clock::now());
     const std::unique_ptr<EncoderSink> sink = makeSink(m_job, m_options.sink);
+    if (m_job.checks.any())
+        m_sums = std::make_unique<AudioSumsThread>();
+    chooseReads();
     RipResult result =
         m_options.parallelJobs > 1 && m_job.format != RipFormat::Wav ? ripInParallel(*sink) : ripInOrder(*sink);
     if (result.end == RipResult::End::Finished && m_job.createPlaylist && !writeRipPlaylist(m_folder, m_job.rows))
@@ -151,11 +163,16 @@ void RipLoop::run()
     // The cover is a courtesy: a folder that takes no cover.jpg fails nothing.
     if (result.end == RipResult::End::Finished)
         writeCoverFile(m_folder, m_job.cover);
-    if (result.end == RipResult::End::Finished && m_job.checks.any()) {
+    m_sums.reset();
+    m_paranoia.reset();
+    result.readMethod = m_readMethod;
+    if (m_job.checks.any()) {
         result.tracks = m_saved;
         // The lookup is bounded in time and never fails the rip; the log says what it came to.
-        if (m_job.checks.accurateRip)
-            result.accurateRipLookup = checkAccurately(m_job, result.tracks);
+        // A stopped or failed rip is not looked up: its log says which tracks it lacks. A STOP
+        // during the lookup ends it at once; the files are all saved, so the rip has finished.
+        if (m_job.checks.accurateRip && result.end == RipResult::End::Finished)
+            result.accurateRipLookup = checkAccurately(m_job, result.tracks, [this] { return isCancelled(); });
         if (m_job.checks.log)
             writeRipLog(m_folder, m_job, result);
     }
@@ -172,20 +189,65 @@ TrackAudioSpan RipLoop::audioSpan(const RipRow& row) const
     return {row.frames, row.start, m_job.checks.readOffset, leadOut};
 }
 
+void RipLoop::chooseReads()
+{
+    m_read = driveBlockReader(m_job.drive);
+    const RipChecks& checks = m_job.checks;
+    if (!checks.testAndCopy || checks.verifiedReadsDevice.isEmpty())
+        return;
+    std::string why;
+    m_paranoia = cdaudio::ParanoiaReader::open(QFile::encodeName(checks.verifiedReadsDevice).toStdString(), &why);
+    if (!m_paranoia) {
+        // Test and copy still compares two plain readings; the log says so.
+        m_readMethod = QStringLiteral("plain reads: ") + QString::fromStdString(why);
+        return;
+    }
+    m_readMethod = QStringLiteral("verified reads");
+    auto buffer = std::make_shared<std::vector<std::uint8_t>>(std::size_t(READ_CHUNK_FRAMES + 1) * CD_FRAME_BYTES);
+    m_read = [this, buffer](std::uint32_t start, std::uint32_t frames) -> BlockRead {
+        frames = std::min<std::uint32_t>(frames, READ_CHUNK_FRAMES + 1);
+        const std::uint32_t got = m_paranoia->read(start, frames, buffer->data());
+        return {buffer->data(), got, std::size_t(got) * CD_FRAME_BYTES};
+    };
+}
+
+void RipLoop::addUnsettledWindows(const RipRow& row, std::vector<std::size_t>& windows)
+{
+    if (!m_paranoia || row.frames == 0)
+        return;
+    // A block holds the samples of the row from (block - start) x 588 - offset on.
+    const std::int64_t firstSample = std::int64_t(row.start) * cdaudio::CD_SAMPLES_PER_FRAME + m_job.checks.readOffset;
+    const std::int64_t windowSamples = std::int64_t(COMPARE_WINDOW_FRAMES) * cdaudio::CD_SAMPLES_PER_FRAME;
+    const std::int64_t lastWindow = (std::int64_t(row.frames) - 1) / COMPARE_WINDOW_FRAMES;
+    for (const std::uint32_t block : m_paranoia->takeUnsettledBlocks()) {
+        const std::int64_t from = std::int64_t(block) * cdaudio::CD_SAMPLES_PER_FRAME - firstSample;
+        for (std::int64_t sample : {from, from + cdaudio::CD_SAMPLES_PER_FRAME - 1}) {
+            const std::int64_t window = sample < 0 ? -1 : sample / windowSamples;
+            if (window >= 0 && window <= lastWindow)
+                windows.push_back(std::size_t(window));
+        }
+    }
+    std::sort(windows.begin(), windows.end());
+    windows.erase(std::unique(windows.begin(), windows.end()), windows.end());
+}
+
 std::optional<RipResult> RipLoop::testRead(const RipRow& row, const std::function<bool()>& stop,
                                            const std::function<void(int)>& gauge, int share, WindowCrcs& test)
 {
     std::uint32_t done = 0;
+    m_sums->begin([&test](const std::uint8_t* audio, std::size_t bytes) { test.add(audio, bytes); });
     const TrackAudioResult read = readTrackAudio(
-        m_job.drive, audioSpan(row), stop,
-        [&test](const std::uint8_t* audio, std::size_t bytes) {
-            test.add(audio, bytes);
+        m_read, audioSpan(row), stop,
+        [this](const std::uint8_t* audio, std::size_t bytes) {
+            m_sums->feed(audio, bytes);
             return true;
         },
         [&](std::uint32_t frames) {
             done += frames;
             gauge(int(std::int64_t(done) * share / std::max<std::uint32_t>(row.frames, 1)));
         });
+    // `test` is complete, and no longer the consumer's, only from here on.
+    m_sums->finish();
     switch (read) {
     case TrackAudioResult::Complete:
         return std::nullopt;
@@ -209,7 +271,7 @@ std::vector<std::size_t> RipLoop::rereadSuspicious(const RipRow& row, const Wind
         span.start = row.start + std::uint32_t(first);
         span.frames = std::min<std::uint32_t>(COMPARE_WINDOW_FRAMES, row.frames - std::uint32_t(first));
         WindowCrcs again;
-        const TrackAudioResult read = readTrackAudio(m_job.drive, span, stop, [&again](const std::uint8_t* a, std::size_t n) {
+        const TrackAudioResult read = readTrackAudio(m_read, span, stop, [&again](const std::uint8_t* a, std::size_t n) {
             again.add(a, n);
             return true;
         });
@@ -232,6 +294,8 @@ std::optional<RipResult> RipLoop::readRow(const RipRow& row, const QString& fina
     m_currentFrames = row.frames;
     const RipChecks& checks = m_job.checks;
     std::optional<WindowCrcs> test;
+    if (m_paranoia)
+        m_paranoia->takeUnsettledBlocks(); // another row's
     if (checks.testAndCopy) {
         test.emplace();
         if (std::optional<RipResult> end = testRead(row, stop, gauge, share, *test)) {
@@ -244,16 +308,23 @@ std::optional<RipResult> RipLoop::readRow(const RipRow& row, const QString& fina
     cdaudio::TrackChecksums sums(std::uint64_t(row.frames) * cdaudio::CD_SAMPLES_PER_FRAME, place.first, place.last);
     WindowCrcs copy;
     std::function<void(const std::uint8_t*, std::size_t)> audio;
-    if (checks.any())
-        audio = [&](const std::uint8_t* data, std::size_t bytes) {
+    if (checks.any()) {
+        // Summed on the sums thread while the reading goes on.
+        const bool compare = test.has_value();
+        m_sums->begin([&sums, &copy, compare](const std::uint8_t* data, std::size_t bytes) {
             sums.add(data, bytes);
-            if (test)
+            if (compare)
                 copy.add(data, bytes);
-        };
+        });
+        audio = [this](const std::uint8_t* data, std::size_t bytes) { m_sums->feed(data, bytes); };
+    }
     const TrackAudioSpan span = audioSpan(row);
     const TrackReadResult read = readTrackToWav(
-        m_job.drive, {work, row.frames, row.start, share, span.readOffset, span.discEnd}, stop, gauge,
+        m_read, {work, row.frames, row.start, share, span.readOffset, span.discEnd}, stop, gauge,
         [this](std::uint32_t frames) { m_pace->framesRead(frames, RipPace::Clock::now()); }, audio);
+    // The sums and the copy's windows are complete, and no longer the consumer's, from here on.
+    if (checks.any())
+        m_sums->finish();
     switch (read) {
     case TrackReadResult::Complete:
         if (!stop()) {
@@ -266,7 +337,10 @@ std::optional<RipResult> RipLoop::readRow(const RipRow& row, const QString& fina
                 report.accurateRipV2 = sums.accurateRipV2();
                 if (test) {
                     report.testCrc = test->whole();
-                    report.testVerdict = copyVerdict(rereadSuspicious(row, copy, disagreeingWindows(*test, copy), stop));
+                    std::vector<std::size_t> suspicious =
+                        rereadSuspicious(row, copy, disagreeingWindows(*test, copy), stop);
+                    addUnsettledWindows(row, suspicious);
+                    report.testVerdict = copyVerdict(suspicious);
                 }
             }
             return std::nullopt;

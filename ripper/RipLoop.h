@@ -18,8 +18,12 @@
 //   has moved on is cancelled, detached and deleted later, never heard from again.
 // - With checks (RipJob::checks) every track's audio is checksummed as it is read (CRC32,
 //   AccurateRip v1/v2), read twice first with test and copy, and read with the job's read offset.
+//   Test and copy on a real drive (RipChecks::verifiedReadsDevice) reads through paranoia's
+//   verification; a block it gave up on leaves its window suspicious, whatever the CRCs say.
 //   Once every track is saved, the rip is looked up in AccurateRip (bounded; never a failure)
-//   and the log and cue sheet are written (RipLog.h); the reports come with the end.
+//   and the log and cue sheet are written (RipLog.h); the reports come with the end. A rip
+//   that was stopped or failed still gets its log (no lookup, no cue sheet), with the tracks
+//   it saved and those it did not.
 // - Failures come as data (RipError); the loop asks the user nothing. A folder another rip
 //   holds (FolderLock.h) ends the rip at once with FolderBusy, before anything is written.
 //
@@ -34,10 +38,16 @@
 #include "ripper/TrackAudioRead.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+namespace cdaudio {
+class ParanoiaReader;
+}
 
 namespace ripper {
 
+class AudioSumsThread;
 class WindowCrcs;
 
 struct RipLoopOptions {
@@ -83,6 +93,11 @@ private:
     std::vector<std::size_t> rereadSuspicious(const RipRow& row, const WindowCrcs& copy,
                                               std::vector<std::size_t> windows, const std::function<bool()>& stop);
     TrackAudioSpan audioSpan(const RipRow& row) const;
+    // The reads of the rip: the drive's plain reads, or with test and copy on a drive,
+    // paranoia's verified reads (m_readMethod says which, for the log).
+    void chooseReads();
+    // Adds to `windows` (sorted) those of the row holding a block whose verified read gave up.
+    void addUnsettledWindows(const RipRow& row, std::vector<std::size_t>& windows);
     void setTrackGauge(int value);
     void reportPace();
     void notify(std::function<void(Listener&)> call, bool paced = false);
@@ -102,6 +117,12 @@ private:
     std::uint32_t m_currentFrames = 0; // of the track being read or encoded
     // With checks: the reports of the tracks saved, in order (like m_done).
     std::vector<TrackReport> m_saved;
+    // With checks: where the thread that reads has its chunks summed.
+    std::unique_ptr<AudioSumsThread> m_sums;
+    // The thread that reads the disc (the worker) owns these.
+    BlockReader m_read;
+    std::unique_ptr<cdaudio::ParanoiaReader> m_paranoia;
+    QString m_readMethod;
 };
 
 } // namespace ripper

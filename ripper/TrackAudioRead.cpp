@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace ripper {
@@ -138,14 +139,18 @@ TrackAudioResult readTrackAudio(const BlockReader& read, const TrackAudioSpan& s
     return readShifted(read, span, stopRequested, consume, chunkRead);
 }
 
+BlockReader driveBlockReader(HCDROM handle)
+{
+    // One more block than a chunk: an offset read spans a block more than it delivers.
+    auto buffer = std::make_shared<ReadBuffer>(READ_CHUNK_FRAMES + 1);
+    return [buffer, handle](std::uint32_t start, std::uint32_t frames) { return buffer->read(handle, start, frames); };
+}
+
 TrackAudioResult readTrackAudio(HCDROM handle, const TrackAudioSpan& span, const std::function<bool()>& stopRequested,
                                 const std::function<bool(const std::uint8_t*, std::size_t)>& consume,
                                 const std::function<void(std::uint32_t frames)>& chunkRead)
 {
-    // One more block than a chunk: an offset read spans a block more than it delivers.
-    ReadBuffer buffer(READ_CHUNK_FRAMES + 1);
-    return readTrackAudio([&buffer, handle](std::uint32_t start, std::uint32_t frames) { return buffer.read(handle, start, frames); },
-                          span, stopRequested, consume, chunkRead);
+    return readTrackAudio(driveBlockReader(handle), span, stopRequested, consume, chunkRead);
 }
 
 } // namespace ripper

@@ -49,7 +49,12 @@ struct BlockRead {
 // Reads up to `frames` blocks from block `start`.
 using BlockReader = std::function<BlockRead(std::uint32_t start, std::uint32_t frames)>;
 
-// The same over any reader of blocks (a drive handle is one: ReadCDAudioLBA).
+// The reader of blocks of an open drive handle (ReadCDAudioLBA), with a buffer of its own for
+// up to READ_CHUNK_FRAMES + 1 blocks a read.
+BlockReader driveBlockReader(HCDROM handle);
+
+// The same over any reader of blocks (a drive handle is one: ReadCDAudioLBA; the verified
+// reads of test and copy another).
 TrackAudioResult readTrackAudio(const BlockReader& read, const TrackAudioSpan& span,
                                 const std::function<bool()>& stopRequested,
                                 const std::function<bool(const std::uint8_t*, std::size_t)>& consume,

@@ -15,6 +15,15 @@ TrackReadResult readTrackToWav(HCDROM handle, const TrackReadRequest& request,
                                const std::function<void(std::uint32_t frames)>& framesRead,
                                const std::function<void(const std::uint8_t*, std::size_t)>& audio)
 {
+    return readTrackToWav(driveBlockReader(handle), request, stopRequested, progress, framesRead, audio);
+}
+
+TrackReadResult readTrackToWav(const BlockReader& read, const TrackReadRequest& request,
+                               const std::function<bool()>& stopRequested,
+                               const std::function<void(int trackProgress)>& progress,
+                               const std::function<void(std::uint32_t frames)>& framesRead,
+                               const std::function<void(const std::uint8_t*, std::size_t)>& audio)
+{
     // The RIFF size counts the audio and 36 header bytes; a track beyond it cannot be told
     // apart from a shorter one by any reader.
     const std::uint64_t audioBytes = std::uint64_t(request.frames) * CD_FRAME_BYTES;
@@ -44,8 +53,8 @@ TrackReadResult readTrackToWav(HCDROM handle, const TrackReadRequest& request,
         return fail(TrackReadResult::FileFailed);
 
     std::uint32_t remaining = n;
-    const TrackAudioResult read = readTrackAudio(
-        handle, {n, request.start, request.readOffset, request.discEnd}, stopRequested,
+    const TrackAudioResult result = readTrackAudio(
+        read, {n, request.start, request.readOffset, request.discEnd}, stopRequested,
         [&](const std::uint8_t* data, std::size_t bytes) {
             if (file.write(reinterpret_cast<const char*>(data), qint64(bytes)) != qint64(bytes))
                 return false;
@@ -60,7 +69,7 @@ TrackReadResult readTrackToWav(HCDROM handle, const TrackReadRequest& request,
             if (progress)
                 progress(int(std::int64_t(n - remaining) * request.progressScale / n));
         });
-    switch (read) {
+    switch (result) {
     case TrackAudioResult::ReadFailed:
         return fail(TrackReadResult::ReadFailed);
     case TrackAudioResult::ConsumerFailed:
@@ -74,7 +83,7 @@ TrackReadResult readTrackToWav(HCDROM handle, const TrackReadRequest& request,
     file.close();
     if (file.error() != QFileDevice::NoError)
         return fail(TrackReadResult::FileFailed);
-    return read == TrackAudioResult::Stopped ? TrackReadResult::Stopped : TrackReadResult::Complete;
+    return result == TrackAudioResult::Stopped ? TrackReadResult::Stopped : TrackReadResult::Complete;
 }
 
 } // namespace ripper

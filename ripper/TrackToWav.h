@@ -38,5 +38,11 @@ TrackReadResult readTrackToWav(HCDROM handle, const TrackReadRequest& request,
                                const std::function<void(int trackProgress)>& progress = {},
                                const std::function<void(std::uint32_t frames)>& framesRead = {},
                                const std::function<void(const std::uint8_t*, std::size_t)>& audio = {});
+// The same over any reader of blocks (TrackAudioRead.h).
+TrackReadResult readTrackToWav(const BlockReader& read, const TrackReadRequest& request,
+                               const std::function<bool()>& stopRequested,
+                               const std::function<void(int trackProgress)>& progress = {},
+                               const std::function<void(std::uint32_t frames)>& framesRead = {},
+                               const std::function<void(const std::uint8_t*, std::size_t)>& audio = {});
 
 } // namespace ripper

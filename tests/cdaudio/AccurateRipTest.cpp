@@ -1,6 +1,7 @@
 // The AccurateRip checksums and disc identifiers against a plain implementation of the public
 // algorithm written here, the answer parser on whole, cut and foreign answers, and the verdicts.
 #include "cdaudio/AccurateRip.h"
+#include "cdaudio/AccurateRipSums.h"
 #include "cdaudio/Cddb.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,26 @@ TEST(AccurateRipChecksums, EqualThePublicAlgorithmForEveryPositionOnTheDisc)
         EXPECT_EQ(sums.accurateRipV2(), expected.v2);
         EXPECT_EQ(sums.samplesSeen(), audio.size() / 4);
     }
+}
+
+// Each loop of the weighted sums equals the plain one: every length around the vector widths,
+// from unaligned addresses, with the largest samples and weights a track can have.
+TEST(AccurateRipChecksums, EveryLoopOfTheSumsEqualsThePlainOne)
+{
+    std::vector<std::uint8_t> audio = noise(1, 3);
+    std::vector<std::uint8_t> loud(audio.size(), 0xff);
+    for (const std::vector<std::uint8_t>* words : {&audio, &loud})
+        for (const std::uint32_t weight : {1u, 2940u, 0xfffff000u})
+            for (std::size_t start = 0; start < 3; ++start)
+                for (std::size_t count = 0; count <= 40; ++count) {
+                    const std::uint8_t* at = words->data() + start * 4 + (start == 2 ? 1 : 0);
+                    const cdaudio::WeightedSums plain = cdaudio::weightedSums(at, count, weight, cdaudio::SumsLoop::Plain);
+                    for (const cdaudio::SumsLoop loop : {cdaudio::SumsLoop::Fastest, cdaudio::SumsLoop::Baseline}) {
+                        const cdaudio::WeightedSums sums = cdaudio::weightedSums(at, count, weight, loop);
+                        EXPECT_EQ(sums.low, plain.low) << count << " from weight " << weight;
+                        EXPECT_EQ(sums.high, plain.high) << count << " from weight " << weight;
+                    }
+                }
 }
 
 // Known values: the CRC32 check value, and silence (which every version sums to 0).

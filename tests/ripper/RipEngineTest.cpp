@@ -6,6 +6,7 @@
 #include "ripper/DriveState.h"
 #include "ripper/FolderLock.h"
 #include "ripper/RipErrorText.h"
+#include "support/CddbTestServer.h"
 #include "support/TempSettings.h"
 
 #include <QDir>
@@ -14,7 +15,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
+#include <thread>
 
 using ripper::RipError;
 using ripper::RipFormat;
@@ -36,6 +39,7 @@ public:
         job.album = QStringLiteral("Album");
         job.genre = QStringLiteral("Genre");
         job.drive = m_drive.handle();
+        job.toc = m_drive.toc();
         for (int k = 0; k < m_drive.trackCount(); ++k) {
             const QString caption = QString::asprintf("%.2d", k + 1);
             job.rows.push_back({caption, "Track-" + caption + common::extensionOf(format), m_drive.trackFrames(k),
@@ -320,4 +324,125 @@ TEST(RipErrorText, EachKindHasItsTextAndItsWindow)
         EXPECT_EQ(ripper::ripErrorText(c.error), c.text);
         EXPECT_EQ(ripper::windowAfter(c.error), c.after);
     }
+}
+
+// Test and copy through paranoia's verified reads (libcdio opens the image as it would open a
+// drive) writes the files of the plain reads byte for byte, with the read offset either way;
+// a device that cannot be opened leaves the plain reads, and the log says which were used.
+TEST(RipEngine, VerifiedReadsWriteTheFilesOfThePlainReads)
+{
+    const TestDisc disc({300, 40, 160}, QStringLiteral("paranoia"));
+    const auto checked = [&disc](int offset, const QString& device) {
+        auto rip = std::make_unique<HandMadeJob>(disc, RipFormat::Wav);
+        rip->job.createPlaylist = false;
+        rip->job.checks.testAndCopy = true;
+        rip->job.checks.readOffset = offset;
+        rip->job.checks.verifiedReadsDevice = device;
+        rip->job.checks.log = !device.isEmpty();
+        return rip;
+    };
+    for (int offset : {0, 6, -600}) {
+        SCOPED_TRACE(offset);
+        const auto plain = checked(offset, {});
+        const HandMadeJob::Run plainRun = plain->rip(1);
+        ASSERT_EQ(plainRun.result.end, RipResult::End::Finished);
+        EXPECT_EQ(plainRun.result.readMethod, QString());
+        const auto verified = checked(offset, disc.cuePath());
+        const HandMadeJob::Run verifiedRun = verified->rip(1);
+        ASSERT_EQ(verifiedRun.result.end, RipResult::End::Finished);
+        EXPECT_EQ(verifiedRun.result.readMethod, QStringLiteral("verified reads"));
+        const QString log = QString::fromUtf8(testsupport::readFile(verified->out.filePath("Album.log")));
+        EXPECT_TRUE(log.contains("\nTest and copy: on, verified reads\n")) << qPrintable(log);
+        QFile::remove(verified->out.filePath("Album.log"));
+        QFile::remove(verified->out.filePath("Album.cue"));
+        EXPECT_EQ(filesBytes(verified->out.path()), filesBytes(plain->out.path()));
+        ASSERT_EQ(verifiedRun.result.tracks.size(), 3u);
+        for (const ripper::TrackReport& track : verifiedRun.result.tracks)
+            EXPECT_EQ(track.testVerdict, QStringLiteral("Copy OK")) << track.caption.toStdString();
+    }
+    const auto missing = checked(6, disc.folder() + QStringLiteral("/no-such-drive"));
+    const HandMadeJob::Run run = missing->rip(1);
+    ASSERT_EQ(run.result.end, RipResult::End::Finished);
+    EXPECT_TRUE(run.result.readMethod.startsWith(QStringLiteral("plain reads: "))) << run.result.readMethod.toStdString();
+}
+
+// A stopped or a failed rip still leaves its log: the saved tracks in the usual blocks, each
+// checked track not saved named with why, a final status line; never a cue sheet.
+TEST(RipEngine, AStoppedOrFailedRipLeavesALogOfWhatItSaved)
+{
+    const TestDisc disc({150, 75, 75, 150}, QStringLiteral("incomplete"));
+    struct Case {
+        bool stop;
+        QString tail;
+    };
+    const QString wav3 = QStringLiteral("Track-03.wav"), wav4 = QStringLiteral("Track-04.wav");
+    for (const Case& c :
+         {Case{true, "\nTracks saved: 2\n\nNot written: 03 " + wav3 + " (stopped)\nNot written: 04 " + wav4
+                         + " (not ripped)\nRip status: STOPPED by the user during track 03\n"},
+          Case{false, "\nTracks saved: 2\n\nNot written: 03 " + wav3 + " (failed)\nNot written: 04 " + wav4
+                          + " (not ripped)\nRip status: FAILED: Track 03 could not be read from the CD, so "
+                          + wav3 + " was not saved.\n"}}) {
+        SCOPED_TRACE(c.stop);
+        HandMadeJob rip(disc, RipFormat::Wav);
+        rip.job.createPlaylist = false;
+        rip.job.checks.log = true;
+        rip.job.checks.accurateRip = true;
+        rip.job.checks.accurateRipServer = QStringLiteral("http://127.0.0.1:1");
+        if (!c.stop)
+            rip.job.rows[2].start = std::numeric_limits<std::uint32_t>::max(); // no audio there
+        // Paced: the STOP at track 02's notice takes effect before track 03's first chunk.
+        const HandMadeJob::Run run = rip.rip(
+            1,
+            [&c](ripper::RipEngine& engine, const QString& caption) {
+                if (c.stop && caption == "02")
+                    engine.stop();
+            },
+            true);
+        EXPECT_EQ(run.result.end, c.stop ? RipResult::End::Stopped : RipResult::End::Failed);
+        EXPECT_EQ(riptest::filesIn(rip.out.path()), QStringList({"Album.log", "Track-01.wav", "Track-02.wav"}));
+        const QString log = QString::fromUtf8(testsupport::readFile(rip.out.filePath("Album.log")));
+        EXPECT_TRUE(log.endsWith(c.tail)) << qPrintable(log);
+        EXPECT_TRUE(log.contains("\nAccurateRip: not looked up, the rip is incomplete\n")) << qPrintable(log);
+        EXPECT_TRUE(log.contains("\nTrack 02\n  File: Track-02.wav\n  Length: 00:01.00\n  Test CRC: -\n  Copy CRC: "))
+            << qPrintable(log);
+        EXPECT_EQ(log.count(QStringLiteral("\nTrack 0")), 2);
+    }
+}
+
+// STOP while the AccurateRip server keeps the lookup waiting ends it at once, long before the
+// lookup's own time limit: the files are all saved (the rip has finished), every track "Not in
+// database", and the log says the lookup was stopped.
+TEST(RipEngine, StopEndsAnAccurateRipLookupThatGetsNoAnswer)
+{
+    const TestDisc disc({75, 40}, QStringLiteral("lookup"));
+    cddbtest::CddbTestServer server([](const cddbtest::Request&) { return cddbtest::Reply::silence(); });
+    HandMadeJob rip(disc, RipFormat::Wav);
+    rip.job.createPlaylist = false;
+    rip.job.checks.log = true;
+    rip.job.checks.accurateRip = true;
+    rip.job.checks.accurateRipServer = QStringLiteral("http://") + server.address();
+    ripper::RipEngine engine;
+    std::optional<RipResult> result;
+    QObject::connect(&engine, &ripper::RipEngine::finished, [&](const RipResult& r) { result = r; });
+    engine.begin(rip.job);
+    engine.Rip_now();
+    // The rip has reached the lookup once the server holds its request.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (server.requests().empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(server.requests().size(), 1u);
+    const auto stopped = std::chrono::steady_clock::now();
+    engine.stop();
+    engine.wait();
+    // Generous: the lookup alone would wait 15 s.
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(10));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->end, RipResult::End::Finished);
+    EXPECT_EQ(result->accurateRipLookup, QStringLiteral("not looked up, stopped by the user"));
+    ASSERT_EQ(result->tracks.size(), 2u);
+    for (const ripper::TrackReport& track : result->tracks)
+        EXPECT_EQ(track.accurateRipVerdict, QStringLiteral("Not in database"));
+    EXPECT_EQ(riptest::filesIn(rip.out.path()), QStringList({"Album.log", "Track-01.wav", "Track-02.wav"}));
+    EXPECT_TRUE(QString::fromUtf8(testsupport::readFile(rip.out.filePath("Album.log")))
+                    .contains("\nAccurateRip: not looked up, stopped by the user\n"));
 }

@@ -19,6 +19,8 @@ TEST(VerifiedRipWindow, TheFinishBoxTellsEachTracksVerdicts)
     w.rip();
     ASSERT_TRUE(w.result);
     EXPECT_EQ(w.result->end, ripper::RipResult::End::Finished);
+    // An image keeps the plain reads; a real drive's would be verified.
+    EXPECT_EQ(w.result->readMethod, QString());
     ASSERT_EQ(w.desktop.boxes.size(), 1u);
     EXPECT_EQ(w.desktop.boxes[0].text, "Finish ripping successfully!\n\n01   Not in database   Copy OK\n"
                                        "03   Not in database   Copy OK");
