@@ -3,6 +3,7 @@
 #include "audioeditor/formats/AudioFileOpener.h"
 #include "audioeditor/formats/DocumentLoader.h"
 #include "audioeditor/formats/FileTags.h"
+#include "audioeditor/formats/WavCuePoints.h"
 #include "audioeditor/formats/WavDeclaredLength.h"
 
 #include <stdexcept>
@@ -56,6 +57,19 @@ Decoded decode(const QString& path, const formats::FileFormat& format, const std
     return decoded;
 }
 
+// A file's markers as far as its audio goes (a file cut short keeps those inside what is there).
+std::vector<Marker> markersWithin(std::vector<Marker> markers, std::int64_t length)
+{
+    std::vector<Marker> kept;
+    for (Marker& m : markers) {
+        if (m.start > length)
+            continue;
+        m.length = std::min(m.length, length - m.start);
+        kept.push_back(std::move(m));
+    }
+    return kept;
+}
+
 } // namespace
 
 OperationJob::Work open(const QString& path, const formats::FileFormat& format, std::shared_ptr<BlockStore> store,
@@ -66,6 +80,7 @@ OperationJob::Work open(const QString& path, const formats::FileFormat& format, 
         formats::LoadTarget target;
         target.declaredFrames = formats::wavDeclaredFrames(path);
         Decoded decoded = decode(path, format, store, target, progress);
+        decoded.state.markers = markersWithin(formats::readCuePoints(path), decoded.state.length());
         found->info = formats::readFileInfo(path, *decoded.reader);
         found->warning = decoded.warning;
         const decoders::StoredFormat stored = decoded.reader->storedFormat();
