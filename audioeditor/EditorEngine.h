@@ -18,11 +18,13 @@
 // second / 100.
 //
 // - Splices (Copy, Cut, Paste, Delete, InsertSilence, Undo, Redo) finish before the call
-//   returns. Mix and Reverse are long operations: the call starts them on a worker and returns
-//   true; OnBlockOperation (percent) follows while they run, then the result is committed, then
-//   OnEndOperation, all on the owner thread. While one runs, every call that would change the
-//   document (edits, Undo, Redo, marker changes) is refused with kBusyText; selection, view
-//   and reads stay live. NewFile and adopt() cancel it.
+//   returns. Mix, Reverse and MixFromFile are long operations: the call starts them on a worker
+//   and returns true; OnBlockOperation (percent) follows while they run, then the result is
+//   committed, then OnEndOperation, all on the owner thread. Open, Save and PasteFromFile run
+//   the same way but wait for their end in a nested event loop (see Files below). While one
+//   runs, every call that would change the document (edits, Undo, Redo, marker changes, files)
+//   is refused with kBusyText; selection, view and reads stay live. NewFile and adopt() cancel
+//   it.
 // - Failure: a call that cannot be done returns false and leaves the document as it was;
 //   lastError() says why in words the window can show (a long operation's failure comes with
 //   operationFailed and OnEndOperation). A failed scratch write (full disk) is such a failure.
@@ -47,7 +49,11 @@
 // Design note (threads): the document, the clip and the Position and Markers data belong to the
 // owner thread. A long operation works on a copy of the state made on the owner thread when it
 // starts (blocks are immutable and the store locks itself), and its result is committed on the
-// owner thread from the job's finished notice. Each job gets a serial; progress and finished
+// owner thread from the job's finished notice. Open works on no snapshot: it decodes into a new
+// store of its own, which becomes the document only when the owner adopts the result; Save
+// reads its snapshot and touches nothing of the engine's. What a job finds besides its state
+// (tags, what was written) goes through a shared object the worker fills and the owner reads
+// after finished(), which comes after the worker has been joined. Each job gets a serial; progress and finished
 // notices of a job that is no longer the current one (stopped by NewFile, adopt() or the
 // engine's end) are dropped, and destroying the job drops whatever it had still posted.
 

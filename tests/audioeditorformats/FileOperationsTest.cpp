@@ -111,6 +111,8 @@ TEST_F(FileOperations, AStoppedOpenKeepsTheOldDocument)
     EXPECT_EQ(s.length(), 5000);
     EXPECT_EQ(channel(0, 0, 5000), before);
     EXPECT_TRUE(engine.document()->fileName().isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.blocks")}, QDir::Files).size(), 1)
+        << "the scratch file of the stopped open is gone";
 
     // A stopped paste from a file changes nothing either.
     stopAtFirstNotice();
