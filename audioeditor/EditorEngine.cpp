@@ -145,6 +145,7 @@ bool EditorEngine::NewFile(int sampleRate, int channels)
 
 bool EditorEngine::Open(const QString& path)
 {
+    m_stopped = false;
     if (m_job)
         return fail(QString::fromUtf8(kBusyText));
     auto store = newStore();
@@ -166,6 +167,7 @@ bool EditorEngine::Open(const QString& path)
 
 bool EditorEngine::Save(const QString& path, bool selectionOnly)
 {
+    m_stopped = false;
     if (!m_document)
         return fail(QString::fromUtf8(kNoDocumentText));
     if (m_job)
@@ -196,6 +198,7 @@ bool EditorEngine::startFileClip(const QString& path, const QString& description
                                  bool reportFailure,
                                  std::function<DocumentState(const DocumentState&, const Clip&, const EditOps::Progress&)> use)
 {
+    m_stopped = false;
     if (refuseEdit())
         return false;
     if (!QFileInfo::exists(path))

@@ -136,7 +136,8 @@ public:
     bool Save(const QString& path, bool selectionOnly = false);
     bool PasteFromFile(const QString& path);
     bool MixFromFile(const QString& path, double documentPercent, double filePercent);
-    // Whether the last operation ended because it was stopped (cancelOperation, NewFile, …).
+    // Whether the last operation ended because it was stopped (cancelOperation, NewFile, …);
+    // false after a file call that failed for any other reason.
     bool wasStopped() const { return m_stopped; }
     const QString& openWarning() const { return m_openWarning; }
     formats::FileFormat& FileFormat() { return m_fileFormat; }

@@ -120,6 +120,10 @@ TEST_F(FileOperations, AStoppedOpenKeepsTheOldDocument)
     EXPECT_TRUE(engine.wasStopped());
     EXPECT_EQ(engine.document()->state().length(), 5000);
     EXPECT_FALSE(engine.CanUndo());
+
+    // A failure of another kind after a stop is no stop.
+    EXPECT_FALSE(engine.Open(file(QStringLiteral("missing.wav"))));
+    EXPECT_FALSE(engine.wasStopped());
 }
 
 TEST_F(FileOperations, NothingElseStartsWhileOneRuns)
