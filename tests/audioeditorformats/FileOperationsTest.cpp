@@ -161,6 +161,21 @@ TEST_F(FileOperations, NothingElseStartsWhileOneRuns)
     ASSERT_TRUE(engine.waitForOperation());
     EXPECT_TRUE(ended);
     EXPECT_TRUE(engine.CanUndo());
+
+    // A file that cannot be decoded fails later, through operationFailed, changing nothing.
+    const QString junk = file(QStringLiteral("junk.wav"));
+    QFile out(junk);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("RIFF but nothing more");
+    out.close();
+    QString failure;
+    QObject::connect(&engine, &EditorEngine::operationFailed, [&](const QString& why) { failure = why; });
+    const std::int64_t length = engine.document()->state().length();
+    ASSERT_TRUE(engine.MixFromFile(junk, 50, 50));
+    EXPECT_FALSE(engine.waitForOperation());
+    EXPECT_FALSE(failure.isEmpty());
+    EXPECT_FALSE(engine.wasStopped());
+    EXPECT_EQ(engine.document()->state().length(), length);
 }
 
 } // namespace
