@@ -155,7 +155,8 @@ bool EditorEngine::Open(const QString& path)
     startJob(QStringLiteral("Open"), DocumentState(), FileOperations::open(path, m_fileFormat, store, found),
              [this, path, found](OperationJob& job) {
                  if (!job.succeeded() || job.isCancelled())
-                     return jobFailed(job, QStringLiteral("Opening %1 was stopped; the document is as it was.").arg(path));
+                     return jobFailed(job,
+                                      QStringLiteral("Opening %1 was stopped; the document is as it was.").arg(path));
                  adopt(job.takeResult(), path);
                  m_fileInfo = std::move(found->info);
                  m_openWarning = found->warning;
@@ -195,15 +196,15 @@ bool EditorEngine::Save(const QString& path, bool selectionOnly)
 }
 
 bool EditorEngine::startFileClip(const QString& path, const QString& description, bool usesProgress,
-                                 bool reportFailure,
-                                 std::function<DocumentState(const DocumentState&, const Clip&, const EditOps::Progress&)> use)
+                                 bool reportFailure, FileOperations::ClipUse use)
 {
     m_stopped = false;
     if (refuseEdit())
         return false;
     if (!QFileInfo::exists(path))
         return fail(QStringLiteral("%1 does not exist.").arg(path));
-    startJob(description, m_document->state(), FileOperations::withFileClip(path, m_fileFormat, usesProgress, std::move(use)),
+    startJob(description, m_document->state(),
+             FileOperations::withFileClip(path, m_fileFormat, usesProgress, std::move(use)),
              [this, reportFailure](OperationJob& job) { return finishEdit(job, reportFailure); });
     return true;
 }
