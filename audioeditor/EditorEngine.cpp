@@ -1,11 +1,12 @@
 #include "audioeditor/EditorEngine.h"
 
+#include "audioeditor/FileOperations.h"
 #include "audioeditor/OperationJob.h"
-#include "audioeditor/formats/AudioFileOpener.h"
-#include "audioeditor/formats/DocumentLoader.h"
-#include "audioeditor/formats/DocumentSaver.h"
-#include "audioeditor/formats/FileTags.h"
-#include "audioeditor/formats/WavDeclaredLength.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QPointer>
 
 namespace audioeditor {
 
@@ -25,6 +26,8 @@ EditorEngine::EditorEngine(QObject* parent)
 EditorEngine::~EditorEngine()
 {
     m_job.reset(); // cancels and joins a running operation before the document goes
+    if (m_jobOutcome)
+        m_jobOutcome->ended = true;
     closeDocument();
 }
 
@@ -142,34 +145,30 @@ bool EditorEngine::NewFile(int sampleRate, int channels)
 
 bool EditorEngine::Open(const QString& path)
 {
+    m_stopped = false;
     if (m_job)
         return fail(QString::fromUtf8(kBusyText));
-    QString why;
-    auto reader = formats::openForEditor(path, m_fileFormat, why);
-    if (!reader)
-        return fail(why);
     auto store = newStore();
     if (!store)
         return false;
-    formats::LoadTarget target;
-    target.declaredFrames = formats::wavDeclaredFrames(path);
-    formats::LoadResult loaded = formats::loadDocument(*reader, store, target, progressReporter());
-    emit OnEndOperation();
-    if (!loaded.state)
-        return fail(loaded.error);
-    formats::FileInfo info = formats::readFileInfo(path, *reader);
-    const decoders::StoredFormat stored = reader->storedFormat();
-    const bool pcm = reader->kind() == decoders::ReaderKind::Pcm && !stored.floatSamples;
-    reader.reset();
-    adopt(std::move(*loaded.state), path);
-    m_fileInfo = std::move(info);
-    m_openWarning = loaded.warning;
-    m_sourcePcmBits = pcm && (stored.bitsPerSample == 8 || stored.bitsPerSample == 24) ? stored.bitsPerSample : 0;
-    return true;
+    auto found = std::make_shared<FileOperations::OpenedFile>();
+    startJob(QStringLiteral("Open"), DocumentState(), FileOperations::open(path, m_fileFormat, store, found),
+             [this, path, found](OperationJob& job) {
+                 if (!job.succeeded() || job.isCancelled())
+                     return jobFailed(job,
+                                      QStringLiteral("Opening %1 was stopped; the document is as it was.").arg(path));
+                 adopt(job.takeResult(), path);
+                 m_fileInfo = std::move(found->info);
+                 m_openWarning = found->warning;
+                 m_sourcePcmBits = found->sourcePcmBits;
+                 return true;
+             });
+    return waitForOperation();
 }
 
 bool EditorEngine::Save(const QString& path, bool selectionOnly)
 {
+    m_stopped = false;
     if (!m_document)
         return fail(QString::fromUtf8(kNoDocumentText));
     if (m_job)
@@ -177,59 +176,79 @@ bool EditorEngine::Save(const QString& path, bool selectionOnly)
     formats::FileFormat format = m_fileFormat;
     if (const formats::WaveSettings wave = format.wave(); wave.bits == 0 && m_sourcePcmBits != 0)
         format.ChooseWaveFormat(wave.sampleRate, wave.channels, m_sourcePcmBits);
-    const formats::SaveResult saved =
-        formats::saveDocument(m_document->state(), selectionOnly, path, format, m_fileInfo, progressReporter());
-    emit OnEndOperation();
-    if (!saved.ok())
-        return fail(saved.error);
-    if (!selectionOnly || !m_document->state().hasSelection()) {
-        m_document->setFileName(path);
-        m_fileInfo.Description = saved.description;
-        m_fileInfo.SampleRate = saved.sampleRate;
-        markSaved();
-    }
-    return true;
+    const bool whole = !selectionOnly || !m_document->state().hasSelection();
+    auto written = std::make_shared<formats::SaveResult>();
+    startJob(QStringLiteral("Save"), m_document->state(),
+             FileOperations::save(path, selectionOnly, format, m_fileInfo, written),
+             [this, path, whole, written](OperationJob& job) {
+                 // A stop that came after the file was complete still leaves it saved.
+                 if (!job.succeeded())
+                     return jobFailed(job, QStringLiteral("Saving was stopped; %1 was left as it was.").arg(path));
+                 if (whole && m_document) {
+                     m_document->setFileName(path);
+                     m_fileInfo.Description = written->description;
+                     m_fileInfo.SampleRate = written->sampleRate;
+                     markSaved();
+                 }
+                 return true;
+             });
+    return waitForOperation();
 }
 
-std::function<void(int)> EditorEngine::progressReporter()
+bool EditorEngine::startFileClip(const QString& path, const QString& description, bool usesProgress,
+                                 bool reportFailure, FileOperations::ClipUse use)
 {
-    // Each percent once, as the gauge shows them.
-    return [this, last = -1](int percent) mutable {
-        if (percent != last)
-            emit OnBlockOperation(qint16(last = percent));
-    };
-}
-
-bool EditorEngine::loadClip(const QString& path, Clip& clip)
-{
+    m_stopped = false;
     if (refuseEdit())
         return false;
-    QString why;
-    auto reader = formats::openForEditor(path, m_fileFormat, why);
-    if (!reader)
-        return fail(why);
-    const DocumentState& current = m_document->state();
-    formats::LoadResult loaded = formats::loadDocument(*reader, current.store,
-                                                       formats::LoadTarget{current.sampleRate, current.channelCount()});
-    if (!loaded.state)
-        return fail(loaded.error);
-    clip.sampleRate = loaded.state->sampleRate;
-    clip.channels = std::move(loaded.state->channels);
-    if (clip.empty())
-        return fail(QStringLiteral("%1 holds no audio.").arg(path));
+    if (!QFileInfo::exists(path))
+        return fail(QStringLiteral("%1 does not exist.").arg(path));
+    startJob(description, m_document->state(),
+             FileOperations::withFileClip(path, m_fileFormat, usesProgress, std::move(use)),
+             [this, reportFailure](OperationJob& job) { return finishEdit(job, reportFailure); });
     return true;
 }
 
 bool EditorEngine::PasteFromFile(const QString& path)
 {
-    Clip clip;
-    return loadClip(path, clip) && PasteClip(clip);
+    return startFileClip(path, QStringLiteral("Paste"), false, false,
+                         [](const DocumentState& s, const Clip& clip, const EditOps::Progress&) {
+                             return EditOps::paste(s, clip);
+                         })
+        && waitForOperation();
 }
 
 bool EditorEngine::MixFromFile(const QString& path, double documentPercent, double filePercent)
 {
-    Clip clip;
-    return loadClip(path, clip) && MixClip(clip, documentPercent, filePercent);
+    return startFileClip(path, QStringLiteral("Mix"), true, true,
+                         [documentPercent, filePercent](const DocumentState& s, const Clip& clip,
+                                                        const EditOps::Progress& progress) {
+                             return EditOps::mix(s, clip, documentPercent, filePercent, progress);
+                         });
+}
+
+bool EditorEngine::waitForOperation()
+{
+    const std::shared_ptr<JobOutcome> outcome = m_jobOutcome;
+    if (!outcome)
+        return false;
+    const QPointer<EditorEngine> self(this);
+    QEventLoop loop;
+    connect(this, &EditorEngine::OnEndOperation, &loop, &QEventLoop::quit);
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    while (!outcome->ended && self) {
+        if (loop.exec() == 0 || outcome->ended || !self)
+            continue;
+        // No event loop runs any more (the application is quitting): stop the work and take
+        // its end here.
+        if (m_job) {
+            m_job->cancel();
+            m_job->wait();
+        }
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        stopOperation();
+    }
+    return self && outcome->ok;
 }
 
 void EditorEngine::adopt(DocumentState state, const QString& fileName)
@@ -265,6 +284,11 @@ void EditorEngine::stopOperation()
         return;
     m_job.reset(); // cancels, joins, drops its notices
     ++m_jobSerial;
+    m_jobDone = nullptr;
+    if (const std::shared_ptr<JobOutcome> outcome = std::move(m_jobOutcome))
+        outcome->ended = true;
+    m_stopped = true;
+    m_lastError = QStringLiteral("The operation was stopped; nothing changed.");
     emit OnEndOperation();
 }
 
@@ -414,8 +438,20 @@ bool EditorEngine::runOperation(const QString& description,
 {
     if (refuseEdit())
         return false;
-    m_job = std::make_unique<OperationJob>(m_document->state(), std::move(work));
+    startJob(description, m_document->state(), std::move(work),
+             [this](OperationJob& job) { return finishEdit(job, true); });
+    return true;
+}
+
+void EditorEngine::startJob(const QString& description, DocumentState snapshot,
+                            std::function<DocumentState(const DocumentState&, const EditOps::Progress&)> work,
+                            JobDone done)
+{
+    m_job = std::make_unique<OperationJob>(std::move(snapshot), std::move(work));
     m_jobDescription = description;
+    m_jobDone = std::move(done);
+    m_jobOutcome = std::make_shared<JobOutcome>();
+    m_stopped = false;
     const std::uint64_t serial = ++m_jobSerial;
     connect(m_job.get(), &OperationJob::progress, this, [this, serial](int percent) {
         if (serial == m_jobSerial)
@@ -424,7 +460,27 @@ bool EditorEngine::runOperation(const QString& description,
     connect(m_job.get(), &common::WorkerJob::finished, this, [this, serial] { operationFinished(serial); },
             Qt::QueuedConnection);
     m_job->start();
-    return true;
+}
+
+bool EditorEngine::finishEdit(OperationJob& job, bool reportFailure)
+{
+    if (job.succeeded() && !job.isCancelled()) {
+        if (commit(job.takeResult(), m_jobDescription))
+            return true;
+        if (reportFailure)
+            emit operationFailed(m_lastError);
+        return false;
+    }
+    const bool failed = jobFailed(job, QStringLiteral("The operation was stopped; nothing changed."));
+    if (reportFailure && !m_stopped)
+        emit operationFailed(m_lastError);
+    return failed;
+}
+
+bool EditorEngine::jobFailed(OperationJob& job, const QString& stoppedText)
+{
+    m_stopped = job.error().isEmpty();
+    return fail(m_stopped ? stoppedText : job.error());
 }
 
 void EditorEngine::cancelOperation()
@@ -438,12 +494,10 @@ void EditorEngine::operationFinished(std::uint64_t serial)
     if (serial != m_jobSerial || !m_job)
         return; // a job that was stopped and replaced
     std::unique_ptr<OperationJob> job = std::move(m_job);
-    if (job->succeeded() && !job->isCancelled()) {
-        commit(job->takeResult(), m_jobDescription);
-    } else if (!job->error().isEmpty()) {
-        m_lastError = job->error();
-        emit operationFailed(m_lastError);
-    }
+    const JobDone done = std::move(m_jobDone);
+    const std::shared_ptr<JobOutcome> outcome = std::move(m_jobOutcome);
+    outcome->ok = done(*job);
+    outcome->ended = true;
     emit OnEndOperation();
 }
 

@@ -18,11 +18,13 @@
 // second / 100.
 //
 // - Splices (Copy, Cut, Paste, Delete, InsertSilence, Undo, Redo) finish before the call
-//   returns. Mix and Reverse are long operations: the call starts them on a worker and returns
-//   true; OnBlockOperation (percent) follows while they run, then the result is committed, then
-//   OnEndOperation, all on the owner thread. While one runs, every call that would change the
-//   document (edits, Undo, Redo, marker changes) is refused with kBusyText; selection, view
-//   and reads stay live. NewFile and adopt() cancel it.
+//   returns. Mix, Reverse and MixFromFile are long operations: the call starts them on a worker
+//   and returns true; OnBlockOperation (percent) follows while they run, then the result is
+//   committed, then OnEndOperation, all on the owner thread. Open, Save and PasteFromFile run
+//   the same way but wait for their end in a nested event loop (see Files below). While one
+//   runs, every call that would change the document (edits, Undo, Redo, marker changes, files)
+//   is refused with kBusyText; selection, view and reads stay live. NewFile and adopt() cancel
+//   it.
 // - Failure: a call that cannot be done returns false and leaves the document as it was;
 //   lastError() says why in words the window can show (a long operation's failure comes with
 //   operationFailed and OnEndOperation). A failed scratch write (full disk) is such a failure.
@@ -47,7 +49,11 @@
 // Design note (threads): the document, the clip and the Position and Markers data belong to the
 // owner thread. A long operation works on a copy of the state made on the owner thread when it
 // starts (blocks are immutable and the store locks itself), and its result is committed on the
-// owner thread from the job's finished notice. Each job gets a serial; progress and finished
+// owner thread from the job's finished notice. Open works on no snapshot: it decodes into a new
+// store of its own, which becomes the document only when the owner adopts the result; Save
+// reads its snapshot and touches nothing of the engine's. What a job finds besides its state
+// (tags, what was written) goes through a shared object the worker fills and the owner reads
+// after finished(), which comes after the worker has been joined. Each job gets a serial; progress and finished
 // notices of a job that is no longer the current one (stopped by NewFile, adopt() or the
 // engine's end) are dropped, and destroying the job drops whatever it had still posted.
 
@@ -104,19 +110,35 @@ public:
     Document* document() { return m_document.get(); }
 
     // Files (formats/AudioFileOpener.h and DocumentSaver.h say which formats and how). Open
-    // replaces the document (FileInfo read from the file's tags; a file cut short opens what is
-    // there and openWarning() says so); on failure the old document stays. Save writes the
-    // whole document, or the selection with `selectionOnly`, atomically: a failed save leaves
-    // the file as it was. Saving the whole document names it after the file and marks it
-    // saved. A WAV save keeps an 8- or 24-bit source's sample size unless ChooseWaveFormat
-    // fixed one. PasteFromFile and MixFromFile decode a file converted to the document's rate and
-    // channels (libsoxr) and paste or mix it as Paste and Mix do; the clip stays as it was.
-    // These run to the end before the call returns; Open and Save report OnBlockOperation
-    // (percent) on the way and OnEndOperation at the end, as the long operations do.
+    // replaces the document (FileInfo read from the file's tags, a WAV file's cue points as
+    // markers; a file cut short opens what is there and openWarning() says so); on failure the
+    // old document stays. Save writes the whole document, or the selection with
+    // `selectionOnly`, atomically: a failed or stopped save leaves the file as it was and no
+    // temporary file. Saving the whole document names it after the file and marks it saved. A
+    // WAV save keeps an 8- or 24-bit source's sample size unless ChooseWaveFormat fixed one, and
+    // writes the markers as cue points. PasteFromFile and MixFromFile decode a file converted to
+    // the document's rate and channels (libsoxr) and paste or mix it as Paste and Mix do; the
+    // clip stays as it was.
+    //
+    // All four are long operations on the worker (decoding and encoding on a snapshot, the
+    // result committed on the owner thread): OnBlockOperation (percent) as they run, then
+    // OnEndOperation; while one runs, another operation or an edit is refused with kBusyText.
+    // Open, Save and PasteFromFile answer with their result: the window's open and re-encode
+    // steps act on it in order (open, then its message or the refresh; save, then open again).
+    // So they wait for their end in a nested event loop: the owner thread's events go on
+    // (painting, timers, the gauge, Esc or a close asking to stop), and cancelOperation() from
+    // there stops the work: Open keeps the old document, Save leaves the target byte-identical,
+    // PasteFromFile changes nothing; the call returns false and wasStopped() is true. Callers
+    // must expect re-entry from their own event handlers meanwhile (which are refused with
+    // kBusyText). MixFromFile answers at once, as Mix does: true when the work started, a
+    // failure later through operationFailed.
     bool Open(const QString& path);
     bool Save(const QString& path, bool selectionOnly = false);
     bool PasteFromFile(const QString& path);
     bool MixFromFile(const QString& path, double documentPercent, double filePercent);
+    // Whether the last operation ended because it was stopped (cancelOperation, NewFile, …);
+    // false after a file call that failed for any other reason.
+    bool wasStopped() const { return m_stopped; }
     const QString& openWarning() const { return m_openWarning; }
     formats::FileFormat& FileFormat() { return m_fileFormat; }
     const formats::FileFormat& FileFormat() const { return m_fileFormat; }
@@ -152,6 +174,9 @@ public:
     bool runOperation(const QString& description, std::function<DocumentState(const DocumentState&,
                                                                               const EditOps::Progress&)> work);
     bool isBusy() const { return m_job != nullptr; }
+    // Waits, in a nested event loop, for the running operation's end; whether it succeeded.
+    // The engine may be gone when it returns false (its owner closed meanwhile).
+    bool waitForOperation();
     // Stops the running operation at its next block; nothing is committed.
     void cancelOperation();
 
@@ -204,17 +229,30 @@ private:
     void replaceDocument(std::unique_ptr<Document> document);
     void updateJournal();
     void closeDocument();
+    // Finishes a job on the owner thread: commits or takes its result, true when it succeeded.
+    using JobDone = std::function<bool(OperationJob&)>;
+    struct JobOutcome {
+        bool ended = false;
+        bool ok = false;
+    };
+    void startJob(const QString& description, DocumentState snapshot,
+                  std::function<DocumentState(const DocumentState&, const EditOps::Progress&)> work, JobDone done);
+    bool finishEdit(OperationJob& job, bool reportFailure);
+    bool jobFailed(OperationJob& job, const QString& stoppedText);
+    bool startFileClip(const QString& path, const QString& description, bool usesProgress, bool reportFailure,
+                       std::function<DocumentState(const DocumentState&, const Clip&, const EditOps::Progress&)> use);
     void operationFinished(std::uint64_t serial);
     void stopOperation();
     bool fail(const QString& message);
     void takeEnded(const Clip& take, const QString& error);
-    bool loadClip(const QString& path, Clip& clip);
-    std::function<void(int)> progressReporter();
 
     std::unique_ptr<Document> m_document;
     Clip m_clip;
     std::unique_ptr<OperationJob> m_job;
     QString m_jobDescription;
+    JobDone m_jobDone;
+    std::shared_ptr<JobOutcome> m_jobOutcome;
+    bool m_stopped = false;
     std::uint64_t m_jobSerial = 0;
     int m_fileBufferKiB = int(BlockStore::kDefaultCacheKiB);
     QString m_tempDirectory;

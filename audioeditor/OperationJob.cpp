@@ -32,9 +32,11 @@ void OperationJob::run()
         if (percent != last || now - lastPosted >= kHeartbeat) {
             last = percent;
             lastPosted = now;
-            post([this, percent] { emit progress(percent); });
+            // The worker waits until the owner has seen it: a stop asked while the owner handles
+            // this notice ends the work before its next block, never after it ran ahead.
+            postAndWait([this, percent] { emit progress(percent); });
         }
-        return true;
+        return !isCancelled();
     };
     try {
         m_result = m_work(m_snapshot, report);

@@ -13,9 +13,13 @@
 //
 // Design note (threads): the snapshot, the work and the outcome (result, error, cancelled) are
 // written by the worker only, and read by the owner only after finished(), which WorkerJob
-// emits once the worker has been joined; no lock is needed. Progress goes out with post(), one
-// notice per new percentage and at least one a tenth of a second while the work reports, so the
-// owner thread sees them in order, ten a second or more, never a flood.
+// emits once the worker has been joined; no lock is needed. Progress goes out with
+// postAndWait(), one notice per new percentage and at least one a tenth of a second while the
+// work reports, so the owner thread sees them in order, ten a second or more, never a flood;
+// the worker never runs ahead of what the owner has seen, so a cancel() made while handling a
+// notice ends the work before its next block.
+// The snapshot may be empty (a file being opened has no document yet); a work that produces no
+// new document (a save) returns an empty state, and its owner reads succeeded() only.
 // The engine numbers its jobs and drops a finished job that is not its current one; destroying
 // a busy job cancels it and drops what it had posted (WorkerJob's rule).
 

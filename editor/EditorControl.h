@@ -16,6 +16,10 @@
 //   if (!control.Effects.Amplify(150)) showError(control.lastError());
 //   QString rate = QString::number(control.FileInfo.SampleRate());
 //
+// Open, Save and PasteFromFile answer with their result, as the window's steps need it; the
+// work runs on the engine's worker meanwhile and the event loop goes on (the gauge, painting,
+// Esc and closing, which may stop it: the engine's contract has the details).
+//
 // Every call is also appended to calls() as text ("Effects.Amplify(150)"), the order in which
 // the window made them; tests and diagnostics read it.
 //

@@ -629,7 +629,9 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
                 if (url.isLocalFile())
                     paths << url.toLocalFile();
             drop->acceptProposedAction();
-            AudioEditor1DropFiles(paths);
+            // The drop ends first: opening runs the event loop while it waits for the worker,
+            // and questions may come before it, neither of which belongs inside the drop.
+            QMetaObject::invokeMethod(this, [this, paths] { AudioEditor1DropFiles(paths); }, Qt::QueuedConnection);
             return true;
         }
     }

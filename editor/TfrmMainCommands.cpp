@@ -145,10 +145,15 @@ void TfrmMain::openfile(const QString& path)
         runModal(*m_dialogs.vox);
     else if ((extension == QLatin1String(".raw") || extension == QLatin1String(".pcm")) && m_dialogs.raw)
         runModal(*m_dialogs.raw);
+    const QString previousName = m_fileName;
     m_fileName = path;
     if (AudioEditor1.Open(path, 0)) {
         m_settings.addRecentFile(path);
         refreshRecent();
+    } else if (AudioEditor1.engine().wasStopped()) {
+        // The user stopped it: the old document stays, under its own name, so a later Save
+        // cannot write it over the file that was being opened.
+        m_fileName = previousName;
     } else {
         desktop::showMessage(QStringLiteral("The file is invalid or the format is not supported!"),
                              QStringLiteral("Open Error"), desktop::MessageIcon::Error);

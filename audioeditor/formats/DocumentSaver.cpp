@@ -6,6 +6,7 @@
 #include "audioeditor/formats/FormatDescription.h"
 #include "audioeditor/formats/Mp3Writer.h"
 #include "audioeditor/formats/SndfileWriter.h"
+#include "audioeditor/formats/WavCuePoints.h"
 #include "audioeditor/formats/WmaProfiles.h"
 
 #include <QFileInfo>
@@ -144,6 +145,8 @@ SaveResult saveDocument(const DocumentState& state, bool selectionOnly, const QS
         DocumentFrames frames(state, range, wave.sampleRate, wave.channels);
         // RF64 that becomes a plain RIFF WAV when it ends below 4 GB (SndfileWriter asks for it).
         result.error = writeWithSndfile(frames, temp, SF_FORMAT_RF64 | encoding, info, 0.4, progress);
+        if (result.error.isEmpty())
+            appendCuePoints(temp, markersForSave(state, range, frames.sampleRate()), result.error);
         result.description = pcmText(bits) + layout(frames.sampleRate(), frames.channels());
         result.sampleRate = frames.sampleRate();
     }

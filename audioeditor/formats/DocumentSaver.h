@@ -3,7 +3,8 @@
 // saveDocument: writes a document (or its selection) into a file whose encoding follows the
 // extension (any case), with FileFormat's settings and FileInfo's fields:
 //   .wav .wave   WAV as ChooseWaveFormat fixed it (default: the document's rate and channels,
-//                16-bit for 16-bit documents, else 32-bit float); RF64 beyond 4 GB
+//                16-bit for 16-bit documents, else 32-bit float); RF64 beyond 4 GB; the
+//                markers (those within a saved selection) as cue points (WavCuePoints.h)
 //   .mp3         LAME with SetMp3Format, ID3v2 tag        .mp2 .mpeg  FFmpeg's MP2, 192 kbps
 //   .ogg         Ogg Vorbis with SetOggFormat, comments   .wma        FFmpeg's WMA v2, SetWmaProfile
 //   .aif .aiff .aifc AIFF, .au .snd AU, .flac FLAC (the document's rate and channels, 16 bit)

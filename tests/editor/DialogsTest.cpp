@@ -228,5 +228,49 @@ TEST_F(Dialogs, ChangeStyleLoadsAppliesAndDefaults)
     EXPECT_TRUE(ini.contains("ScaleYType_=3"));
 }
 
+// The colour dialog of "Change Color": OK gives the chosen colour to the sample box, the
+// control's Colors and the drawing at once, and to settings.ini at close; Cancel changes
+// nothing; each dialog starts from the colour the last one returned.
+TEST_F(Dialogs, ChangeColorOkTakesTheColourAndCancelKeepsIt)
+{
+    start();
+    makeDocument(2);
+    auto& style = windows->changeStyle();
+    const int before = control().Colors.Background;
+    const QColor beforeColour(before & 0xFF, (before >> 8) & 0xFF, (before >> 16) & 0xFF);
+    const QColor chosen(0x12, 0x34, 0x56);
+    const int chosenNumber = 0x563412; // Windows RGB: red in the low byte
+    onDialog = [&](QDialog&) {
+        style.lstColors->setCurrentRow(1); // "Background"
+        style.lstColorsClick();
+        desktop.answerColours({std::nullopt, chosen, std::nullopt});
+        style.btnChangeColorClick();
+        EXPECT_EQ(control().Colors.Background, before) << "Cancel";
+        EXPECT_EQ(style.sampleColour(), before);
+        style.btnChangeColorClick();
+        EXPECT_EQ(style.sampleColour(), chosenNumber) << "OK";
+        EXPECT_EQ(control().Colors.Background, chosenNumber);
+        EXPECT_EQ(control().widget().Colors().Background(), std::uint32_t(chosenNumber));
+        style.btnChangeColorClick();
+        EXPECT_EQ(control().Colors.Background, chosenNumber) << "Cancel after OK";
+        style.Button2Click();
+    };
+    main().ChangeStyle1Click();
+    EXPECT_EQ(desktop.colourRequests, (std::vector<QColor>{beforeColour, beforeColour, chosen}));
+
+    control().Position().setSelection(0, 0); // the background, not the selection's
+    const QImage drawn = control().widget().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    qsizetype inChosen = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            inChosen += drawn.pixel(x, y) == chosen.rgb();
+    EXPECT_GT(inChosen, drawn.width() * drawn.height() / 4) << "the background is drawn in the new colour";
+
+    EXPECT_FALSE(settings.readIni().contains("Background=" + QByteArray::number(chosenNumber)));
+    desktop.answerBoxes({MessageResult::No}); // the document need not be saved
+    EXPECT_TRUE(main().FormCloseQuery());
+    EXPECT_TRUE(settings.readIni().contains("Background=" + QByteArray::number(chosenNumber)));
+}
+
 } // namespace
 } // namespace editortest

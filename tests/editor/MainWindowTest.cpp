@@ -412,6 +412,52 @@ TEST_F(MainWindow, LongOperationsMoveTheGaugeAndAskBeforeStopping)
     EXPECT_EQ(boxTexts().last(), "Save changes to Untitled?");
 }
 
+// Esc during a file's save or open: the window asks, Yes stops the work; the file on disk and
+// the document on screen stay as they were.
+TEST_F(MainWindow, EscStopsASaveOrAnOpenAndKeepsFileAndDocument)
+{
+    start();
+    makeDocument(60);
+    const QString target = settings.folder() + "/keep.wav";
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the old file");
+    }
+    int stops = 0;
+    QObject::connect(main().Gauge1, &QProgressBar::valueChanged, [&](int value) {
+        if (value > 0 && stops == 0) {
+            ++stops;
+            desktop.answerBoxes({MessageResult::Yes});
+            main().escapePressed();
+        }
+    });
+    desktop.answerFiles({target});
+    main().SaveAs1Click();
+    ASSERT_EQ(stops, 1);
+    EXPECT_TRUE(boxTexts().contains("An operation is still running. Stop it?"));
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "the old file");
+    EXPECT_TRUE(QDir(settings.folder()).entryList({"*.part"}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(control().isModified());
+    EXPECT_EQ(main().windowTitle(), "Untitled* - Orvane Audio Editor");
+
+    // A file to open, then the same stop during its opening.
+    const QString song = settings.folder() + "/song.wav";
+    ASSERT_TRUE(control().engine().Save(song));
+    ASSERT_TRUE(control().engine().NewFile(22050, 1));
+    stops = 0;
+    const int boxesBefore = int(boxTexts().size());
+    desktop.answerFiles({song});
+    main().btnOpenClick();
+    ASSERT_EQ(stops, 1);
+    EXPECT_EQ(boxTexts().size(), boxesBefore + 1) << "only the question, no Open Error";
+    EXPECT_EQ(control().FileInfo.SampleRate(), 22050u);
+    EXPECT_EQ(control().Position().Total(), 0);
+    EXPECT_EQ(main().lblStatusFile->text(), QString()) << "the name of the file not opened is not taken";
+}
+
 // What a run that was killed leaves: its scratch file and journal, held by no live program.
 void leaveUnsavedWork(const QString& tempFolder, const QString& tag, int seconds)
 {

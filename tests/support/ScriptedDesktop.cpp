@@ -78,9 +78,19 @@ QString ScriptedDesktop::folderName(const QString& caption, const QString&)
     return nextFile(caption);
 }
 
-std::optional<QColor> ScriptedDesktop::colour(const QColor&)
+void ScriptedDesktop::answerColours(std::initializer_list<std::optional<QColor>> colours)
 {
-    return std::nullopt;
+    m_colourAnswers.insert(m_colourAnswers.end(), colours);
+}
+
+std::optional<QColor> ScriptedDesktop::colour(const QColor& initial)
+{
+    colourRequests.push_back(initial);
+    if (m_colourAnswers.empty())
+        return std::nullopt;
+    const std::optional<QColor> answer = m_colourAnswers.front();
+    m_colourAnswers.pop_front();
+    return answer;
 }
 
 bool ScriptedDesktop::openPath(const QString& path)

@@ -33,12 +33,14 @@ public:
     void answerBoxes(std::initializer_list<desktop::MessageResult> answers);
     void answerFiles(std::initializer_list<QString> paths);        // open, save and folder dialogs
     void answerFileLists(std::initializer_list<QStringList> lists);  // multi-select open dialogs
+    void answerColours(std::initializer_list<std::optional<QColor>> colours); // nullopt: Cancel
 
     std::vector<Box> boxes;
     QStringList dialogCaptions;
     std::vector<desktop::ReplaceQuestion> replaceQuestions;  // of each save dialog, in order
     QStringList openedPaths;
     std::vector<Started> startedPrograms;
+    std::vector<QColor> colourRequests;  // the colour each colour dialog started from
 
     desktop::MessageResult messageBox(const QString& text, const QString& caption, desktop::MessageIcon icon,
                                       desktop::MessageButtons buttons) override;
@@ -57,6 +59,7 @@ private:
     std::deque<desktop::MessageResult> m_boxAnswers;
     std::deque<QString> m_fileAnswers;
     std::deque<QStringList> m_fileListAnswers;
+    std::deque<std::optional<QColor>> m_colourAnswers;
 };
 
 } // namespace testsupport
