@@ -156,6 +156,17 @@ FLAC__StreamDecoderWriteStatus FlacDecoder::onWrite(const FLAC__StreamDecoder*, 
     const std::size_t start = decoder->m_pending.size();
     decoder->m_pending.resize(start + std::size_t{blocksize} * outChannels);
     std::int16_t* out = decoder->m_pending.data() + start;
+    if (bits == 16 && channels == 2) {
+        // The usual CD-quality file: an interleave and nothing else, in a loop the compiler
+        // can vectorise.
+        const FLAC__int32* left = buffer[0];
+        const FLAC__int32* right = buffer[1];
+        for (unsigned i = 0; i < blocksize; ++i) {
+            out[2 * i] = static_cast<std::int16_t>(left[i]);
+            out[2 * i + 1] = static_cast<std::int16_t>(right[i]);
+        }
+        return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+    }
     if (channels <= 2) {
         for (unsigned i = 0; i < blocksize; ++i)
             for (unsigned c = 0; c < channels; ++c)
