@@ -6,7 +6,8 @@
 # run beside the best, since other work on the machine moves these figures.
 # The rows "glibc without AVX-512" run ours again with glibc's AVX-512 string routines turned
 # off: on some processors the mixing thread's large copies and clears in them slow down the
-# decoding thread on the other core (lower clock), which a single-threaded decoder never meets.
+# decoding thread on the other core (most likely through a lower clock), which a single-threaded
+# decoder never meets.
 # Usage: bench_plugin_play.sh BUILD_DIR
 set -euo pipefail
 build=${1:?build dir}
