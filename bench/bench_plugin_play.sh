@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # Ten minutes of FLAC and of Opus played through in_flac / in_opus, the output emulator and
 # libbass.so into a sound device that never waits (SDL disk device to /dev/null), against the
-# reference decoders writing raw PCM to /dev/null. Best of three interleaved runs each.
+# reference decoders writing raw PCM to /dev/null: wall time and processor time (user and
+# system, all threads), best of RUNS interleaved runs each (3 by default), with the slowest
+# run beside the best, since other work on the machine moves these figures.
+# The rows "glibc without AVX-512" run ours again with glibc's AVX-512 string routines turned
+# off: on some processors the mixing thread's large copies and clears in them slow down the
+# decoding thread on the other core (most likely through a lower clock), which a single-threaded
+# decoder never meets.
 # Usage: bench_plugin_play.sh BUILD_DIR
 set -euo pipefail
 build=${1:?build dir}
+runs=${RUNS:-3}
 tool="$build/bin/bench_plugin_play"
 [ -x "$tool" ] || { echo "bench_plugin_play: $tool not built"; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/bench_plugins.XXXXXX")
@@ -16,22 +23,48 @@ flac -s -o "$work/song.flac" "$work/src44.wav" 2>/dev/null
 opusenc --quiet "$work/src48.wav" "$work/song.opus"
 
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null SDL_DISKAUDIODELAY=0
-ms_of() {
-    local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    echo $(( (end - start) / 1000000 ))
+# "wall cpu" in milliseconds for one run of a reference tool.
+ref_run() {
+    local TIMEFORMAT='%3R %3U %3S' out
+    out=$( { time "$@" >/dev/null 2>&1; } 2>&1 )
+    awk '{ printf "%d %d\n", $1 * 1000, ($2 + $3) * 1000 }' <<<"$out"
 }
-min() { if [ -z "$1" ] || [ "$2" -lt "$1" ]; then echo "$2"; else echo "$1"; fi; }
+ours_run() { "$tool" "$@" 2>/dev/null; }
+no_avx512=glibc.cpu.hwcaps=-AVX512F,-AVX512VL,-AVX512BW,-AVX512DQ,-AVX512CD
+ours_run_no_avx512() { GLIBC_TUNABLES=$no_avx512 "$tool" "$@" 2>/dev/null; }
 
-flac_ours='' flac_ref='' opus_ours='' opus_ref=''
-for _ in 1 2 3; do
-    flac_ours=$(min "$flac_ours" "$("$tool" in_flac.so "$work/song.flac" 44100 2>/dev/null)")
-    flac_ref=$(min "$flac_ref" "$(ms_of flac -s -d -c "$work/song.flac")")
-    opus_ours=$(min "$opus_ours" "$("$tool" in_opus.so "$work/song.opus" 48000 2>/dev/null)")
-    opus_ref=$(min "$opus_ref" "$(ms_of opusdec --quiet --rate 48000 "$work/song.opus" /dev/null)")
+declare -A wall cpu
+add() {  # add KEY "wall cpu"
+    local w c
+    read -r w c <<<"$2"
+    wall[$1]+="$w "
+    cpu[$1]+="$c "
+}
+for _ in $(seq "$runs"); do
+    add flac_ours "$(ours_run in_flac.so "$work/song.flac" 44100)"
+    add flac_ref "$(ref_run flac -s -d -c "$work/song.flac")"
+    add flac512_ours "$(ours_run_no_avx512 in_flac.so "$work/song.flac" 44100)"
+    add opus_ours "$(ours_run in_opus.so "$work/song.opus" 48000)"
+    add opus_ref "$(ref_run opusdec --quiet --rate 48000 "$work/song.opus" /dev/null)"
+    add opus512_ours "$(ours_run_no_avx512 in_opus.so "$work/song.opus" 48000)"
 done
-printf '%-34s %8s %8s %8s\n' "10 min played through a plug-in" "ours ms" "ref ms" "ratio"
-printf '%-34s %8d %8d %8s\n' "FLAC, vs flac -d" "$flac_ours" "$flac_ref" "$(awk "BEGIN{printf \"%.2f\", $flac_ours/($flac_ref>0?$flac_ref:1)}")"
-printf '%-34s %8d %8d %8s\n' "Opus, vs opusdec" "$opus_ours" "$opus_ref" "$(awk "BEGIN{printf \"%.2f\", $opus_ours/($opus_ref>0?$opus_ref:1)}")"
+best() { tr ' ' '\n' <<<"$1" | sed '/^$/d' | sort -n | head -1; }
+worst() { tr ' ' '\n' <<<"$1" | sed '/^$/d' | sort -n | tail -1; }
+ratio() { awk "BEGIN{printf \"%.2f\", $1/($2>0?$2:1)}"; }
+row() {  # row LABEL OURS-PREFIX MAP-NAME REF-PREFIX
+    local -n map=$3
+    local o r
+    o=$(best "${map[${2}_ours]}") r=$(best "${map[${4:-$2}_ref]}")
+    printf '%-40s %8d %8d %6s   %6d-%-6d %6d-%-6d\n' "$1" "$o" "$r" "$(ratio "$o" "$r")" \
+        "$o" "$(worst "${map[${2}_ours]}")" "$r" "$(worst "${map[${4:-$2}_ref]}")"
+}
+printf '%-40s %8s %8s %6s   %-13s %-13s\n' "10 min played through a plug-in" "ours ms" "ref ms" "ratio" "ours spread" "ref spread"
+row "FLAC vs flac -d, wall" flac wall
+row "FLAC vs flac -d, processor" flac cpu
+row "  glibc without AVX-512, wall" flac512 wall flac
+row "  glibc without AVX-512, processor" flac512 cpu flac
+row "Opus vs opusdec, wall" opus wall
+row "Opus vs opusdec, processor" opus cpu
+row "  glibc without AVX-512, wall" opus512 wall opus
+row "  glibc without AVX-512, processor" opus512 cpu opus
+echo "(best of $runs; load: $(cut -d' ' -f1-3 /proc/loadavg))"

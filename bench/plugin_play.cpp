@@ -1,6 +1,7 @@
 // bench_plugin_play PLUGIN FILE RATE: plays FILE through Plugins/PLUGIN, the output emulator
 // and libbass.so on a device of RATE Hz (the SDL device the environment names), from Play to
-// the stream's end, and prints the milliseconds it took. Exit code 1 when it did not play.
+// the stream's end, and prints the milliseconds it took and the processor time (user and
+// system, all threads) spent meanwhile. Exit code 1 when it did not play.
 
 #include "common/ProgramPaths.h"
 #include "player/BassPluginOutput.h"
@@ -13,6 +14,19 @@
 
 #include <cstdio>
 #include <dlfcn.h>
+#include <sys/resource.h>
+
+namespace {
+
+long long cpuMs()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return static_cast<long long>(t.tv_sec) * 1000 + t.tv_usec / 1000; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -36,6 +50,7 @@ int main(int argc, char** argv)
     MessageWindow engine([&](unsigned message, intptr_t, intptr_t) { ends += message == WINAMP_MSG_EOF ? 1 : 0; });
     bool played = false;
     qint64 ms = 0;
+    long long cpu = 0;
     {
         PluginHost host(output, common::joinPath(folder, QStringLiteral("Plugins")));
         const QString plugin = QString::fromLocal8Bit(argv[1]);
@@ -43,6 +58,7 @@ int main(int argc, char** argv)
             host.setEngineWindow(&engine);
             In_Module* module = host.moduleOf(host.find(plugin));
             QElapsedTimer timer;
+            const long long cpuBefore = cpuMs();
             timer.start();
             if (module->Play(argv[2]) == 0) {
                 // Polled every 2 ms: finer polling only adds wake-ups the player's own event
@@ -52,12 +68,13 @@ int main(int argc, char** argv)
                     QThread::msleep(2);
                 }
                 ms = timer.elapsed();
+                cpu = cpuMs() - cpuBefore;
                 played = ends > 0;
                 module->Stop();
             }
         }
     }
     freeBass();
-    std::printf("%lld\n", static_cast<long long>(ms));
+    std::printf("%lld %lld\n", static_cast<long long>(ms), cpu);
     return played ? 0 : 1;
 }

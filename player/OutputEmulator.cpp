@@ -11,7 +11,14 @@
 // One mutex, m_lock, guards the ring, its positions, the counters and the flags; whoever holds
 // it copies, so the reader and a writer never copy at the same time. No library call is made
 // while holding it (the library may wait for its mixing thread, which may be waiting for the
-// lock). The reader waits for data on m_changed, never holding the lock while asleep.
+// lock). Neither side holds it while asleep.
+//
+// Waking: the reader waits on m_readerWake with m_readerNeeds saying how much data it waits
+// for, and a Write wakes it only once that much is there (one wake-up per device period, not
+// one per plug-in block). CanWrite waits on m_writerWake, while the stream is pulling and
+// less than a quarter of the ring is free, and the reader wakes it only once that quarter is
+// free. Every change that ends a wait whatever the amounts (end of file, Open, Flush, Close,
+// Pause, the stream starting or stopping) wakes both.
 //
 // m_running says the output stream is meant to be pulling: set just before the stream is
 // started (output start, resume by play), cleared by Flush and Close once the stream is
@@ -42,6 +49,11 @@ OutputEmulator* s_emulator = nullptr;  // the one emulator the Out_Module functi
 constexpr auto ReaderDataWait = std::chrono::milliseconds(60 * 50);
 constexpr auto ReaderRefillWait = std::chrono::milliseconds(50 * 200);
 constexpr std::uint32_t StartWhenFreeAtMost = 8192;
+// CanWrite waits for this much room; a real-time device frees it in about 125 ms at 44.1 kHz
+// stereo, while the ring still holds three quarters of its sound.
+constexpr std::uint32_t RoomWorthWaiting = OutputEmulator::RingSize / 4;
+// Short enough that a plug-in checking for Stop between calls still stops at once.
+constexpr auto WriterRoomWait = std::chrono::milliseconds(20);
 
 void emulatorConfig(WinampWindow*)
 {
@@ -185,9 +197,10 @@ int OutputEmulator::open(int sampleRate, int channels, int bitsPerSample)
         m_prebuffering = true;
         m_endOfFile = false;
         m_refillWait = false;
+        m_paused = false;
         ++m_generation;
     }
-    m_changed.notify_all();
+    wakeAll();
     if (stream == 0)
         return -1;
     if (m_window)
@@ -217,6 +230,7 @@ int OutputEmulator::write(const char* buffer, int length)
     if (!buffer || length < 0)
         return 1;
     bool start = false;
+    bool wakeReader = false;
     std::uint64_t generation = 0;
     {
         std::lock_guard lock(m_lock);
@@ -232,6 +246,7 @@ int OutputEmulator::write(const char* buffer, int length)
         m_write = (m_write + size) % RingSize;
         m_bytesWritten += size;
         ++m_writes;
+        wakeReader = m_readerNeeds != 0 && available() >= m_readerNeeds;
         if (m_prebuffering && (freeSpace() <= StartWhenFreeAtMost || available() >= 2 * m_prebufferThreshold)) {
             m_prebuffering = false;
             m_start = {static_cast<std::uint16_t>(m_bitsPerSample), m_sampleRate,
@@ -240,7 +255,8 @@ int OutputEmulator::write(const char* buffer, int length)
             generation = m_generation;
         }
     }
-    m_changed.notify_all();
+    if (wakeReader)
+        m_readerWake.notify_all();
     if (start && m_window)
         m_window->post(MsgOutputStart, static_cast<intptr_t>(generation), reinterpret_cast<intptr_t>(&m_start));
     return 0;
@@ -248,8 +264,18 @@ int OutputEmulator::write(const char* buffer, int length)
 
 int OutputEmulator::canWrite()
 {
-    std::lock_guard lock(m_lock);
-    return m_ring.empty() ? 0 : static_cast<int>(freeSpace()) - 1;
+    std::unique_lock lock(m_lock);
+    if (m_ring.empty())
+        return 0;
+    if (freeSpace() < RoomWorthWaiting && m_running && !m_paused) {
+        const std::uint64_t generation = m_generation;
+        m_writerWaits = true;
+        m_writerWake.wait_for(lock, WriterRoomWait, [&] {
+            return freeSpace() >= RoomWorthWaiting || !m_running || m_paused || m_generation != generation;
+        });
+        m_writerWaits = false;
+    }
+    return static_cast<int>(freeSpace()) - 1;
 }
 
 int OutputEmulator::isPlaying()
@@ -269,12 +295,18 @@ int OutputEmulator::pause(int pause)
             std::lock_guard lock(m_lock);
             m_refillWait = true;
             m_running = true;
+            m_paused = false;
         }
         if (wasPaused)
             m_sound.channelResume(stream);
         else
             m_sound.streamPlay(stream, true, 0);
     } else if (!wasPaused) {
+        {
+            std::lock_guard lock(m_lock);
+            m_paused = true;
+        }
+        wakeAll();
         m_sound.channelPause(stream);
     }
     return wasPaused ? 1 : 0;
@@ -324,9 +356,10 @@ void OutputEmulator::flush(int timeMs)
         m_bytesWritten = 0;
         m_seekPending = false;
         m_endOfFile = false;
+        m_paused = false;
         ++m_generation;
     }
-    m_changed.notify_all();
+    wakeAll();
 }
 
 int OutputEmulator::bytesToMs(std::int64_t bytes) const
@@ -370,7 +403,13 @@ void OutputEmulator::setRunning(bool running)
         std::lock_guard lock(m_lock);
         m_running = running;
     }
-    m_changed.notify_all();
+    wakeAll();
+}
+
+void OutputEmulator::wakeAll()
+{
+    m_readerWake.notify_all();
+    m_writerWake.notify_all();
 }
 
 std::uint32_t OutputEmulator::readThunk(std::uint32_t, void* buffer, std::uint32_t length, void* user)
@@ -384,8 +423,10 @@ std::uint32_t OutputEmulator::read(void* buffer, std::uint32_t length)
     if (m_ring.empty())
         return 0;
     if (!m_endOfFile && available() < length && m_running) {
-        m_changed.wait_for(lock, ReaderDataWait,
-                           [&] { return m_endOfFile || available() >= length || !m_running; });
+        m_readerNeeds = length;
+        m_readerWake.wait_for(lock, ReaderDataWait,
+                              [&] { return m_endOfFile || available() >= length || !m_running; });
+        m_readerNeeds = 0;
         m_refillWait = false;
     }
     if (!m_running) {
@@ -402,10 +443,18 @@ std::uint32_t OutputEmulator::read(void* buffer, std::uint32_t length)
     // answer would end the stream.
     if (m_refillWait && available() < length) {
         const std::uint64_t writes = m_writes;
-        m_changed.wait_for(lock, ReaderRefillWait,
-                           [&] { return m_writes != writes || m_endOfFile || !m_running; });
+        m_readerNeeds = 1;  // any write
+        if (m_writerWaits && freeSpace() >= RoomWorthWaiting)
+            m_writerWake.notify_all();  // the writer this waits for may be waiting for room
+        m_readerWake.wait_for(lock, ReaderRefillWait,
+                              [&] { return m_writes != writes || m_endOfFile || !m_running; });
+        m_readerNeeds = 0;
         m_refillWait = false;
     }
+    const bool wakeWriter = m_writerWaits && freeSpace() >= RoomWorthWaiting;
+    lock.unlock();
+    if (wakeWriter)
+        m_writerWake.notify_all();
     return n;
 }
 
@@ -434,7 +483,7 @@ void OutputEmulator::handleMessage(unsigned message, intptr_t wParam, intptr_t l
                 startShort = true;
             }
         }
-        m_changed.notify_all();
+        wakeAll();
         if (startShort)
             startOutput();
         forward(MsgEndOfFile, 0, 0);
@@ -459,6 +508,7 @@ void OutputEmulator::startOutput()
         std::lock_guard lock(m_lock);
         m_refillWait = false;
         m_running = true;
+        m_paused = false;  // a pause asked for before the stream played had nothing to pause
     }
     // With a flush: whatever the library had taken ahead before a stop is not played again.
     const std::uint32_t stream = m_stream;

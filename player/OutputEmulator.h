@@ -14,6 +14,9 @@
 //   user-interface thread; nothing is shown from the plug-in's thread.
 // - Notices for the engine window (end of file, output started, stream opened) arrive there in
 //   the order they happened.
+// - CanWrite answers the free space, but while the stream is pulling and less than a quarter
+//   of the ring is free it first waits (at most 20 ms) for that quarter: a plug-in polling for
+//   room then wakes once per drained quarter instead of napping and asking again.
 //
 // Threads: see the design note in OutputEmulator.cpp. Only one emulator exists at a time (the
 // Out_Module functions carry no context); constructing a second while one lives is refused
@@ -97,6 +100,7 @@ private:
     std::uint32_t freeSpace() const;
     std::uint32_t available() const;
     void setRunning(bool running);  // takes m_lock itself
+    void wakeAll();                 // after a change any waiting side must see
     int bytesToMs(std::int64_t bytes) const;
 
     PluginSoundOutput& m_sound;
@@ -107,7 +111,11 @@ private:
     bool m_owner = false;                      // this is the one emulator of the process
 
     mutable std::mutex m_lock;
-    std::condition_variable m_changed;  // data written, end of file, flush, close
+    std::condition_variable m_readerWake;  // enough data for the waiting reader, end of file, flush, close
+    std::condition_variable m_writerWake;  // room for the waiting CanWrite, pause, flush, close
+    std::uint32_t m_readerNeeds = 0;       // bytes the waiting reader wants available; 0: none waits
+    bool m_writerWaits = false;            // a CanWrite waits for room
+    bool m_paused = false;                 // paused by Pause: the reader is not coming
     std::vector<char> m_ring;
     std::uint32_t m_read = 0;
     std::uint32_t m_write = 0;

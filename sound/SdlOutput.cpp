@@ -3,8 +3,23 @@
 #include <SDL2/SDL.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace sound {
+
+namespace {
+
+// SDL's disk device told to write as fast as it can. Its audio thread still sleeps for zero
+// time between periods, which on Linux costs tens of microseconds each (timer slack), as much
+// as mixing a short period: ten minutes in 2,048-frame periods spent 0.7 s there.
+bool neverWaits()
+{
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const char* delay = SDL_getenv("SDL_DISKAUDIODELAY");
+    return driver && std::strcmp(driver, "disk") == 0 && delay && std::strcmp(delay, "0") == 0;
+}
+
+} // namespace
 
 SdlOutput::~SdlOutput() { close(); }
 
@@ -34,7 +49,7 @@ bool SdlOutput::open(Mixer& mixer, float bufferSeconds)
     // between calls), so an 8,192-frame period made quitting take half a second. 2,048 frames
     // at 44.1 kHz (46 ms) quits at once to the user; with 1,024 the CD player lost the last
     // part-period of a disc in its tests, a fault not yet understood, so the period stays here.
-    const double seconds = std::min(double(bufferSeconds), kMaxPeriodSeconds);
+    const double seconds = neverWaits() ? double(bufferSeconds) : std::min(double(bufferSeconds), kMaxPeriodSeconds);
     const double frames = std::max(256.0, seconds * mixer.outputRate());
     want.samples = Uint16(std::min(8192.0, std::exp2(std::floor(std::log2(frames)))));
     want.callback = &SdlOutput::callback;

@@ -29,7 +29,10 @@ public:
     static constexpr double kMaxPeriodSeconds = 0.05;
 
     // bufferSeconds: how much sound the device asks for at a time, at most kMaxPeriodSeconds
-    // (rounded down to a power of two of frames).
+    // (rounded down to a power of two of frames). A device that never waits (SDL's disk device
+    // with SDL_DISKAUDIODELAY=0, rendering a file faster than real time) takes the whole
+    // buffer length, up to 8,192 frames, per period: its periods pass in microseconds, so
+    // close() waits no longer, and each one costs a sleep and a wake-up of its own.
     bool open(Mixer& mixer, float bufferSeconds);
     void start();
     void pause();

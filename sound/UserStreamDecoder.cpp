@@ -1,7 +1,5 @@
 #include "sound/UserStreamDecoder.h"
 
-#include <algorithm>
-
 namespace sound {
 
 UserStreamDecoder::UserStreamDecoder(unsigned rate, unsigned channels, bool eightBit,
@@ -17,8 +15,13 @@ std::size_t UserStreamDecoder::read(std::int16_t* out, std::size_t frames)
     const size_t sampleBytes = m_eightBit ? 1 : 2;
     const size_t frameBytes = sampleBytes * m_channels;
     const uint32_t wanted = uint32_t(frames * frameBytes);
-    m_bytes.resize(wanted);
-    uint32_t answer = m_proc(m_handle, m_bytes.data(), wanted, m_user);
+    // 16-bit data is already in the output's shape: the reader writes straight into it.
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(out);
+    if (m_eightBit) {
+        m_bytes.resize(wanted);
+        bytes = m_bytes.data();
+    }
+    uint32_t answer = m_proc(m_handle, bytes, wanted, m_user);
     if (answer & BASS_STREAMPROC_END) {
         m_ended = true;
         answer &= ~BASS_STREAMPROC_END;
@@ -31,8 +34,6 @@ std::size_t UserStreamDecoder::read(std::int16_t* out, std::size_t frames)
     if (m_eightBit) {
         for (size_t i = 0; i < got * m_channels; ++i)
             out[i] = std::int16_t((int(m_bytes[i]) - 128) << 8);
-    } else {
-        std::copy_n(m_bytes.data(), got * frameBytes, reinterpret_cast<unsigned char*>(out));
     }
     return got;
 }

@@ -59,6 +59,28 @@ const Downmix& downmixFor(unsigned channels)
     return mixes[channels - 3];
 }
 
+// The usual CD-quality file needs no conversion, only an interleave: four frames at a time in
+// vectors (libFLAC's 32-bit samples of a 16-bit file fit 16 bits exactly).
+void interleave16(const FLAC__int32* left, const FLAC__int32* right, std::int16_t* out, unsigned frames)
+{
+    typedef std::int32_t Ints4 __attribute__((vector_size(16)));
+    typedef std::int16_t Shorts4 __attribute__((vector_size(8)));
+    typedef std::int16_t Shorts8 __attribute__((vector_size(16)));
+    unsigned i = 0;
+    for (; i + 4 <= frames; i += 4) {
+        Ints4 l, r;
+        std::memcpy(&l, left + i, sizeof l);
+        std::memcpy(&r, right + i, sizeof r);
+        const Shorts8 pairs = __builtin_shufflevector(__builtin_convertvector(l, Shorts4),
+                                                      __builtin_convertvector(r, Shorts4), 0, 4, 1, 5, 2, 6, 3, 7);
+        std::memcpy(out + 2 * i, &pairs, sizeof pairs);
+    }
+    for (; i < frames; ++i) {
+        out[2 * i] = static_cast<std::int16_t>(left[i]);
+        out[2 * i + 1] = static_cast<std::int16_t>(right[i]);
+    }
+}
+
 } // namespace
 
 FlacDecoder::FlacDecoder() : m_decoder(FLAC__stream_decoder_new())
@@ -156,6 +178,10 @@ FLAC__StreamDecoderWriteStatus FlacDecoder::onWrite(const FLAC__StreamDecoder*, 
     const std::size_t start = decoder->m_pending.size();
     decoder->m_pending.resize(start + std::size_t{blocksize} * outChannels);
     std::int16_t* out = decoder->m_pending.data() + start;
+    if (bits == 16 && channels == 2) {
+        interleave16(buffer[0], buffer[1], out, blocksize);
+        return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+    }
     if (channels <= 2) {
         for (unsigned i = 0; i < blocksize; ++i)
             for (unsigned c = 0; c < channels; ++c)

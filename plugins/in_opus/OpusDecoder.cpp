@@ -43,30 +43,32 @@ bool OpusDecoder::open(const std::string& path)
 
 bool OpusDecoder::read(std::vector<std::int16_t>& block)
 {
+    // libopusfile answers one packet (often 20 ms) a call; the block takes as many as fit, so
+    // the caller's work per block (and the block's regrowth) comes once per 120 ms.
     block.resize(BlockFrames * 2);
-    for (;;) {
-        const int frames = op_read_stereo(m_file, block.data(), static_cast<int>(block.size()));
+    int filled = 0;
+    while (filled < BlockFrames && !m_failed) {
+        const int frames = op_read_stereo(m_file, block.data() + filled * 2, (BlockFrames - filled) * 2);
         if (frames > 0) {
-            block.resize(static_cast<std::size_t>(frames) * 2);
-            return true;
-        }
-        if (frames == 0) {
-            block.clear();
-            return false;
-        }
-        // A damaged packet is skipped by libopusfile; only a failure of the file itself ends.
-        if (frames != OP_HOLE) {
+            filled += frames;
+        } else if (frames == 0) {
+            break;
+        } else if (frames != OP_HOLE) {
+            // A damaged packet is skipped by libopusfile; only a failure of the file itself
+            // ends, after the frames decoded before it.
             m_error = "The Opus data is damaged.";
-            block.clear();
-            return false;
+            m_failed = true;
         }
     }
+    block.resize(static_cast<std::size_t>(filled) * 2);
+    return filled > 0;
 }
 
 bool OpusDecoder::seek(std::int64_t frame)
 {
     if (frame < 0 || (m_format.totalFrames >= 0 && frame >= m_format.totalFrames))
         return false;
+    m_failed = false;
     return op_pcm_seek(m_file, frame) == 0;
 }
 

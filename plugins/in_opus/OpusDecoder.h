@@ -27,6 +27,7 @@ private:
     Format m_format;
     std::string m_title;
     std::string m_error;
+    bool m_failed = false;  // the file failed; only a seek clears it
 };
 
 std::unique_ptr<PluginDecoder> makeOpusDecoder();

@@ -53,13 +53,13 @@ int lengthMs(const PluginDecoder::Format& format)
 
 // Waits until the output takes `bytes`; false when a stop or a seek came first.
 //
-// The output only answers CanWrite, so this polls. A fixed 10 ms nap cost most of the time of
-// a device faster than real time (a sound file being rendered, a fast sound card catching up
-// after a seek): the output drained its whole half-second ring during the nap and then sat
-// waiting for data, once every half second of sound. The nap starts short and doubles up to
-// kLongestNap, so room is noticed within a fraction of a millisecond when the output drains
-// fast, while a real-time device (which frees a block every ~25 ms) still costs only a handful
-// of wake-ups per block.
+// The player's output waits inside CanWrite for a good share of its ring to drain whenever it
+// is nearly full, so this loop mostly runs once per drained share. The naps are for outputs
+// that answer at once: a fixed 10 ms nap cost most of the time of a device faster than real
+// time (the output drained its whole half-second ring during the nap and then sat waiting for
+// data), so the nap starts short and doubles up to kLongestNap: room is noticed within a
+// fraction of a millisecond when the output drains fast, while a real-time device still
+// costs only a handful of wake-ups per block.
 bool waitForRoom(int bytes)
 {
     constexpr auto kShortestNap = 200us;

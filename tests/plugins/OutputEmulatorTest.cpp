@@ -171,29 +171,41 @@ TEST(OutputEmulator, FlushWhilePausedChangesNothingUnlessASeekIsPending)
     EXPECT_EQ(rig.out().CanWrite(), static_cast<int>(OutputEmulator::RingSize) - 1);
 }
 
+struct StreamingCase {
+    std::uint32_t request;  // bytes the stream asks for at a time
+    int smallest, steps;    // plug-in blocks of smallest + 4 * (0 .. steps - 1) bytes, in a pattern
+};
+
+// Requests that do not divide the ring, so reads wrap at odd places; blocks that are both
+// larger and much smaller than a request, so a waiting reader is woken only once enough of
+// them have arrived (an early answer would end the stream short).
 TEST(OutputEmulator, EveryByteWrittenFromAnotherThreadPlaysOnceInOrder)
 {
-    Rig rig(4096);  // requests that do not divide the ring, so reads wrap at odd places
-    ASSERT_EQ(rig.out().Open(44100, 2, 16, -1, -1), 0);
-    const QByteArray sound = rig.pattern(2'000'000, 3);
-    std::thread decoder([&] {
-        int done = 0;
-        while (done < sound.size()) {
-            const int chunk = std::min<int>(3000 + (done / 3000) % 1700 * 4, sound.size() - done);
-            if (rig.out().CanWrite() < chunk) {
-                QThread::usleep(200);
-                continue;
+    const StreamingCase cases[] = {{4096, 3000, 1700}, {16384, 97, 124}};
+    for (const StreamingCase& c : cases) {
+        Rig rig(c.request);
+        ASSERT_EQ(rig.out().Open(44100, 2, 16, -1, -1), 0);
+        const QByteArray sound = rig.pattern(2'000'000, 3);
+        std::thread decoder([&] {
+            int done = 0;
+            while (done < sound.size()) {
+                const int chunk = std::min<int>(c.smallest + (done / c.smallest) % c.steps * 4, sound.size() - done);
+                if (rig.out().CanWrite() < chunk) {
+                    QThread::usleep(200);
+                    continue;
+                }
+                ASSERT_EQ(rig.out().Write(const_cast<char*>(sound.constData()) + done, chunk), 0);
+                done += chunk;
             }
-            ASSERT_EQ(rig.out().Write(const_cast<char*>(sound.constData()) + done, chunk), 0);
-            done += chunk;
-        }
-        winampPostMessage(rig.emulator.window(), WINAMP_MSG_EOF, 0, 0);
-    });
-    const bool ended = waitUntil([&] { return rig.engine.count(OutputEmulator::MsgEndOfFile) == 1 && rig.out().IsPlaying() == 0; }, 60000);
-    decoder.join();
-    ASSERT_TRUE(ended);
-    EXPECT_TRUE(rig.sound.allPlayed() == sound);
-    EXPECT_EQ(rig.sound.segments().size(), 1u);
+            winampPostMessage(rig.emulator.window(), WINAMP_MSG_EOF, 0, 0);
+        });
+        const bool ended = waitUntil(
+            [&] { return rig.engine.count(OutputEmulator::MsgEndOfFile) == 1 && rig.out().IsPlaying() == 0; }, 60000);
+        decoder.join();
+        ASSERT_TRUE(ended) << c.request;
+        EXPECT_TRUE(rig.sound.allPlayed() == sound) << c.request;
+        EXPECT_EQ(rig.sound.segments().size(), 1u) << c.request;
+    }
 }
 
 } // namespace
