@@ -15,45 +15,6 @@ constexpr std::size_t kTapFrames = 8192;
 constexpr std::size_t kMinBlock = 64;
 constexpr std::size_t kMaxBlock = 4096;
 constexpr float kFromInt16 = 1.0f / 32768.0f;
-
-// n frames of src (channels each) into the stereo frames of dst, scaled by left and right:
-// written over dst, or added to it. Writing gives the very sums adding to a cleared mix gives
-// (0 + x is x, and a -0 that adding would turn into +0 becomes the same 16-bit 0 later).
-template <bool Write>
-void putFrames(float* dst, const float* src, std::size_t n, unsigned channels,
-               const decoders::StereoDownmix& fold, float left, float right)
-{
-    const auto put = [](float& out, float value) {
-        if constexpr (Write)
-            out = value;
-        else
-            out += value;
-    };
-    if (channels == 1) {
-        for (std::size_t i = 0; i < n; ++i) {
-            put(dst[2 * i], src[i] * left);
-            put(dst[2 * i + 1], src[i] * right);
-        }
-    } else if (channels == 2) {
-        for (std::size_t i = 0; i < n; ++i) {
-            put(dst[2 * i], src[2 * i] * left);
-            put(dst[2 * i + 1], src[2 * i + 1] * right);
-        }
-    } else {
-        // Centre and surrounds folded in as the CD writer folds them; the sum clips at the
-        // output like any other mix.
-        for (std::size_t i = 0; i < n; ++i) {
-            const float* frame = src + i * channels;
-            float l = 0.0f, r = 0.0f;
-            for (unsigned c = 0; c < channels; ++c) {
-                l += frame[c] * fold.leftGain(c);
-                r += frame[c] * fold.rightGain(c);
-            }
-            put(dst[2 * i], l * left);
-            put(dst[2 * i + 1], r * right);
-        }
-    }
-}
 } // namespace
 
 Channel::Channel(std::uint32_t handle, ChannelKind kind, std::unique_ptr<Decoder> decoder,
@@ -390,27 +351,21 @@ void Channel::fire(std::uint32_t type, std::int64_t fromByte, std::int64_t toByt
     }
 }
 
-void Channel::pushAhead(std::vector<float>& block)
+void Channel::pushAhead(const float* samples, std::size_t frames)
 {
     if (m_aheadRead > 0) {
         m_ahead.erase(m_ahead.begin(), m_ahead.begin() + std::ptrdiff_t(m_aheadRead * m_channels));
         m_aheadRead = 0;
     }
-    const std::size_t frames = block.size() / m_channels;
     const int freq = m_freq.load();
     if (unsigned(freq) == m_outputRate) {
         m_resampler.reset();
-        // Usually everything ahead has been mixed: the block itself becomes the ahead-buffer
-        // (and the old one the next block's storage) instead of being copied.
-        if (m_ahead.empty())
-            m_ahead.swap(block);
-        else
-            m_ahead.insert(m_ahead.end(), block.begin(), block.end());
+        m_ahead.insert(m_ahead.end(), samples, samples + frames * m_channels);
         return;
     }
     if (!m_resampler || m_resampler->inRate() != double(freq))
         m_resampler = std::make_unique<Resampler>(freq, m_outputRate, m_channels);
-    m_resampler->process(block.data(), frames, m_ahead);
+    m_resampler->process(samples, frames, m_ahead);
 }
 
 void Channel::processBlock(std::size_t frames)
@@ -477,16 +432,16 @@ bool Channel::fillAhead(std::size_t outFrames)
         return false;
     const std::int64_t before = m_decoded * m_bytesPerFrame;
     m_decoded += std::int64_t(got);
-    pushAhead(m_block);
+    pushAhead(m_block.data(), got);
     fire(BASS_SYNC_POS, before, m_decoded * m_bytesPerFrame);
     return true;
 }
 
-std::size_t Channel::mixInto(float* mix, std::size_t frames, float gain, MixMode mode)
+void Channel::mixInto(float* mix, std::size_t frames, float gain)
 {
     std::lock_guard lock(m_decodeLock);
     if (m_dead || m_state != Playing)
-        return 0;
+        return;
     if (m_rearmPending.exchange(false)) {
         if (auto* user = dynamic_cast<UserStreamDecoder*>(m_decoder.get()))
             user->rearm();
@@ -524,19 +479,39 @@ std::size_t Channel::mixInto(float* mix, std::size_t frames, float gain, MixMode
             m_state = Stopped;
             m_ended = true;
             fire(BASS_SYNC_END, 0, 0);
-            return produced;
+            return;
         }
         const std::size_t n = std::min(available, frames - produced);
         const float* src = m_ahead.data() + m_aheadRead * m_channels;
-        if (mode == MixMode::Write)
-            putFrames<true>(mix + produced * 2, src, n, m_channels, m_fold, left, right);
-        else
-            putFrames<false>(mix + produced * 2, src, n, m_channels, m_fold, left, right);
+        float* dst = mix + produced * 2;
+        if (m_channels == 1) {
+            for (std::size_t i = 0; i < n; ++i) {
+                dst[2 * i] += src[i] * left;
+                dst[2 * i + 1] += src[i] * right;
+            }
+        } else if (m_channels == 2) {
+            for (std::size_t i = 0; i < n; ++i) {
+                dst[2 * i] += src[2 * i] * left;
+                dst[2 * i + 1] += src[2 * i + 1] * right;
+            }
+        } else {
+            // Centre and surrounds folded in as the CD writer folds them; the sum clips at the
+            // output like any other mix.
+            for (std::size_t i = 0; i < n; ++i) {
+                const float* frame = src + i * m_channels;
+                float l = 0.0f, r = 0.0f;
+                for (unsigned c = 0; c < m_channels; ++c) {
+                    l += frame[c] * m_fold.leftGain(c);
+                    r += frame[c] * m_fold.rightGain(c);
+                }
+                dst[2 * i] += l * left;
+                dst[2 * i + 1] += r * right;
+            }
+        }
         m_aheadRead += n;
         produced += n;
     }
     m_heard = heardFrame();
-    return produced;
 }
 
 void Channel::shutdown(bool onMixingThread)

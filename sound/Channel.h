@@ -8,7 +8,7 @@
 //   auto ch = std::make_shared<sound::Channel>(handle, sound::ChannelKind::Stream,
 //                                              std::move(decoder), flags, 44100);
 //   ch->play(false);
-//   ch->mixInto(mix, frames, gain, MixMode::Add);  // mixing thread only
+//   ch->mixInto(mix, frames, gain, syncs);  // mixing thread only
 //   ch->shutdown();                         // before the last reference goes
 //
 // Failure: calls that cannot do what is asked return false (or -1) and set an error code for
@@ -110,14 +110,10 @@ public:
     std::uint32_t recentPcm(void* buffer, std::uint32_t bytes) const;
     std::uint32_t level() const;
 
-    // How mixInto puts its frames into the mix: added to what is there, or written over it
-    // (the first channel of a period, which saves clearing the mix first).
-    enum class MixMode { Add, Write };
-    // Mixing thread: puts up to frames stereo frames at the output rate into mix, scaled by
+    // Mixing thread: adds up to frames stereo frames at the output rate into mix, scaled by
     // gain (and the channel's volume and pan); runs DSP callbacks, effects and due syncs. A
-    // channel that reaches its end stops and calls its end syncs once. Returns the frames it
-    // put, always the first ones of mix: with MixMode::Write the rest is left untouched.
-    std::size_t mixInto(float* mix, std::size_t frames, float gain, MixMode mode);
+    // channel that reaches its end stops and calls its end syncs once.
+    void mixInto(float* mix, std::size_t frames, float gain);
 
     void shutdown(bool onMixingThread);
     bool dead() const { return m_dead.load(); }
@@ -145,9 +141,7 @@ private:
     bool seekLocked(std::int64_t frame);
     bool fillAhead(std::size_t outFrames);
     void processBlock(std::size_t frames);
-    // Takes the processed block into the ahead-buffer; may take its storage, leaving it with
-    // any contents.
-    void pushAhead(std::vector<float>& block);
+    void pushAhead(const float* samples, std::size_t frames);
     void tap(const float* samples, std::size_t frames);
     void fire(std::uint32_t type, std::int64_t fromByte, std::int64_t toByte);
     std::int64_t heardFrame() const;

@@ -159,27 +159,11 @@ void Mixer::render(std::int16_t* out, std::size_t frames)
         musicGain = master * float(m_musicVolume) / 100.0f;
         streamGain = master * float(m_streamVolume) / 100.0f;
     }
-    // The first channel that gives any frames writes them over the mix instead of adding them
-    // to a cleared one: only what it left short is cleared. Clearing the whole mix every
-    // period was the largest memory write of playback.
-    m_mix.resize(frames * 2);
-    float* mix = m_mix.data();
-    bool written = false;
-    for (auto& channel : playing) {
-        const float gain = channel->kind() == ChannelKind::Music ? musicGain : streamGain;
-        if (written) {
-            channel->mixInto(mix, frames, gain, Channel::MixMode::Add);
-            continue;
-        }
-        const std::size_t put = channel->mixInto(mix, frames, gain, Channel::MixMode::Write);
-        if (put > 0) {
-            std::fill(mix + put * 2, mix + frames * 2, 0.0f);
-            written = true;
-        }
-    }
-    if (!written)
-        std::fill(mix, mix + frames * 2, 0.0f);
-    toInt16(mix, out, frames * 2);
+    m_mix.assign(frames * 2, 0.0f);
+    for (auto& channel : playing)
+        channel->mixInto(m_mix.data(), frames,
+                         channel->kind() == ChannelKind::Music ? musicGain : streamGain);
+    toInt16(m_mix.data(), out, frames * 2);
 
     // Load: render time against the time the frames last.
     const auto finished = std::chrono::steady_clock::now();
