@@ -2,16 +2,16 @@
 # Ten minutes of FLAC and of Opus played through in_flac / in_opus, the output emulator and
 # libbass.so into a sound device that never waits (SDL disk device to /dev/null), against the
 # reference decoders writing raw PCM to /dev/null: wall time and processor time (user and
-# system, all threads), best of RUNS interleaved runs each (3 by default), with the slowest
+# system, all threads), best of RUNS interleaved runs each (5 by default), with the slowest
 # run beside the best, since other work on the machine moves these figures.
-# The rows "glibc without AVX-512" run ours again with glibc's AVX-512 string routines turned
-# off: on some processors the mixing thread's large copies and clears in them slow down the
-# decoding thread on the other core (most likely through a lower clock), which a single-threaded
-# decoder never meets.
+# On a virtual machine the Opus rows swing most: libopus checks the processor (cpuid) four times
+# per packet, and where each cpuid traps to the hypervisor (8 to 16 us here, varying from run
+# to run) that is about half of either program's time, the same in both, so one run's ratio
+# says little; the best of several does.
 # Usage: bench_plugin_play.sh BUILD_DIR
 set -euo pipefail
 build=${1:?build dir}
-runs=${RUNS:-3}
+runs=${RUNS:-5}
 tool="$build/bin/bench_plugin_play"
 [ -x "$tool" ] || { echo "bench_plugin_play: $tool not built"; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/bench_plugins.XXXXXX")
@@ -30,8 +30,6 @@ ref_run() {
     awk '{ printf "%d %d\n", $1 * 1000, ($2 + $3) * 1000 }' <<<"$out"
 }
 ours_run() { "$tool" "$@" 2>/dev/null; }
-no_avx512=glibc.cpu.hwcaps=-AVX512F,-AVX512VL,-AVX512BW,-AVX512DQ,-AVX512CD
-ours_run_no_avx512() { GLIBC_TUNABLES=$no_avx512 "$tool" "$@" 2>/dev/null; }
 
 declare -A wall cpu
 add() {  # add KEY "wall cpu"
@@ -43,10 +41,8 @@ add() {  # add KEY "wall cpu"
 for _ in $(seq "$runs"); do
     add flac_ours "$(ours_run in_flac.so "$work/song.flac" 44100)"
     add flac_ref "$(ref_run flac -s -d -c "$work/song.flac")"
-    add flac512_ours "$(ours_run_no_avx512 in_flac.so "$work/song.flac" 44100)"
     add opus_ours "$(ours_run in_opus.so "$work/song.opus" 48000)"
     add opus_ref "$(ref_run opusdec --quiet --rate 48000 "$work/song.opus" /dev/null)"
-    add opus512_ours "$(ours_run_no_avx512 in_opus.so "$work/song.opus" 48000)"
 done
 best() { tr ' ' '\n' <<<"$1" | sed '/^$/d' | sort -n | head -1; }
 worst() { tr ' ' '\n' <<<"$1" | sed '/^$/d' | sort -n | tail -1; }
@@ -61,10 +57,6 @@ row() {  # row LABEL OURS-PREFIX MAP-NAME REF-PREFIX
 printf '%-40s %8s %8s %6s   %-13s %-13s\n' "10 min played through a plug-in" "ours ms" "ref ms" "ratio" "ours spread" "ref spread"
 row "FLAC vs flac -d, wall" flac wall
 row "FLAC vs flac -d, processor" flac cpu
-row "  glibc without AVX-512, wall" flac512 wall flac
-row "  glibc without AVX-512, processor" flac512 cpu flac
 row "Opus vs opusdec, wall" opus wall
 row "Opus vs opusdec, processor" opus cpu
-row "  glibc without AVX-512, wall" opus512 wall opus
-row "  glibc without AVX-512, processor" opus512 cpu opus
 echo "(best of $runs; load: $(cut -d' ' -f1-3 /proc/loadavg))"
