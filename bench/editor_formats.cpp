@@ -1,8 +1,9 @@
 // The editor's files, timed side by side with the tools a user would compare them with, in one
 // run on the same disk: opening an hour-long 44.1 kHz stereo 16-bit WAV until every summary is
-// made vs `cp` of it (taking turns, best of three each); saving it as WAV vs `cp`; encoding a stretch of it as MP3, Ogg Vorbis and
-// WMA vs `lame`, `oggenc` and `ffmpeg -c:a wmav2` (CPU seconds, ours and theirs); opening that
-// MP3 vs `mpg123 -w /dev/null` (CPU seconds). Peak memory is printed at the end.
+// made vs `cp` of it (taking turns, best of three each); saving it as WAV vs `cp`; encoding a
+// stretch of it as MP3, Ogg Vorbis and WMA vs `lame`, `oggenc` and `ffmpeg -c:a wmav2` (CPU
+// seconds, ours and theirs); opening that MP3 vs `mpg123 -w /dev/null` (CPU seconds). Peak
+// memory is printed at the end.
 // Usage: bench_editor_formats SCRATCH_FOLDER [HOUR_MINUTES=60] [ENCODE_MINUTES=5]
 #include "audioeditor/EditorEngine.h"
 
