@@ -87,7 +87,7 @@ TEST(BlockFilling, UnevenPiecesOfAnyChannelCountLandInTheirChannels)
         for (const SampleFormat format : {SampleFormat::Int16, SampleFormat::Float32}) {
             SCOPED_TRACE(std::to_string(channels) + " channels, " + (format == SampleFormat::Int16 ? "int16" : "float"));
             StoreFolder folder;
-            const std::int64_t frames = 2 * SampleBlock::kMaxFrames + 12345;
+            const std::int64_t frames = 2 * SampleBlock::kMaxFrames + 40001; // a last block too long to balance
             const Channels model = pattern(channels, frames, 3);
             const std::vector<std::int16_t> interleaved = interleavedInt16(model);
             DocumentBuilder builder(folder.store, 44100, channels, format);
@@ -97,10 +97,10 @@ TEST(BlockFilling, UnevenPiecesOfAnyChannelCountLandInTheirChannels)
                 builder.appendInt16(interleaved.data() + done * channels, n);
                 done += n;
             }
+            const DocumentState state = builder.finish();
             // Filled blocks go to the scratch file, not through the sample cache.
             EXPECT_EQ(folder.store->stats().cachedBytes, 0);
-            EXPECT_EQ(folder.store->stats().blocks, 2 * channels);
-            const DocumentState state = builder.finish();
+            EXPECT_EQ(folder.store->stats().blocks, 3 * channels);
             for (const Sequence& channel : state.channels)
                 for (const BlockPtr& b : channel.blocks())
                     EXPECT_EQ(b->format(), format);
