@@ -1,8 +1,9 @@
 // The editor's files, timed side by side with the tools a user would compare them with, in one
 // run on the same disk: opening an hour-long 44.1 kHz stereo 16-bit WAV until every summary is
-// made vs `cp` of it; saving it as WAV vs `cp`; encoding a stretch of it as MP3, Ogg Vorbis and
-// WMA vs `lame`, `oggenc` and `ffmpeg -c:a wmav2` (CPU seconds, ours and theirs); opening that
-// MP3 vs `mpg123 -w /dev/null` (CPU seconds). Peak memory is printed at the end.
+// made vs `cp` of it (taking turns, best of three each); saving it as WAV vs `cp`; encoding a
+// stretch of it as MP3, Ogg Vorbis and WMA vs `lame`, `oggenc` and `ffmpeg -c:a wmav2` (CPU
+// seconds, ours and theirs); opening that MP3 vs `mpg123 -w /dev/null` (CPU seconds). Peak
+// memory is printed at the end.
 // Usage: bench_editor_formats SCRATCH_FOLDER [HOUR_MINUTES=60] [ENCODE_MINUTES=5]
 #include "audioeditor/EditorEngine.h"
 
@@ -13,9 +14,11 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <sys/resource.h>
 #include <vector>
@@ -25,6 +28,7 @@ using namespace audioeditor;
 namespace {
 
 constexpr int kRate = 44100;
+constexpr int kOpenRounds = 3;
 
 struct Cost {
     double wall = 0; // seconds
@@ -114,14 +118,29 @@ int main(int argc, char** argv)
                 "This machine is shared with other builds: figures vary from run to run.\n\n",
                 hourMinutes, encodeMinutes);
 
-    EditorEngine engine;
-    engine.setTempDirectory(work.path());
-    const Cost cp = measure([&] { tool(QStringLiteral("cp"), {hour, work.filePath(QStringLiteral("copy.wav"))}); });
-    const Cost open = measure([&] {
-        if (!engine.Open(hour))
-            std::fprintf(stderr, "open failed: %s\n", qPrintable(engine.lastError()));
-    });
-    row("open WAV (summaries made)", open, "cp FILE", cp, false, 2.0);
+    // cp and the open take turns, best of kOpenRounds each: on this machine the first use of
+    // memory just given back (the page cache of a file removed) is slow at times, whoever
+    // touches it, which would decide a single run.
+    Cost cp{1e9, 1e9}, open{1e9, 1e9};
+    const auto best = [](Cost& kept, const Cost& c) {
+        kept.wall = std::min(kept.wall, c.wall);
+        kept.cpu = std::min(kept.cpu, c.cpu);
+    };
+    const QString copy = work.filePath(QStringLiteral("copy.wav"));
+    std::unique_ptr<EditorEngine> opened;
+    for (int round = 0; round < kOpenRounds; ++round) {
+        QFile::remove(copy);
+        best(cp, measure([&] { tool(QStringLiteral("cp"), {hour, copy}); }));
+        opened.reset(); // the last document and its scratch file go first
+        opened = std::make_unique<EditorEngine>();
+        opened->setTempDirectory(work.path());
+        best(open, measure([&] {
+            if (!opened->Open(hour))
+                std::fprintf(stderr, "open failed: %s\n", qPrintable(opened->lastError()));
+        }));
+    }
+    EditorEngine& engine = *opened;
+    row("open WAV (summaries made), best", open, "cp FILE, best", cp, false, 2.0);
     const Cost saveWav = measure([&] {
         if (!engine.Save(work.filePath(QStringLiteral("saved.wav"))))
             std::fprintf(stderr, "save failed: %s\n", qPrintable(engine.lastError()));

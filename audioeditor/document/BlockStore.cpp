@@ -114,14 +114,21 @@ std::uint64_t BlockStore::newBlockId()
 
 BlockStore::Slot BlockStore::write(std::uint64_t id, Bytes bytes)
 {
-    const auto units = std::uint32_t((std::int64_t(bytes->size()) + kUnitBytes - 1) / kUnitBytes);
+    const Slot slot = writeUncached(bytes->data(), bytes->size());
+    std::lock_guard guard(m_lock);
+    remember(id, std::move(bytes));
+    return slot;
+}
+
+BlockStore::Slot BlockStore::writeUncached(const char* data, std::size_t size)
+{
+    const auto units = std::uint32_t((std::int64_t(size) + kUnitBytes - 1) / kUnitBytes);
     Slot slot;
     {
         std::lock_guard guard(m_lock);
         slot = allocate(std::max<std::uint32_t>(units, 1));
     }
-    const char* data = bytes->data();
-    std::size_t left = bytes->size();
+    std::size_t left = size;
     off_t at = off_t(slot.unit) * kUnitBytes;
     while (left > 0) {
         const ssize_t n = ::pwrite(m_fd, data, left, at);
@@ -141,8 +148,7 @@ BlockStore::Slot BlockStore::write(std::uint64_t id, Bytes bytes)
     std::lock_guard guard(m_lock);
     m_stats.blocks += 1;
     m_stats.slotBytes += std::int64_t(slot.units) * kUnitBytes;
-    m_stats.bytesWritten += std::int64_t(bytes->size());
-    remember(id, std::move(bytes));
+    m_stats.bytesWritten += std::int64_t(size);
     return slot;
 }
 

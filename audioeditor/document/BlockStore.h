@@ -12,6 +12,8 @@
 // - A block is written to its slot when it is made (write-through), so nothing in the cache
 //   is the only copy and eviction never writes; a block that loses its last reference returns
 //   its slot at once (the unit is reused, its disk space punched out, a free tail truncated).
+//   Blocks filled from a file go to their slots only (SampleBlock::stored*): a long file
+//   would otherwise push everything else out of the cache on its way through.
 // - The scratch file ("orvane-edit-<pid>-<n>.blocks", mode 0600, locked while the store lives)
 //   and its journal are removed when the store is destroyed, which happens when the document and the last block, clip or snapshot made from
 //   it are gone: blocks hold the store.
@@ -92,7 +94,8 @@ private:
     BlockStore(QString path, int fd, std::int64_t cacheKiB);
 
     std::uint64_t newBlockId();
-    Slot write(std::uint64_t id, Bytes bytes);          // throws BlockStoreError
+    Slot write(std::uint64_t id, Bytes bytes);          // throws BlockStoreError; cached
+    Slot writeUncached(const char* data, std::size_t size); // throws BlockStoreError
     Bytes read(std::uint64_t id, Slot slot, std::size_t size); // throws BlockStoreError
     void release(std::uint64_t id, Slot slot) noexcept;
 

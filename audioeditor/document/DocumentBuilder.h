@@ -3,7 +3,8 @@
 // DocumentBuilder: turns decoded audio into a document's channels. A file reader feeds it
 // interleaved frames in chunks of any size; every 65,536 frames of a channel become a block
 // (written to the store, summaries computed once, right there), so opening reads the file once
-// and never holds more than one block per channel besides the store's cache.
+// and never holds more than one block per channel. The blocks go to the scratch file only, not
+// through the store's cache (SampleBlock::storedInt16).
 //
 //   DocumentBuilder builder(store, 44100, 2, SampleFormat::Int16);  // a 16-bit source
 //   while (decoder gives chunk) builder.appendInt16(chunk, frames);
@@ -35,13 +36,15 @@ public:
     DocumentState finish();
 
 private:
+    template <typename T>
+    void append(const T* interleaved, std::int64_t frames);
     void flush();
 
     std::shared_ptr<BlockStore> m_store;
     DocumentState m_state;
     SampleFormat m_format;
-    std::vector<std::int16_t> m_int16; // one pending block, interleaved
-    std::vector<float> m_float;
+    std::vector<std::vector<std::int16_t>> m_int16; // the pending block, per channel
+    std::vector<std::vector<float>> m_float;
     int m_pending = 0;                  // frames in the pending block
     std::int64_t m_frames = 0;
 };

@@ -353,8 +353,8 @@ DocumentJournal::Recovered DocumentJournal::recover(const Orphan& orphan, const 
                     break;
                 }
                 BlockPtr block = b.format == SampleFormat::Int16
-                                     ? SampleBlock::fromInt16(store, reinterpret_cast<const std::int16_t*>(bytes.data()), int(b.frames))
-                                     : SampleBlock::fromFloat(store, reinterpret_cast<const float*>(bytes.data()), int(b.frames));
+                                     ? SampleBlock::storedInt16(store, reinterpret_cast<const std::int16_t*>(bytes.data()), int(b.frames))
+                                     : SampleBlock::storedFloat(store, reinterpret_cast<const float*>(bytes.data()), int(b.frames));
                 copied[b.unit] = block;
                 state.channels[ch].append(std::move(block));
             }

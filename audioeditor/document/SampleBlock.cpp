@@ -5,6 +5,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace audioeditor {
 
 namespace {
@@ -12,30 +16,49 @@ namespace {
 constexpr float kInt16Scale = 1.0f / 32768.0f;
 
 // Per group of kSummaryFrames: minimum, maximum and the sum of squares, in the sample's own
-// type where it is exact (int16 in integers, which the compiler vectorises), then as float.
+// type where it is exact (int16 in integers), then as float. An int16 sum of squares is an
+// exact integer whatever the order of the additions, so the vector loop and the plain one
+// give the same summary.
 struct GroupSums {
     float min, max;
     double squares;
 };
 
-// A full group has a count known when compiling, which lets the loops be vectorised.
-template <int N>
-GroupSums int16Sums(const std::int16_t* s, int n)
-{
-    const int count = N > 0 ? N : n;
-    std::int16_t lo = s[0], hi = s[0];
-    std::int64_t squares = 0;
-    for (int i = 0; i < count; ++i) {
-        lo = std::min(lo, s[i]);
-        hi = std::max(hi, s[i]);
-        squares += std::int32_t(s[i]) * std::int32_t(s[i]);
-    }
-    return {float(lo) * kInt16Scale, float(hi) * kInt16Scale, double(squares) * double(kInt16Scale) * kInt16Scale};
-}
-
 GroupSums groupSums(const std::int16_t* s, int n)
 {
-    return n == SampleBlock::kSummaryFrames ? int16Sums<SampleBlock::kSummaryFrames>(s, n) : int16Sums<0>(s, n);
+    std::int16_t lo = s[0], hi = s[0];
+    std::uint64_t squares = 0;
+    int i = 0;
+#if defined(__SSE2__)
+    if (n >= 8) {
+        __m128i low = _mm_set1_epi16(lo), high = low, sums = _mm_setzero_si128();
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 8 <= n; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            low = _mm_min_epi16(low, v);
+            high = _mm_max_epi16(high, v);
+            // Two squares added side by side: at most 2 * 32768^2 = 2^31, which is exact read
+            // as an unsigned 32-bit number (the signed lane wraps only for that one value).
+            const __m128i pairs = _mm_madd_epi16(v, v);
+            sums = _mm_add_epi64(sums, _mm_unpacklo_epi32(pairs, zero));
+            sums = _mm_add_epi64(sums, _mm_unpackhi_epi32(pairs, zero));
+        }
+        alignas(16) std::int16_t lows[8], highs[8];
+        alignas(16) std::uint64_t halves[2];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lows), low);
+        _mm_store_si128(reinterpret_cast<__m128i*>(highs), high);
+        _mm_store_si128(reinterpret_cast<__m128i*>(halves), sums);
+        lo = *std::min_element(lows, lows + 8);
+        hi = *std::max_element(highs, highs + 8);
+        squares = halves[0] + halves[1];
+    }
+#endif
+    for (; i < n; ++i) {
+        lo = std::min(lo, s[i]);
+        hi = std::max(hi, s[i]);
+        squares += std::uint64_t(std::int32_t(s[i]) * std::int32_t(s[i]));
+    }
+    return {float(lo) * kInt16Scale, float(hi) * kInt16Scale, double(squares) * double(kInt16Scale) * kInt16Scale};
 }
 
 GroupSums groupSums(const float* s, int n)
@@ -103,14 +126,25 @@ SampleBlock::~SampleBlock()
 BlockPtr SampleBlock::make(const std::shared_ptr<BlockStore>& store, SampleFormat format,
                            std::shared_ptr<std::vector<char>> bytes, int frames)
 {
+    const char* samples = bytes->data();
+    return make(store, format, samples, frames, std::move(bytes));
+}
+
+BlockPtr SampleBlock::make(const std::shared_ptr<BlockStore>& store, SampleFormat format, const void* samples,
+                           int frames, BlockStore::Bytes cached)
+{
     checkFrames(frames);
     std::shared_ptr<SampleBlock> block(new SampleBlock(store, format, frames));
     if (format == SampleFormat::Int16)
-        summarise(reinterpret_cast<const std::int16_t*>(bytes->data()), frames, block->m_summaries, block->m_summary);
+        summarise(static_cast<const std::int16_t*>(samples), frames, block->m_summaries, block->m_summary);
     else
-        summarise(reinterpret_cast<const float*>(bytes->data()), frames, block->m_summaries, block->m_summary);
+        summarise(static_cast<const float*>(samples), frames, block->m_summaries, block->m_summary);
     block->m_id = store->newBlockId();
-    block->m_slot = store->write(block->m_id, std::move(bytes)); // the slot is ours only once written
+    // The slot is ours only once written.
+    if (cached)
+        block->m_slot = store->write(block->m_id, std::move(cached));
+    else
+        block->m_slot = store->writeUncached(static_cast<const char*>(samples), block->storageBytes());
     return block;
 }
 
@@ -126,6 +160,16 @@ BlockPtr SampleBlock::fromFloat(const std::shared_ptr<BlockStore>& store, const 
 {
     checkFrames(frames);
     return make(store, SampleFormat::Float32, gather(source, frames, stride), frames);
+}
+
+BlockPtr SampleBlock::storedInt16(const std::shared_ptr<BlockStore>& store, const std::int16_t* source, int frames)
+{
+    return make(store, SampleFormat::Int16, source, frames, nullptr);
+}
+
+BlockPtr SampleBlock::storedFloat(const std::shared_ptr<BlockStore>& store, const float* source, int frames)
+{
+    return make(store, SampleFormat::Float32, source, frames, nullptr);
 }
 
 BlockPtr SampleBlock::silence(const std::shared_ptr<BlockStore>& store, int frames)

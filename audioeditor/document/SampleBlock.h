@@ -45,6 +45,11 @@ public:
                               int stride = 1);
     static BlockPtr fromFloat(const std::shared_ptr<BlockStore>& store, const float* source, int frames,
                               int stride = 1);
+    // `frames` contiguous samples written to the scratch file only, not kept in the store's
+    // cache: for filling a document from a file, whose blocks are drawn from their summaries
+    // and read back only when played or edited.
+    static BlockPtr storedInt16(const std::shared_ptr<BlockStore>& store, const std::int16_t* source, int frames);
+    static BlockPtr storedFloat(const std::shared_ptr<BlockStore>& store, const float* source, int frames);
     // `frames` frames of silence, int16.
     static BlockPtr silence(const std::shared_ptr<BlockStore>& store, int frames);
 
@@ -78,6 +83,9 @@ private:
     SampleBlock(std::shared_ptr<BlockStore> store, SampleFormat format, int frames);
     static BlockPtr make(const std::shared_ptr<BlockStore>& store, SampleFormat format,
                          std::shared_ptr<std::vector<char>> bytes, int frames);
+    // `cached` null: the samples go to the scratch file only.
+    static BlockPtr make(const std::shared_ptr<BlockStore>& store, SampleFormat format, const void* samples,
+                         int frames, BlockStore::Bytes cached);
     int bytesPerSample() const { return m_format == SampleFormat::Int16 ? 2 : 4; }
     BlockStore::Bytes bytes() const;
 
