@@ -319,10 +319,14 @@ std::optional<RipResult> RipLoop::readRow(const RipRow& row, const QString& fina
     if (checks.any()) {
         // Summed on the sums thread while the reading goes on.
         const bool compare = test.has_value();
+        // With test and copy the copy's windows carry its CRC: each byte goes through one CRC.
         m_sums->begin([&sums, &copy, compare](const std::uint8_t* data, std::size_t bytes) {
-            sums.add(data, bytes);
-            if (compare)
+            if (compare) {
                 copy.add(data, bytes);
+                sums.addWithoutCrc(data, bytes);
+            } else {
+                sums.add(data, bytes);
+            }
         });
         audio = [this](const AudioChunk& chunk) { m_sums->feed(chunk); };
     }
@@ -340,7 +344,7 @@ std::optional<RipResult> RipLoop::readRow(const RipRow& row, const QString& fina
                 report.caption = row.caption;
                 report.file = final;
                 report.frames = row.frames;
-                report.copyCrc = sums.crc32();
+                report.copyCrc = test ? copy.whole() : sums.crc32();
                 report.accurateRipV1 = sums.accurateRipV1();
                 report.accurateRipV2 = sums.accurateRipV2();
                 if (test) {
