@@ -147,6 +147,24 @@ struct Output {
     }
 };
 
+// `frames` interleaved frames of `channels` samples into one run per channel, channel c's
+// from out + c x stride on.
+void deinterleave(const std::int16_t* in, std::size_t frames, unsigned channels, FLAC__int32* out, std::size_t stride)
+{
+    if (channels == 2) { // a CD's: a loop the compiler turns into vector shuffles
+        FLAC__int32* left = out;
+        FLAC__int32* right = out + stride;
+        for (std::size_t i = 0; i < frames; ++i) {
+            left[i] = in[2 * i];
+            right[i] = in[2 * i + 1];
+        }
+        return;
+    }
+    for (unsigned c = 0; c < channels; ++c)
+        for (std::size_t i = 0; i < frames; ++i)
+            out[c * stride + i] = in[i * channels + c];
+}
+
 QString systemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -242,7 +260,12 @@ FlacResult encodeWavToFlac(const QString& wavPath, const QString& flacPath, cons
     };
 
     std::vector<std::int16_t> pcm(std::size_t(blockFrames) * channels);
+    // The block a channel at a time, widened in one pass: libFLAC then only copies each
+    // channel in, where from interleaved samples it would take them apart one by one.
     std::vector<FLAC__int32> wide(pcm.size());
+    std::vector<const FLAC__int32*> channelStarts(channels);
+    for (unsigned c = 0; c < channels; ++c)
+        channelStarts[c] = wide.data() + std::size_t(c) * std::size_t(blockFrames);
     std::int64_t done = 0;
     int lastPercent = -1;
     for (;;) {
@@ -259,10 +282,9 @@ FlacResult encodeWavToFlac(const QString& wavPath, const QString& flacPath, cons
                                                 .arg(wavPath, QString::fromStdString(in->errorText())));
         if (got == 0)
             break;
-        const std::size_t samples = std::size_t(got) * channels;
         verifier.addInput(pcm.data(), std::size_t(got));
-        std::copy_n(pcm.data(), samples, wide.data());
-        if (!FLAC__stream_encoder_process_interleaved(e, wide.data(), unsigned(got)))
+        deinterleave(pcm.data(), std::size_t(got), channels, wide.data(), std::size_t(blockFrames));
+        if (!FLAC__stream_encoder_process(e, channelStarts.data(), unsigned(got)))
             return abandon(Outcome::Failed, QStringLiteral("Could not write %1: %2").arg(flacPath, writeFailure()));
         done += got;
     }
