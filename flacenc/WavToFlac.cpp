@@ -24,6 +24,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -151,10 +155,23 @@ struct Output {
 // from out + c x stride on.
 void deinterleave(const std::int16_t* in, std::size_t frames, unsigned channels, FLAC__int32* out, std::size_t stride)
 {
-    if (channels == 2) { // a CD's: a loop the compiler turns into vector shuffles
+    if (channels == 2) { // a CD's
         FLAC__int32* left = out;
         FLAC__int32* right = out + stride;
-        for (std::size_t i = 0; i < frames; ++i) {
+        std::size_t i = 0;
+#ifdef __SSE2__
+        // Four frames at a time: widened with their signs, then the lefts and the rights apart.
+        for (; i + 4 <= frames; i += 4) {
+            const __m128i pairs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * i));
+            const __m128 first = _mm_castsi128_ps(_mm_srai_epi32(_mm_unpacklo_epi16(pairs, pairs), 16));
+            const __m128 second = _mm_castsi128_ps(_mm_srai_epi32(_mm_unpackhi_epi16(pairs, pairs), 16));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(left + i),
+                             _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0))));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(right + i),
+                             _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1))));
+        }
+#endif
+        for (; i < frames; ++i) {
             left[i] = in[2 * i];
             right[i] = in[2 * i + 1];
         }
