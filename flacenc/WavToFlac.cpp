@@ -1,7 +1,9 @@
 // Design note
 // - One call owns its encoder, its metadata objects, its reader, its output file and its
 //   verifier; nothing is shared, so several tracks may be encoded at once on different threads.
-// - The call's thread reads and encodes. Every frame is checked by decoding it again and
+// - The call's thread encodes; a PcmPrefetch reads the WAV and splits its blocks into channels
+//   a few blocks ahead on a thread of its own (its design note has the hand-over), so the
+//   encoder's thread only encodes. Every frame is checked by decoding it again and
 //   comparing it with the input, as libFLAC's verify mode does, but by a StreamVerifier on a
 //   thread of its own (its design note has the locking), so the check runs beside the encoder
 //   instead of doubling its path. Nothing is called Finished before the verifier has checked
@@ -16,6 +18,7 @@
 #include "flacenc/WavToFlac.h"
 
 #include "decoders/SndfileReader.h"
+#include "flacenc/PcmPrefetch.h"
 #include "flacenc/StreamVerifier.h"
 
 #include <FLAC/metadata.h>
@@ -23,10 +26,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -46,6 +45,9 @@ constexpr unsigned seekPointSeconds = 10;
 // far more than the frame libFLAC holds back, and enough that a verifier kept waiting for a
 // core does not stall the encoder at once.
 constexpr std::size_t verifyLagFrames = 64 * blockFrames;
+// Blocks read ahead of the encoder (a second and a half of CD sound): the reading thread refills
+// half of them at a time.
+constexpr std::size_t prefetchBlocks = 16;
 
 struct EncoderDeleter {
     void operator()(FLAC__StreamEncoder* e) const { FLAC__stream_encoder_delete(e); }
@@ -151,37 +153,6 @@ struct Output {
     }
 };
 
-// `frames` interleaved frames of `channels` samples into one run per channel, channel c's
-// from out + c x stride on.
-void deinterleave(const std::int16_t* in, std::size_t frames, unsigned channels, FLAC__int32* out, std::size_t stride)
-{
-    if (channels == 2) { // a CD's
-        FLAC__int32* left = out;
-        FLAC__int32* right = out + stride;
-        std::size_t i = 0;
-#ifdef __SSE2__
-        // Four frames at a time: widened with their signs, then the lefts and the rights apart.
-        for (; i + 4 <= frames; i += 4) {
-            const __m128i pairs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * i));
-            const __m128 first = _mm_castsi128_ps(_mm_srai_epi32(_mm_unpacklo_epi16(pairs, pairs), 16));
-            const __m128 second = _mm_castsi128_ps(_mm_srai_epi32(_mm_unpackhi_epi16(pairs, pairs), 16));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(left + i),
-                             _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0))));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(right + i),
-                             _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1))));
-        }
-#endif
-        for (; i < frames; ++i) {
-            left[i] = in[2 * i];
-            right[i] = in[2 * i + 1];
-        }
-        return;
-    }
-    for (unsigned c = 0; c < channels; ++c)
-        for (std::size_t i = 0; i < frames; ++i)
-            out[c * stride + i] = in[i * channels + c];
-}
-
 QString systemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -276,13 +247,9 @@ FlacResult encodeWavToFlac(const QString& wavPath, const QString& flacPath, cons
         return FlacResult{outcome, message};
     };
 
-    std::vector<std::int16_t> pcm(std::size_t(blockFrames) * channels);
-    // The block a channel at a time, widened in one pass: libFLAC then only copies each
-    // channel in, where from interleaved samples it would take them apart one by one.
-    std::vector<FLAC__int32> wide(pcm.size());
+    // The file is read and split into channels a few blocks ahead, on a thread of its own.
+    PcmPrefetch prefetch(*in, channels, blockFrames, prefetchBlocks);
     std::vector<const FLAC__int32*> channelStarts(channels);
-    for (unsigned c = 0; c < channels; ++c)
-        channelStarts[c] = wide.data() + std::size_t(c) * std::size_t(blockFrames);
     std::int64_t done = 0;
     int lastPercent = -1;
     for (;;) {
@@ -293,17 +260,20 @@ FlacResult encodeWavToFlac(const QString& wavPath, const QString& flacPath, cons
             if (percent != lastPercent)
                 callbacks.progress(lastPercent = percent);
         }
-        const std::int64_t got = in->read(pcm.data(), blockFrames);
-        if (got < 0)
+        const PcmPrefetch::Block* block = prefetch.next();
+        if (block->frames < 0)
             return abandon(Outcome::Failed, QStringLiteral("Could not read %1: %2")
                                                 .arg(wavPath, QString::fromStdString(in->errorText())));
-        if (got == 0)
+        if (block->frames == 0)
             break;
-        verifier.addInput(pcm.data(), std::size_t(got));
-        deinterleave(pcm.data(), std::size_t(got), channels, wide.data(), std::size_t(blockFrames));
-        if (!FLAC__stream_encoder_process(e, channelStarts.data(), unsigned(got)))
+        verifier.addInput(block->interleaved.data(), std::size_t(block->frames));
+        // A channel at a time: libFLAC then only copies each channel in, where from interleaved
+        // samples it would take them apart one by one.
+        for (unsigned c = 0; c < channels; ++c)
+            channelStarts[c] = block->planar.data() + std::size_t(c) * std::size_t(blockFrames);
+        if (!FLAC__stream_encoder_process(e, channelStarts.data(), unsigned(block->frames)))
             return abandon(Outcome::Failed, QStringLiteral("Could not write %1: %2").arg(flacPath, writeFailure()));
-        done += got;
+        done += block->frames;
     }
     const bool finished = FLAC__stream_encoder_finish(e);
     const QString unverified = QString::fromStdString(verifier.finish());
