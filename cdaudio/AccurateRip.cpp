@@ -56,6 +56,11 @@ void TrackChecksums::addSamples(const std::uint8_t* audio, std::size_t count)
 void TrackChecksums::add(const std::uint8_t* audio, std::size_t bytes)
 {
     m_crc = crc32Update(m_crc, audio, bytes);
+    addWithoutCrc(audio, bytes);
+}
+
+void TrackChecksums::addWithoutCrc(const std::uint8_t* audio, std::size_t bytes)
+{
     std::size_t i = 0;
     while (m_partialBytes > 0 && m_partialBytes < 4 && i < bytes)
         m_partial[m_partialBytes++] = audio[i++];

@@ -40,6 +40,9 @@ public:
     // The next bytes of the track's audio, in order; any length (a sample split between two
     // calls is joined).
     void add(const std::uint8_t* audio, std::size_t bytes);
+    // The same for the AccurateRip sums only, crc32() left as it is: for a caller that has the
+    // CRC of these bytes already (test and copy's windows), so they are not run through it twice.
+    void addWithoutCrc(const std::uint8_t* audio, std::size_t bytes);
 
     std::uint32_t crc32() const { return m_crc; }
     std::uint32_t accurateRipV1() const { return m_low; }

@@ -6,9 +6,16 @@
 //   input arrived, or the end), `m_room` wakes the owner (input was checked, or the check
 //   ended). The decoder never holds the lock while it decodes, only while it takes bytes or
 //   compares a frame.
-// - No deadlock: the owner waits only for room in the input queue, and the bound is far above
-//   the samples libFLAC holds back before it writes a frame, so the decoder always has the
-//   bytes of a whole frame for the oldest input it waits on, or the end.
+// - The decoder is faster than the encoder, so it mostly waits. The owner wakes it only once a
+//   quarter of the bound of unchecked input has piled up (or to make room, or at the end), not
+//   for every frame: a frame's wake-up costs the encoder's thread a system call and the two
+//   threads a switch each, and a track has thousands of frames. The decoder then checks
+//   everything there is before it waits again. `m_decoderWaiting` says whether it waits, so
+//   the owner spends nothing on a decoder that is already running.
+// - No deadlock: the owner waits only for room in the input queue, wakes the decoder before it
+//   does, and the bound is far above the samples libFLAC holds back before it writes a frame,
+//   so the decoder always has the bytes of a whole frame for the oldest input it waits on, or
+//   the end (which always wakes it).
 // - The end: finish() marks both inputs ended; the decoder reads the rest, sees the end of
 //   the stream, and then the input must be used up exactly. The destructor marks the check
 //   abandoned, which ends the decoder at its next read, and joins it.
@@ -56,9 +63,11 @@ struct StreamVerifier::Access {
     {
         auto* v = static_cast<StreamVerifier*>(client);
         std::unique_lock lock(v->m_lock);
+        v->m_decoderWaiting = true;
         v->m_arrived.wait(lock, [v] {
             return v->m_bytesHead < v->m_bytes.size() || v->m_ended || v->m_abandoned || !v->m_failure.empty();
         });
+        v->m_decoderWaiting = false;
         if (v->m_abandoned || !v->m_failure.empty()) {
             *bytes = 0;
             return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
@@ -80,9 +89,11 @@ struct StreamVerifier::Access {
         const std::size_t frames = frame->header.blocksize;
         const std::size_t samples = frames * v->m_channels;
         std::unique_lock lock(v->m_lock);
+        v->m_decoderWaiting = true;
         v->m_arrived.wait(lock, [&] {
             return v->m_input.size() - v->m_inputHead >= samples || v->m_ended || v->m_abandoned;
         });
+        v->m_decoderWaiting = false;
         if (v->m_abandoned || !v->m_failure.empty())
             return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
         if (frame->header.channels != v->m_channels || v->m_input.size() - v->m_inputHead < samples) {
@@ -114,6 +125,7 @@ struct StreamVerifier::Access {
 StreamVerifier::StreamVerifier(unsigned channels, std::size_t maxPendingFrames)
     : m_channels(channels)
     , m_maxPendingSamples(maxPendingFrames * channels)
+    , m_wakeSamples(std::max<std::size_t>(m_maxPendingSamples / 4, 1))
     , m_thread([this] { run(); })
 {}
 
@@ -141,25 +153,40 @@ void StreamVerifier::addInput(const std::int16_t* interleaved, std::size_t frame
 {
     const std::size_t samples = frames * m_channels;
     std::unique_lock lock(m_lock);
-    m_room.wait(lock, [&] {
+    const auto room = [&] {
         return m_input.size() - m_inputHead + samples <= m_maxPendingSamples || !m_failure.empty() || m_done;
-    });
+    };
+    if (!room()) {
+        // The decoder makes the room: it must not be left waiting for its wake-up meanwhile.
+        m_arrived.notify_all();
+        m_room.wait(lock, room);
+    }
     if (!m_failure.empty() || m_done)
         return;
     m_input.insert(m_input.end(), interleaved, interleaved + samples);
+    const bool wake = decoderDue();
     lock.unlock();
-    m_arrived.notify_all();
+    if (wake)
+        m_arrived.notify_all();
+}
+
+bool StreamVerifier::decoderDue() const
+{
+    return m_decoderWaiting && m_input.size() - m_inputHead >= m_wakeSamples;
 }
 
 void StreamVerifier::addStream(const unsigned char* bytes, std::size_t size)
 {
+    bool wake = false;
     {
         std::lock_guard lock(m_lock);
         if (!m_failure.empty() || m_done)
             return;
         m_bytes.insert(m_bytes.end(), bytes, bytes + size);
+        wake = decoderDue();
     }
-    m_arrived.notify_all();
+    if (wake)
+        m_arrived.notify_all();
 }
 
 std::string StreamVerifier::finish()

@@ -11,6 +11,8 @@
 //   was not finished and joins the thread.
 // - Memory stays bounded: addInput() waits while `maxPendingFrames` frames of input are not
 //   yet checked. The bytes waiting are those of frames already encoded from that input.
+// - The check lags: it runs once a quarter of `maxPendingFrames` is waiting (and at finish()),
+//   so the two threads meet every few frames rather than at each.
 // - After a failure both calls return at once; finish() says what failed.
 //
 //   flacenc::StreamVerifier verifier(2, 65536);
@@ -49,9 +51,12 @@ public:
 private:
     void run();
     void fail(std::string why);
+    // With m_lock held: whether the decoder waits and enough input waits for it to be woken.
+    bool decoderDue() const;
 
     const unsigned m_channels;
     const std::size_t m_maxPendingSamples;
+    const std::size_t m_wakeSamples; // unchecked input that wakes a waiting decoder
 
     std::mutex m_lock;
     std::condition_variable m_arrived;   // input or bytes arrived, or the end
@@ -64,6 +69,7 @@ private:
     bool m_ended = false;     // finish() was called: no more input or bytes
     bool m_abandoned = false; // the destructor ran before finish()
     bool m_done = false;      // the decoding thread has ended
+    bool m_decoderWaiting = false; // the decoding thread waits for bytes or input
     std::string m_failure;
 
     std::thread m_thread;

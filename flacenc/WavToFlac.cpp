@@ -1,7 +1,9 @@
 // Design note
 // - One call owns its encoder, its metadata objects, its reader, its output file and its
 //   verifier; nothing is shared, so several tracks may be encoded at once on different threads.
-// - The call's thread reads and encodes. Every frame is checked by decoding it again and
+// - The call's thread encodes; a PcmPrefetch reads the WAV and splits its blocks into channels
+//   a few blocks ahead on a thread of its own (its design note has the hand-over), so the
+//   encoder's thread only encodes. Every frame is checked by decoding it again and
 //   comparing it with the input, as libFLAC's verify mode does, but by a StreamVerifier on a
 //   thread of its own (its design note has the locking), so the check runs beside the encoder
 //   instead of doubling its path. Nothing is called Finished before the verifier has checked
@@ -16,6 +18,7 @@
 #include "flacenc/WavToFlac.h"
 
 #include "decoders/SndfileReader.h"
+#include "flacenc/PcmPrefetch.h"
 #include "flacenc/StreamVerifier.h"
 
 #include <FLAC/metadata.h>
@@ -42,6 +45,9 @@ constexpr unsigned seekPointSeconds = 10;
 // far more than the frame libFLAC holds back, and enough that a verifier kept waiting for a
 // core does not stall the encoder at once.
 constexpr std::size_t verifyLagFrames = 64 * blockFrames;
+// Blocks read ahead of the encoder (a second and a half of CD sound): the reading thread refills
+// half of them at a time.
+constexpr std::size_t prefetchBlocks = 16;
 
 struct EncoderDeleter {
     void operator()(FLAC__StreamEncoder* e) const { FLAC__stream_encoder_delete(e); }
@@ -241,8 +247,9 @@ FlacResult encodeWavToFlac(const QString& wavPath, const QString& flacPath, cons
         return FlacResult{outcome, message};
     };
 
-    std::vector<std::int16_t> pcm(std::size_t(blockFrames) * channels);
-    std::vector<FLAC__int32> wide(pcm.size());
+    // The file is read and split into channels a few blocks ahead, on a thread of its own.
+    PcmPrefetch prefetch(*in, channels, blockFrames, prefetchBlocks);
+    std::vector<const FLAC__int32*> channelStarts(channels);
     std::int64_t done = 0;
     int lastPercent = -1;
     for (;;) {
@@ -253,18 +260,20 @@ FlacResult encodeWavToFlac(const QString& wavPath, const QString& flacPath, cons
             if (percent != lastPercent)
                 callbacks.progress(lastPercent = percent);
         }
-        const std::int64_t got = in->read(pcm.data(), blockFrames);
-        if (got < 0)
+        const PcmPrefetch::Block* block = prefetch.next();
+        if (block->frames < 0)
             return abandon(Outcome::Failed, QStringLiteral("Could not read %1: %2")
                                                 .arg(wavPath, QString::fromStdString(in->errorText())));
-        if (got == 0)
+        if (block->frames == 0)
             break;
-        const std::size_t samples = std::size_t(got) * channels;
-        verifier.addInput(pcm.data(), std::size_t(got));
-        std::copy_n(pcm.data(), samples, wide.data());
-        if (!FLAC__stream_encoder_process_interleaved(e, wide.data(), unsigned(got)))
+        verifier.addInput(block->interleaved.data(), std::size_t(block->frames));
+        // A channel at a time: libFLAC then only copies each channel in, where from interleaved
+        // samples it would take them apart one by one.
+        for (unsigned c = 0; c < channels; ++c)
+            channelStarts[c] = block->planar.data() + std::size_t(c) * std::size_t(blockFrames);
+        if (!FLAC__stream_encoder_process(e, channelStarts.data(), unsigned(block->frames)))
             return abandon(Outcome::Failed, QStringLiteral("Could not write %1: %2").arg(flacPath, writeFailure()));
-        done += got;
+        done += block->frames;
     }
     const bool finished = FLAC__stream_encoder_finish(e);
     const QString unverified = QString::fromStdString(verifier.finish());

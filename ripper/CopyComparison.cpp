@@ -18,7 +18,6 @@ constexpr std::size_t LISTED_POSITIONS = 10;
 
 void WindowCrcs::add(const std::uint8_t* audio, std::size_t bytes)
 {
-    m_whole = cdaudio::crc32Update(m_whole, audio, bytes);
     while (bytes > 0) {
         const std::size_t piece = std::min(bytes, WINDOW_BYTES - m_inCurrent);
         m_current = cdaudio::crc32Update(m_current, audio, piece);
@@ -27,10 +26,16 @@ void WindowCrcs::add(const std::uint8_t* audio, std::size_t bytes)
         bytes -= piece;
         if (m_inCurrent == WINDOW_BYTES) {
             m_done.push_back(m_current);
+            m_wholeDone = cdaudio::crc32Combine(m_wholeDone, m_current, WINDOW_BYTES);
             m_current = 0;
             m_inCurrent = 0;
         }
     }
+}
+
+std::uint32_t WindowCrcs::whole() const
+{
+    return m_inCurrent > 0 ? cdaudio::crc32Combine(m_wholeDone, m_current, m_inCurrent) : m_wholeDone;
 }
 
 std::vector<std::uint32_t> WindowCrcs::windows() const

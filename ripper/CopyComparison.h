@@ -31,13 +31,15 @@ public:
     void add(const std::uint8_t* audio, std::size_t bytes);
     // The CRC of every window, the last one possibly shorter.
     std::vector<std::uint32_t> windows() const;
-    std::uint32_t whole() const { return m_whole; }
+    // The CRC of everything added, put together from the windows' (one pass over the bytes).
+    std::uint32_t whole() const;
 
 private:
     std::vector<std::uint32_t> m_done;
     std::uint32_t m_current = 0;
     std::size_t m_inCurrent = 0;
-    std::uint32_t m_whole = 0;
+    std::uint32_t m_wholeDone = 0; // of the windows in m_done
+
 };
 
 // The windows whose CRCs differ (a reading cut short differs in every window it lacks).

@@ -14,6 +14,10 @@
 // - With checks, the sums are computed on an AudioSumsThread (its own note) fed by the thread
 //   that reads; the reader waits for the track's sums (finish()) before it reads its results,
 //   and before the objects the sums go into go out of scope, whatever way the read ended.
+//   The chunks it feeds are the reads' own buffers (drive and verified reads alike take each
+//   read's buffer from a ChunkPool), handed over without a copy: the writer writes a chunk to
+//   the file and the sums thread sums the same bytes later, and the buffer is reused only once
+//   both have let go of it. The sums thread's bounded queue is what bounds the buffers out.
 // - The reads (m_read, and paranoia's reader behind it with test and copy on a drive) belong to
 //   the thread that reads, the worker; they are chosen as the rip starts and closed as it ends.
 // - A stop is the job's cancel flag; a failure of track k in parallel stops only the tracks
@@ -27,6 +31,7 @@
 #include "cdaudio/ParanoiaReader.h"
 #include "ripper/AccurateRipCheck.h"
 #include "ripper/AudioSumsThread.h"
+#include "ripper/ChunkPool.h"
 #include "ripper/CoverArt.h"
 #include "ripper/CopyComparison.h"
 #include "ripper/FolderLock.h"
@@ -203,11 +208,14 @@ void RipLoop::chooseReads()
         return;
     }
     m_readMethod = QStringLiteral("verified reads");
-    auto buffer = std::make_shared<std::vector<std::uint8_t>>(std::size_t(READ_CHUNK_FRAMES + 1) * CD_FRAME_BYTES);
-    m_read = [this, buffer](std::uint32_t start, std::uint32_t frames) -> BlockRead {
+    // Each read into a buffer of its own, which the sums thread may keep (ChunkPool).
+    auto pool = std::make_shared<ChunkPool>(std::size_t(READ_CHUNK_FRAMES + 1) * CD_FRAME_BYTES);
+    m_read = [this, pool](std::uint32_t start, std::uint32_t frames) -> BlockRead {
         frames = std::min<std::uint32_t>(frames, READ_CHUNK_FRAMES + 1);
-        const std::uint32_t got = m_paranoia->read(start, frames, buffer->data());
-        return {buffer->data(), got, std::size_t(got) * CD_FRAME_BYTES};
+        std::shared_ptr<std::uint8_t> buffer = pool->take();
+        const std::uint32_t got = m_paranoia->read(start, frames, buffer.get());
+        const std::uint8_t* data = buffer.get();
+        return {data, got, std::size_t(got) * CD_FRAME_BYTES, std::move(buffer)};
     };
 }
 
@@ -236,10 +244,10 @@ std::optional<RipResult> RipLoop::testRead(const RipRow& row, const std::functio
 {
     std::uint32_t done = 0;
     m_sums->begin([&test](const std::uint8_t* audio, std::size_t bytes) { test.add(audio, bytes); });
-    const TrackAudioResult read = readTrackAudio(
+    const TrackAudioResult read = readTrackAudioChunks(
         m_read, audioSpan(row), stop,
-        [this](const std::uint8_t* audio, std::size_t bytes) {
-            m_sums->feed(audio, bytes);
+        [this](const AudioChunk& chunk) {
+            m_sums->feed(chunk);
             return true;
         },
         [&](std::uint32_t frames) {
@@ -307,16 +315,20 @@ std::optional<RipResult> RipLoop::readRow(const RipRow& row, const QString& fina
     const AccurateRipPlace place = accurateRipPlace(m_job.toc, row.tocIndex);
     cdaudio::TrackChecksums sums(std::uint64_t(row.frames) * cdaudio::CD_SAMPLES_PER_FRAME, place.first, place.last);
     WindowCrcs copy;
-    std::function<void(const std::uint8_t*, std::size_t)> audio;
+    std::function<void(const AudioChunk&)> audio;
     if (checks.any()) {
         // Summed on the sums thread while the reading goes on.
         const bool compare = test.has_value();
+        // With test and copy the copy's windows carry its CRC: each byte goes through one CRC.
         m_sums->begin([&sums, &copy, compare](const std::uint8_t* data, std::size_t bytes) {
-            sums.add(data, bytes);
-            if (compare)
+            if (compare) {
                 copy.add(data, bytes);
+                sums.addWithoutCrc(data, bytes);
+            } else {
+                sums.add(data, bytes);
+            }
         });
-        audio = [this](const std::uint8_t* data, std::size_t bytes) { m_sums->feed(data, bytes); };
+        audio = [this](const AudioChunk& chunk) { m_sums->feed(chunk); };
     }
     const TrackAudioSpan span = audioSpan(row);
     const TrackReadResult read = readTrackToWav(
@@ -332,7 +344,7 @@ std::optional<RipResult> RipLoop::readRow(const RipRow& row, const QString& fina
                 report.caption = row.caption;
                 report.file = final;
                 report.frames = row.frames;
-                report.copyCrc = sums.crc32();
+                report.copyCrc = test ? copy.whole() : sums.crc32();
                 report.accurateRipV1 = sums.accurateRipV1();
                 report.accurateRipV2 = sums.accurateRipV2();
                 if (test) {

@@ -1,6 +1,7 @@
 #include "ripper/TrackAudioRead.h"
 
 #include "cdaudio/AccurateRip.h"
+#include "ripper/ChunkPool.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,42 +15,48 @@ namespace {
 constexpr std::int64_t SAMPLES_PER_FRAME = cdaudio::CD_SAMPLES_PER_FRAME;
 constexpr std::size_t BYTES_PER_SAMPLE = 4;
 
-// A read buffer: the header the drive call fills, then its data area.
-class ReadBuffer {
+constexpr std::size_t CHUNK_BUFFER_BYTES = std::size_t(READ_CHUNK_FRAMES + 1) * CD_FRAME_BYTES;
+
+// Reads of a drive handle, each into a buffer of the pool: the header the drive call fills,
+// then its data area. A buffer nobody kept is the next read's again.
+class DriveReads {
 public:
-    explicit ReadBuffer(std::uint32_t frames)
-        : m_bytes(sizeof(CDReadBufferHeader) + std::size_t(frames) * CD_FRAME_BYTES, 0)
+    explicit DriveReads(HCDROM handle)
+        : m_handle(handle)
+        , m_pool(sizeof(CDReadBufferHeader) + CHUNK_BUFFER_BYTES)
     {
-        header().capacity = frames * CD_FRAME_BYTES;
     }
-    CDReadBufferHeader& header() { return *reinterpret_cast<CDReadBufferHeader*>(m_bytes.data()); }
-    const std::uint8_t* data() const { return m_bytes.data() + sizeof(CDReadBufferHeader); }
 
     // Reads up to `frames` frames from `start`; no frames when the answer is none or does not
     // fit the buffer.
-    BlockRead read(HCDROM handle, std::uint32_t start, std::uint32_t frames)
+    BlockRead read(std::uint32_t start, std::uint32_t frames)
     {
-        CDReadBufferHeader& h = header();
+        std::shared_ptr<std::uint8_t> buffer = m_pool.take();
+        CDReadBufferHeader h{};
         h.startFrame = start;
         h.frameCount = frames;
-        h.length = 0;
-        h.dataOffset = 0;
-        ReadCDAudioLBA(handle, &h);
+        h.capacity = std::uint32_t(CHUNK_BUFFER_BYTES);
+        std::memcpy(buffer.get(), &h, sizeof h);
+        auto* header = reinterpret_cast<CDReadBufferHeader*>(buffer.get());
+        ReadCDAudioLBA(m_handle, header);
+        std::memcpy(&h, buffer.get(), sizeof h);
         const std::uint32_t got = h.frameCount;
         const std::int64_t end = std::int64_t(h.dataOffset) + h.length;
         if (got == 0 || got > frames || h.length == 0 || h.dataOffset < 0 || end > std::int64_t(h.capacity))
             return {};
-        return {data() + h.dataOffset, got, h.length};
+        const std::uint8_t* data = buffer.get() + sizeof(CDReadBufferHeader) + h.dataOffset;
+        return {data, got, h.length, std::move(buffer)};
     }
 
 private:
-    std::vector<std::uint8_t> m_bytes;
+    const HCDROM m_handle;
+    ChunkPool m_pool;
 };
 
 // The plain read: the track's blocks as the drive delivers them.
 TrackAudioResult readUnshifted(const BlockReader& read, const TrackAudioSpan& span,
                                const std::function<bool()>& stopRequested,
-                               const std::function<bool(const std::uint8_t*, std::size_t)>& consume,
+                               const std::function<bool(const AudioChunk&)>& consume,
                                const std::function<void(std::uint32_t)>& chunkRead)
 {
     std::uint32_t start = span.start;
@@ -60,10 +67,10 @@ TrackAudioResult readUnshifted(const BlockReader& read, const TrackAudioSpan& sp
             return TrackAudioResult::Stopped;
         // A read that delivered nothing would make no progress: it ends the track instead of
         // spinning until STOP. Anything that does not fit the buffer is no audio either.
-        const BlockRead got = read(start, chunk);
+        BlockRead got = read(start, chunk);
         if (got.frames == 0 || got.frames > remaining)
             return TrackAudioResult::ReadFailed;
-        if (!consume(got.data, got.bytes))
+        if (!consume({got.data, got.bytes, std::move(got.keep)}))
             return TrackAudioResult::ConsumerFailed;
         start += got.frames;
         remaining -= got.frames;
@@ -100,10 +107,11 @@ bool readBlocks(const BlockReader& read, std::int64_t first, std::uint32_t count
 
 TrackAudioResult readShifted(const BlockReader& read, const TrackAudioSpan& span,
                              const std::function<bool()>& stopRequested,
-                             const std::function<bool(const std::uint8_t*, std::size_t)>& consume,
+                             const std::function<bool(const AudioChunk&)>& consume,
                              const std::function<void(std::uint32_t)>& chunkRead)
 {
-    std::vector<std::uint8_t> blocks(std::size_t(READ_CHUNK_FRAMES + 1) * CD_FRAME_BYTES);
+    // Each chunk is put together in a buffer of its own, which the consumer may keep.
+    ChunkPool pool(CHUNK_BUFFER_BYTES);
     std::int64_t sample = std::int64_t(span.start) * SAMPLES_PER_FRAME + span.readOffset;
     std::uint32_t remaining = span.frames;
     while (remaining > 0) {
@@ -114,10 +122,12 @@ TrackAudioResult readShifted(const BlockReader& read, const TrackAudioSpan& span
         const std::int64_t first = sample >= 0 ? sample / SAMPLES_PER_FRAME : -((-sample + SAMPLES_PER_FRAME - 1) / SAMPLES_PER_FRAME);
         const std::int64_t skip = sample - first * SAMPLES_PER_FRAME;
         const std::uint32_t count = chunk + (skip > 0 ? 1 : 0);
-        std::fill(blocks.begin(), blocks.end(), 0);
-        if (!readBlocks(read, first, count, span, blocks.data()))
+        std::shared_ptr<std::uint8_t> blocks = pool.take();
+        std::memset(blocks.get(), 0, CHUNK_BUFFER_BYTES);
+        if (!readBlocks(read, first, count, span, blocks.get()))
             return TrackAudioResult::ReadFailed;
-        if (!consume(blocks.data() + skip * BYTES_PER_SAMPLE, std::size_t(chunk) * CD_FRAME_BYTES))
+        const std::uint8_t* audio = blocks.get() + skip * BYTES_PER_SAMPLE;
+        if (!consume({audio, std::size_t(chunk) * CD_FRAME_BYTES, std::move(blocks)}))
             return TrackAudioResult::ConsumerFailed;
         sample += std::int64_t(chunk) * SAMPLES_PER_FRAME;
         remaining -= chunk;
@@ -129,21 +139,30 @@ TrackAudioResult readShifted(const BlockReader& read, const TrackAudioSpan& span
 
 } // namespace
 
-TrackAudioResult readTrackAudio(const BlockReader& read, const TrackAudioSpan& span,
-                                const std::function<bool()>& stopRequested,
-                                const std::function<bool(const std::uint8_t*, std::size_t)>& consume,
-                                const std::function<void(std::uint32_t frames)>& chunkRead)
+TrackAudioResult readTrackAudioChunks(const BlockReader& read, const TrackAudioSpan& span,
+                                      const std::function<bool()>& stopRequested,
+                                      const std::function<bool(const AudioChunk&)>& consume,
+                                      const std::function<void(std::uint32_t frames)>& chunkRead)
 {
     if (span.readOffset == 0)
         return readUnshifted(read, span, stopRequested, consume, chunkRead);
     return readShifted(read, span, stopRequested, consume, chunkRead);
 }
 
+TrackAudioResult readTrackAudio(const BlockReader& read, const TrackAudioSpan& span,
+                                const std::function<bool()>& stopRequested,
+                                const std::function<bool(const std::uint8_t*, std::size_t)>& consume,
+                                const std::function<void(std::uint32_t frames)>& chunkRead)
+{
+    return readTrackAudioChunks(
+        read, span, stopRequested, [&consume](const AudioChunk& c) { return consume(c.data, c.bytes); }, chunkRead);
+}
+
 BlockReader driveBlockReader(HCDROM handle)
 {
-    // One more block than a chunk: an offset read spans a block more than it delivers.
-    auto buffer = std::make_shared<ReadBuffer>(READ_CHUNK_FRAMES + 1);
-    return [buffer, handle](std::uint32_t start, std::uint32_t frames) { return buffer->read(handle, start, frames); };
+    // One more block than a chunk a read: an offset read spans a block more than it delivers.
+    auto reads = std::make_shared<DriveReads>(handle);
+    return [reads](std::uint32_t start, std::uint32_t frames) { return reads->read(start, frames); };
 }
 
 TrackAudioResult readTrackAudio(HCDROM handle, const TrackAudioSpan& span, const std::function<bool()>& stopRequested,

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace ripper {
 
@@ -39,18 +40,30 @@ enum class TrackAudioResult {
     ConsumerFailed, // the consumer refused a chunk
 };
 
-// What one read of blocks delivered: `frames` frames as `bytes` bytes at `data` (valid until
-// the next read); no frames when nothing could be read.
+// What one read of blocks delivered: `frames` frames as `bytes` bytes at `data`; no frames when
+// nothing could be read. Without `keep` the bytes are valid until the next read; with it, they
+// stay as they are for as long as anyone holds `keep` (the reader never writes there again).
 struct BlockRead {
     const std::uint8_t* data = nullptr;
     std::uint32_t frames = 0;
     std::size_t bytes = 0;
+    std::shared_ptr<const void> keep{};
+};
+
+// A chunk of a track's audio as it is handed on: `bytes` bytes at `data`. With `keep`, a
+// consumer may hold on to it (copy `keep`) and read the bytes later, on any thread; without it,
+// the bytes are valid only during the call that hands the chunk over.
+struct AudioChunk {
+    const std::uint8_t* data = nullptr;
+    std::size_t bytes = 0;
+    std::shared_ptr<const void> keep{};
 };
 // Reads up to `frames` blocks from block `start`.
 using BlockReader = std::function<BlockRead(std::uint32_t start, std::uint32_t frames)>;
 
-// The reader of blocks of an open drive handle (ReadCDAudioLBA), with a buffer of its own for
-// up to READ_CHUNK_FRAMES + 1 blocks a read.
+// The reader of blocks of an open drive handle (ReadCDAudioLBA), up to READ_CHUNK_FRAMES + 1
+// blocks a read, each read into a buffer of its own (kept: BlockRead::keep), recycled once
+// nobody holds it.
 BlockReader driveBlockReader(HCDROM handle);
 
 // The same over any reader of blocks (a drive handle is one: ReadCDAudioLBA; the verified
@@ -59,6 +72,13 @@ TrackAudioResult readTrackAudio(const BlockReader& read, const TrackAudioSpan& s
                                 const std::function<bool()>& stopRequested,
                                 const std::function<bool(const std::uint8_t*, std::size_t)>& consume,
                                 const std::function<void(std::uint32_t frames)>& chunkRead = {});
+
+// The same, handing on chunks that can be kept (AudioChunk::keep) where the reader's are: an
+// offset read's chunks always are.
+TrackAudioResult readTrackAudioChunks(const BlockReader& read, const TrackAudioSpan& span,
+                                      const std::function<bool()>& stopRequested,
+                                      const std::function<bool(const AudioChunk&)>& consume,
+                                      const std::function<void(std::uint32_t frames)>& chunkRead = {});
 
 // `consume` gets the audio in order (16-bit little-endian stereo) and returns false to end the
 // read; `chunkRead` then gets the frames the chunk brought. `stopRequested` is asked before

@@ -13,7 +13,7 @@ TrackReadResult readTrackToWav(HCDROM handle, const TrackReadRequest& request,
                                const std::function<bool()>& stopRequested,
                                const std::function<void(int trackProgress)>& progress,
                                const std::function<void(std::uint32_t frames)>& framesRead,
-                               const std::function<void(const std::uint8_t*, std::size_t)>& audio)
+                               const std::function<void(const AudioChunk&)>& audio)
 {
     return readTrackToWav(driveBlockReader(handle), request, stopRequested, progress, framesRead, audio);
 }
@@ -22,7 +22,7 @@ TrackReadResult readTrackToWav(const BlockReader& read, const TrackReadRequest& 
                                const std::function<bool()>& stopRequested,
                                const std::function<void(int trackProgress)>& progress,
                                const std::function<void(std::uint32_t frames)>& framesRead,
-                               const std::function<void(const std::uint8_t*, std::size_t)>& audio)
+                               const std::function<void(const AudioChunk&)>& audio)
 {
     // The RIFF size counts the audio and 36 header bytes; a track beyond it cannot be told
     // apart from a shorter one by any reader.
@@ -53,13 +53,13 @@ TrackReadResult readTrackToWav(const BlockReader& read, const TrackReadRequest& 
         return fail(TrackReadResult::FileFailed);
 
     std::uint32_t remaining = n;
-    const TrackAudioResult result = readTrackAudio(
+    const TrackAudioResult result = readTrackAudioChunks(
         read, {n, request.start, request.readOffset, request.discEnd}, stopRequested,
-        [&](const std::uint8_t* data, std::size_t bytes) {
-            if (file.write(reinterpret_cast<const char*>(data), qint64(bytes)) != qint64(bytes))
+        [&](const AudioChunk& chunk) {
+            if (file.write(reinterpret_cast<const char*>(chunk.data), qint64(chunk.bytes)) != qint64(chunk.bytes))
                 return false;
             if (audio)
-                audio(data, bytes);
+                audio(chunk);
             return true;
         },
         [&](std::uint32_t got) {

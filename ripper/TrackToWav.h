@@ -31,18 +31,18 @@ struct TrackReadRequest {
 // audio), in chunks of 25 frames. After every chunk `progress` gets the track progress
 // (N - remaining) x P / N and `framesRead` the number of frames the chunk brought, and
 // `stopRequested` is asked whether to go on; `audio`, when given, sees every byte of audio
-// written, in order (the checksums). It runs on whichever thread calls it (the rip job's
+// written, in order (the checksums), as chunks it may keep where the reader's can be kept. It runs on whichever thread calls it (the rip job's
 // worker); the drive handle must not be used by another thread meanwhile.
 TrackReadResult readTrackToWav(HCDROM handle, const TrackReadRequest& request,
                                const std::function<bool()>& stopRequested,
                                const std::function<void(int trackProgress)>& progress = {},
                                const std::function<void(std::uint32_t frames)>& framesRead = {},
-                               const std::function<void(const std::uint8_t*, std::size_t)>& audio = {});
+                               const std::function<void(const AudioChunk&)>& audio = {});
 // The same over any reader of blocks (TrackAudioRead.h).
 TrackReadResult readTrackToWav(const BlockReader& read, const TrackReadRequest& request,
                                const std::function<bool()>& stopRequested,
                                const std::function<void(int trackProgress)>& progress = {},
                                const std::function<void(std::uint32_t frames)>& framesRead = {},
-                               const std::function<void(const std::uint8_t*, std::size_t)>& audio = {});
+                               const std::function<void(const AudioChunk&)>& audio = {});
 
 } // namespace ripper

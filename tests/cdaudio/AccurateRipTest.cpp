@@ -116,6 +116,20 @@ TEST(AccurateRipChecksums, EqualThePublicAlgorithmForEveryPositionOnTheDisc)
     }
 }
 
+// Summing without the CRC gives the same AccurateRip sums and leaves the CRC untouched.
+TEST(AccurateRipChecksums, WithoutTheCrcTheSumsAreTheSame)
+{
+    const std::vector<std::uint8_t> audio = noise(12, 5);
+    cdaudio::TrackChecksums with(audio.size() / 4, true, true), without(audio.size() / 4, true, true);
+    with.add(audio.data(), 4099);
+    with.add(audio.data() + 4099, audio.size() - 4099);
+    without.addWithoutCrc(audio.data(), 4099);
+    without.addWithoutCrc(audio.data() + 4099, audio.size() - 4099);
+    EXPECT_EQ(without.accurateRipV1(), with.accurateRipV1());
+    EXPECT_EQ(without.accurateRipV2(), with.accurateRipV2());
+    EXPECT_EQ(without.crc32(), 0u);
+}
+
 // Each loop of the weighted sums equals the plain one: every length around the vector widths,
 // from unaligned addresses, with the largest samples and weights a track can have.
 TEST(AccurateRipChecksums, EveryLoopOfTheSumsEqualsThePlainOne)
