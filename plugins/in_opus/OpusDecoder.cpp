@@ -1,5 +1,7 @@
 #include "plugins/in_opus/OpusDecoder.h"
 
+#include "decoders/SampleConversion.h"
+
 #include <opusfile.h>
 
 namespace {
@@ -44,11 +46,14 @@ bool OpusDecoder::open(const std::string& path)
 bool OpusDecoder::read(std::vector<std::int16_t>& block)
 {
     // libopusfile answers one packet (often 20 ms) a call; the block takes as many as fit, so
-    // the caller's work per block (and the block's regrowth) comes once per 120 ms.
-    block.resize(BlockFrames * 2);
+    // the caller's work per block (and the block's regrowth) comes once per 120 ms. The packets
+    // are read as floats and come to 16 bits through the suite's one conversion (rounded,
+    // clipped), as every other decoder's wide samples do: libopusfile's own 16-bit answer adds
+    // a shaped dither whose per-sample state moves cost as much as a sixth of the decoding.
+    m_floats.resize(BlockFrames * 2);
     int filled = 0;
     while (filled < BlockFrames && !m_failed) {
-        const int frames = op_read_stereo(m_file, block.data() + filled * 2, (BlockFrames - filled) * 2);
+        const int frames = op_read_float_stereo(m_file, m_floats.data() + filled * 2, (BlockFrames - filled) * 2);
         if (frames > 0) {
             filled += frames;
         } else if (frames == 0) {
@@ -61,6 +66,7 @@ bool OpusDecoder::read(std::vector<std::int16_t>& block)
         }
     }
     block.resize(static_cast<std::size_t>(filled) * 2);
+    decoders::toInt16(m_floats.data(), block.data(), block.size());
     return filled > 0;
 }
 

@@ -28,6 +28,7 @@ private:
     std::string m_title;
     std::string m_error;
     bool m_failed = false;  // the file failed; only a seek clears it
+    std::vector<float> m_floats;  // the block as decoded, before its conversion to 16 bits
 };
 
 std::unique_ptr<PluginDecoder> makeOpusDecoder();
