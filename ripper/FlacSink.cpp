@@ -2,7 +2,7 @@
 
 #include "flacenc/WavToFlac.h"
 #include "ripper/EncodeToTemporary.h"
-#include "ripper/MusicBrainzTags.h"
+#include "ripper/VorbisCommentFields.h"
 
 namespace ripper {
 
@@ -14,14 +14,7 @@ namespace {
 class FlacSink final : public EncoderSink {
 public:
     explicit FlacSink(const RipJob& job)
-        : m_artist(job.artist)
-        , m_album(job.album)
-        , m_genre(job.genre)
-        , m_year(job.year)
-        , m_albumId(job.musicBrainzAlbumId)
-        , m_albumArtistId(job.musicBrainzAlbumArtistId)
-        , m_cover(job.cover)
-        , m_trackTotal(job.trackTotal)
+        : m_fields(job)
         , m_level(job.flacLevel)
     {}
 
@@ -33,17 +26,11 @@ public:
     {
         flacenc::FlacSettings settings;
         settings.compressionLevel = m_level;
-        settings.title = tagTitleOf(track.row);
-        settings.artist = m_artist;
-        settings.album = m_album;
-        settings.genre = m_genre;
-        settings.date = m_year;
-        settings.trackNumber = track.row.caption.toInt();
-        settings.trackTotal = m_trackTotal;
-        settings.extraComments = musicBrainzVorbisComments(m_albumId, m_albumArtistId, track.row);
-        if (!m_cover.isNull())
-            settings.frontCover = {m_cover.mimeType, m_cover.bytes, unsigned(m_cover.width), unsigned(m_cover.height),
-                                   unsigned(m_cover.depth)};
+        m_fields.fill(settings, track.row);
+        const CoverPicture& cover = m_fields.cover();
+        if (!cover.isNull())
+            settings.frontCover = {cover.mimeType, cover.bytes, unsigned(cover.width), unsigned(cover.height),
+                                   unsigned(cover.depth)};
         return encodeToTemporary<flacenc::FlacResult>(
             track, gauge, stopRequested, readShareBeforeEncoding, RipError::Kind::FlacRefused, RipError::Kind::FlacFailed,
             [&](const QString& part, const std::function<void(int)>& progress) {
@@ -58,10 +45,7 @@ private:
     // Gauge share of reading a track that an encoder follows.
     static constexpr int readShareBeforeEncoding = 40;
 
-    QString m_artist, m_album, m_genre, m_year;
-    QString m_albumId, m_albumArtistId;
-    CoverPicture m_cover;
-    int m_trackTotal;
+    VorbisCommentFields m_fields;
     int m_level;
 };
 

@@ -2,7 +2,7 @@
 
 #include "oggenc/WavToOgg.h"
 #include "ripper/EncodeToTemporary.h"
-#include "ripper/MusicBrainzTags.h"
+#include "ripper/VorbisCommentFields.h"
 
 namespace ripper {
 
@@ -13,14 +13,7 @@ namespace {
 class OggSink final : public EncoderSink {
 public:
     OggSink(const RipJob& job, const SinkOptions& options)
-        : m_artist(job.artist)
-        , m_album(job.album)
-        , m_genre(job.genre)
-        , m_year(job.year)
-        , m_albumId(job.musicBrainzAlbumId)
-        , m_albumArtistId(job.musicBrainzAlbumArtistId)
-        , m_cover(job.cover)
-        , m_trackTotal(job.trackTotal)
+        : m_fields(job)
         , m_pause(options.oggPause)
         , m_wait(options.oggWait)
     {}
@@ -34,16 +27,10 @@ public:
         oggenc::VorbisSettings settings;
         settings.quality = quality;
         settings.serial = serial;
-        settings.title = tagTitleOf(track.row);
-        settings.artist = m_artist;
-        settings.album = m_album;
-        settings.genre = m_genre;
-        settings.date = m_year;
-        settings.trackNumber = track.row.caption.toInt();
-        settings.trackTotal = m_trackTotal;
-        settings.extraComments = musicBrainzVorbisComments(m_albumId, m_albumArtistId, track.row);
-        if (!m_cover.isNull())
-            settings.extraComments.emplace_back("METADATA_BLOCK_PICTURE", vorbisPictureBlock(m_cover));
+        m_fields.fill(settings, track.row);
+        const CoverPicture& cover = m_fields.cover();
+        if (!cover.isNull())
+            settings.extraComments.emplace_back("METADATA_BLOCK_PICTURE", vorbisPictureBlock(cover));
         return encodeToTemporary<oggenc::OggResult>(
             track, gauge, stopRequested, readShareBeforeEncoding, RipError::Kind::OggRefused, RipError::Kind::OggFailed,
             [&](const QString& part, const std::function<void(int)>& progress) {
@@ -63,10 +50,7 @@ private:
     // Gauge share of reading a track that an encoder follows.
     static constexpr int readShareBeforeEncoding = 40;
 
-    QString m_artist, m_album, m_genre, m_year;
-    QString m_albumId, m_albumArtistId;
-    CoverPicture m_cover;
-    int m_trackTotal;
+    VorbisCommentFields m_fields;
     std::chrono::milliseconds m_pause;
     std::function<void(std::chrono::milliseconds)> m_wait;
 };

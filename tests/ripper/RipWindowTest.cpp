@@ -145,9 +145,11 @@ TEST(RipWindow, OggTracksAreCheckedDecodedAndTitledAndThePlaylistComesLast)
     RipWindow w(disc);
     w.choose("ogg");
     w.check({0, 1, 2});
+    // Notices reach the window after the fact: by the time the last track's arrives, the rip
+    // may well have written the playlist, so that one is judged by the files' times instead.
     QStringList playlistWhenSaved;
     QObject::connect(&w.progress->engine, &ripper::RipEngine::trackSaved, [&](const QString& caption, const QString&) {
-        playlistWhenSaved << caption + (QFile::exists(w.file("Playlist.pls")) ? " with playlist" : "");
+        playlistWhenSaved << caption + (caption != "03" && QFile::exists(w.file("Playlist.pls")) ? " with playlist" : "");
     });
     w.rip();
 
@@ -155,6 +157,7 @@ TEST(RipWindow, OggTracksAreCheckedDecodedAndTitledAndThePlaylistComesLast)
     EXPECT_EQ(w.result->end, RipResult::End::Finished) << ripper::ripErrorText(w.result->error).toStdString();
     EXPECT_EQ(riptest::filesIn(w.folder()), QStringList({"Playlist.pls", "Track-01.Ogg", "Track-02.Ogg", "Track-03.Ogg"}));
     EXPECT_EQ(playlistWhenSaved, QStringList({"01", "02", "03"}));
+    EXPECT_GE(QFileInfo(w.file("Playlist.pls")).lastModified(), QFileInfo(w.file("Track-03.Ogg")).lastModified());
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
         const QString path = w.file(QStringLiteral("Track-0%1.Ogg").arg(k + 1));
