@@ -4,8 +4,10 @@
 # cue sheet (`[general] rip_log=1`, no network). Target: at most 3 % more wall time. Test and
 # copy (reading every track twice) is shown beside them, and `cksum -a crc32b` over the ripped
 # WAVs as the tool a user would otherwise run for the CRCs. The rips take turns, best of five
-# each (BENCH_ROUNDS); the CRC32 and AccurateRip sums run on a thread beside the reading, so the
-# wall time gains from a free core while the CPU time still counts them.
+# each (BENCH_ROUNDS). Every rip writes its files on a thread beside the reading, and the CRC32
+# and AccurateRip sums run on the reading thread, on each chunk just read, while the writing
+# (the larger part of ripping an image) goes on: the wall time gains from the second core while
+# the CPU time still counts them.
 # Usage: bench_rip_checksums.sh BUILD_DIR   (BENCH_MINUTES=n for a shorter image)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/rip_bench_common.sh"

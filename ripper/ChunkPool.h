@@ -1,12 +1,12 @@
 #pragma once
 
 // ChunkPool: buffers of one size for audio read from a disc, shared without copying between the
-// thread that reads (which fills one and writes it to the file) and the sums thread (which keeps
-// it until it has summed it). A buffer goes back to the pool when the last holder lets go of it,
+// thread that reads (which fills one and checksums it) and the writer thread (a ChunkThread,
+// which keeps it until it has written it to the file). A buffer goes back to the pool when the last holder lets go of it,
 // whichever thread that is, and the next take() reuses it: a rip recycles the few buffers it has
 // out at once instead of allocating one per chunk.
 //
-// - take() never waits: what bounds the buffers out is whoever keeps them (the sums thread's
+// - take() never waits: what bounds the buffers out is whoever keeps them (the writer thread's
 //   queue is bounded). A buffer may outlive its pool; it is then freed instead of returned.
 // - Any thread may take and release; the free list has a lock of its own.
 //

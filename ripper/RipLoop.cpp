@@ -11,13 +11,11 @@
 //   (the worker) before the track is queued, and joins m_saved when the track is reported saved:
 //   in order on the worker, under `lock` in parallel. The AccurateRip lookup and the log follow
 //   on the worker after every thread has ended, so they read m_saved alone.
-// - With checks, the sums are computed on an AudioSumsThread (its own note) fed by the thread
-//   that reads; the reader waits for the track's sums (finish()) before it reads its results,
-//   and before the objects the sums go into go out of scope, whatever way the read ended.
-//   The chunks it feeds are the reads' own buffers (drive and verified reads alike take each
-//   read's buffer from a ChunkPool), handed over without a copy: the writer writes a chunk to
-//   the file and the sums thread sums the same bytes later, and the buffer is reused only once
-//   both have let go of it. The sums thread's bounded queue is what bounds the buffers out.
+// - With checks, the sums are computed on the thread that reads, on each chunk just read,
+//   while the track's writer thread (readTrackToWav's) writes the chunk to the file: the
+//   checksums ride on the core that would otherwise wait for the writing. The chunks are the
+//   reads' own buffers (drive and verified reads alike take each read's buffer from a
+//   ChunkPool), handed to the writer without a copy and reused once it has let go of them.
 // - The reads (m_read, and paranoia's reader behind it with test and copy on a drive) belong to
 //   the thread that reads, the worker; they are chosen as the rip starts and closed as it ends.
 // - A stop is the job's cancel flag; a failure of track k in parallel stops only the tracks
@@ -30,7 +28,6 @@
 #include "cdaudio/AccurateRip.h"
 #include "cdaudio/ParanoiaReader.h"
 #include "ripper/AccurateRipCheck.h"
-#include "ripper/AudioSumsThread.h"
 #include "ripper/ChunkPool.h"
 #include "ripper/CoverArt.h"
 #include "ripper/CopyComparison.h"
@@ -158,8 +155,6 @@ void RipLoop::run()
     }
     m_pace.emplace(jobFrames, RipPace::Clock::now());
     const std::unique_ptr<EncoderSink> sink = makeSink(m_job, m_options.sink);
-    if (m_job.checks.any())
-        m_sums = std::make_unique<AudioSumsThread>();
     chooseReads();
     RipResult result =
         m_options.parallelJobs > 1 && m_job.format != RipFormat::Wav ? ripInParallel(*sink) : ripInOrder(*sink);
@@ -168,7 +163,6 @@ void RipLoop::run()
     // The cover is a courtesy: a folder that takes no cover.jpg fails nothing.
     if (result.end == RipResult::End::Finished)
         writeCoverFile(m_folder, m_job.cover);
-    m_sums.reset();
     m_paranoia.reset();
     result.readMethod = m_readMethod;
     if (m_job.checks.any()) {
@@ -208,7 +202,7 @@ void RipLoop::chooseReads()
         return;
     }
     m_readMethod = QStringLiteral("verified reads");
-    // Each read into a buffer of its own, which the sums thread may keep (ChunkPool).
+    // Each read into a buffer of its own, which the writer thread may keep (ChunkPool).
     auto pool = std::make_shared<ChunkPool>(std::size_t(READ_CHUNK_FRAMES + 1) * CD_FRAME_BYTES);
     m_read = [this, pool](std::uint32_t start, std::uint32_t frames) -> BlockRead {
         frames = std::min<std::uint32_t>(frames, READ_CHUNK_FRAMES + 1);
@@ -243,19 +237,16 @@ std::optional<RipResult> RipLoop::testRead(const RipRow& row, const std::functio
                                            const std::function<void(int)>& gauge, int share, WindowCrcs& test)
 {
     std::uint32_t done = 0;
-    m_sums->begin([&test](const std::uint8_t* audio, std::size_t bytes) { test.add(audio, bytes); });
-    const TrackAudioResult read = readTrackAudioChunks(
+    const TrackAudioResult read = readTrackAudio(
         m_read, audioSpan(row), stop,
-        [this](const AudioChunk& chunk) {
-            m_sums->feed(chunk);
+        [&test](const std::uint8_t* audio, std::size_t bytes) {
+            test.add(audio, bytes);
             return true;
         },
         [&](std::uint32_t frames) {
             done += frames;
             gauge(int(std::int64_t(done) * share / std::max<std::uint32_t>(row.frames, 1)));
         });
-    // `test` is complete, and no longer the consumer's, only from here on.
-    m_sums->finish();
     switch (read) {
     case TrackAudioResult::Complete:
         return std::nullopt;
@@ -317,26 +308,21 @@ std::optional<RipResult> RipLoop::readRow(const RipRow& row, const QString& fina
     WindowCrcs copy;
     std::function<void(const AudioChunk&)> audio;
     if (checks.any()) {
-        // Summed on the sums thread while the reading goes on.
-        const bool compare = test.has_value();
         // With test and copy the copy's windows carry its CRC: each byte goes through one CRC.
-        m_sums->begin([&sums, &copy, compare](const std::uint8_t* data, std::size_t bytes) {
+        const bool compare = test.has_value();
+        audio = [&sums, &copy, compare](const AudioChunk& chunk) {
             if (compare) {
-                copy.add(data, bytes);
-                sums.addWithoutCrc(data, bytes);
+                copy.add(chunk.data, chunk.bytes);
+                sums.addWithoutCrc(chunk.data, chunk.bytes);
             } else {
-                sums.add(data, bytes);
+                sums.add(chunk.data, chunk.bytes);
             }
-        });
-        audio = [this](const AudioChunk& chunk) { m_sums->feed(chunk); };
+        };
     }
     const TrackAudioSpan span = audioSpan(row);
     const TrackReadResult read = readTrackToWav(
         m_read, {work, row.frames, row.start, share, span.readOffset, span.discEnd}, stop, gauge,
         [this](std::uint32_t frames) { m_pace->framesRead(frames, RipPace::Clock::now()); }, audio);
-    // The sums and the copy's windows are complete, and no longer the consumer's, from here on.
-    if (checks.any())
-        m_sums->finish();
     switch (read) {
     case TrackReadResult::Complete:
         if (!stop()) {

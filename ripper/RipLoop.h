@@ -47,7 +47,6 @@ class ParanoiaReader;
 
 namespace ripper {
 
-class AudioSumsThread;
 class WindowCrcs;
 
 struct RipLoopOptions {
@@ -117,8 +116,6 @@ private:
     std::uint32_t m_currentFrames = 0; // of the track being read or encoded
     // With checks: the reports of the tracks saved, in order (like m_done).
     std::vector<TrackReport> m_saved;
-    // With checks: where the thread that reads has its chunks summed.
-    std::unique_ptr<AudioSumsThread> m_sums;
     // The thread that reads the disc (the worker) owns these.
     BlockReader m_read;
     std::unique_ptr<cdaudio::ParanoiaReader> m_paranoia;

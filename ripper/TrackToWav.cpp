@@ -1,13 +1,38 @@
 #include "ripper/TrackToWav.h"
 
 #include "audiofile/WavHeader.h"
+#include "ripper/ChunkThread.h"
 
 #include <QFile>
+#include <cerrno>
 #include <fcntl.h>
-#include <unistd.h>
 #include <limits>
+#include <unistd.h>
 
 namespace ripper {
+
+namespace {
+
+// What the writer thread may have waiting: a few dozen chunks, about six seconds of sound, few
+// enough that the buffers going round stay in the cache.
+constexpr std::size_t WRITE_QUEUE_BYTES = std::size_t(1) << 20;
+
+// Every byte to `fd`, through interruptions and short writes.
+bool writeAll(int fd, const std::uint8_t* data, std::size_t bytes)
+{
+    while (bytes > 0) {
+        const ssize_t wrote = ::write(fd, data, bytes);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        data += wrote;
+        bytes -= std::size_t(wrote);
+    }
+    return true;
+}
+
+} // namespace
 
 TrackReadResult readTrackToWav(HCDROM handle, const TrackReadRequest& request,
                                const std::function<bool()>& stopRequested,
@@ -31,32 +56,30 @@ TrackReadResult readTrackToWav(const BlockReader& read, const TrackReadRequest& 
         return TrackReadResult::TooLongForWav;
 
     // Never through a link someone placed under the name.
-    const int fd = ::open(QFile::encodeName(request.path).constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const QByteArray path = QFile::encodeName(request.path);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return TrackReadResult::FileFailed;
-    QFile file;
-    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+    const auto fail = [fd, &path](TrackReadResult result) {
         ::close(fd);
-        QFile::remove(request.path);
-        return TrackReadResult::FileFailed;
-    }
-
-    const auto fail = [&file, &request](TrackReadResult result) {
-        file.close();
-        QFile::remove(request.path);
+        ::unlink(path.constData());
         return result;
     };
-
-    const std::uint32_t n = request.frames;
-    if (!audiofile::writeWavHeader(file, std::uint32_t(audioBytes)))
+    const QByteArray header = audiofile::wavHeader(std::uint32_t(audioBytes));
+    if (!writeAll(fd, reinterpret_cast<const std::uint8_t*>(header.constData()), std::size_t(header.size())))
         return fail(TrackReadResult::FileFailed);
 
+    // The audio goes to the file on a thread of its own: the kernel's copy into the file is the
+    // larger part of reading an image, and the checksums of `audio` run on this thread
+    // meanwhile, on the chunk just read.
+    ChunkThread writer(WRITE_QUEUE_BYTES);
+    writer.begin([fd](const std::uint8_t* data, std::size_t bytes) { return writeAll(fd, data, bytes); });
+    const std::uint32_t n = request.frames;
     std::uint32_t remaining = n;
     const TrackAudioResult result = readTrackAudioChunks(
         read, {n, request.start, request.readOffset, request.discEnd}, stopRequested,
         [&](const AudioChunk& chunk) {
-            if (file.write(reinterpret_cast<const char*>(chunk.data), qint64(chunk.bytes)) != qint64(chunk.bytes))
+            if (!writer.feed(chunk))
                 return false;
             if (audio)
                 audio(chunk);
@@ -69,6 +92,7 @@ TrackReadResult readTrackToWav(const BlockReader& read, const TrackReadRequest& 
             if (progress)
                 progress(int(std::int64_t(n - remaining) * request.progressScale / n));
         });
+    const bool written = writer.finish();
     switch (result) {
     case TrackAudioResult::ReadFailed:
         return fail(TrackReadResult::ReadFailed);
@@ -78,11 +102,12 @@ TrackReadResult readTrackToWav(const BlockReader& read, const TrackReadRequest& 
     case TrackAudioResult::Stopped:
         break;
     }
-    if (!file.flush())
+    if (!written)
         return fail(TrackReadResult::FileFailed);
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        return fail(TrackReadResult::FileFailed);
+    if (::close(fd) != 0) {
+        ::unlink(path.constData());
+        return TrackReadResult::FileFailed;
+    }
     return result == TrackAudioResult::Stopped ? TrackReadResult::Stopped : TrackReadResult::Complete;
 }
 
