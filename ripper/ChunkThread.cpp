@@ -14,7 +14,7 @@
 //   reads them only for a chunk published after that, so it never runs a consumer that has
 //   gone nor fails a stream for the one before.
 // - Sleeping: a side with nothing to do may first look again for up to SPIN (the thread, while
-//   chunks come that quickly; the feeder, when it waits for the end of a stream), then sleeps
+//   chunks come that quickly; the feeder always), then sleeps
 //   on its bell, an atomic counter it waits on. Before it sleeps it says so (m_threadAsleep /
 //   m_feederAsleep, and what the feeder waits for) and looks once more; the other side, after
 //   publishing its progress, rings the bell only if it sees the flag and, for the feeder, what
@@ -165,9 +165,10 @@ bool ChunkThread::feederMayGo(FeederWait wait) const
 
 void ChunkThread::feederWait(FeederWait wait)
 {
-    // The end of a stream is microseconds away, and the next track waits for it; room comes
-    // while the thread still has half the queue to work on, so a sleep there costs nothing.
-    if (wait == FeederWait::Drained && spinFor([&] { return feederMayGo(wait); }, SPIN))
+    // The end of a stream, or half the queue written, is mostly a few dozen microseconds away
+    // (the writer takes a MiB of an image in a third of a millisecond): a sleep and a wake
+    // would cost more. A slow consumer still gets a sleeping reader, woken once.
+    if (spinFor([&] { return feederMayGo(wait); }, SPIN))
         return;
     m_feederWaits.store(wait);
     sleepUntil(m_feederBell, m_feederAsleep, [&] { return feederMayGo(wait); });

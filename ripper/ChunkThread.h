@@ -19,9 +19,10 @@
 //   stops. begin() starts a stream with its consumer; finish() returns once everything fed
 //   since has been consumed (or dropped) and let go of, so the consumer's results can be read
 //   on the feeding thread after it.
-// - A side that finds nothing to do looks again for up to SPIN before it sleeps, but only while
-//   the other side has lately been that quick: reading an image the threads meet every few
-//   dozen microseconds and pay for no sleep and wake; reading a drive, the thread sleeps
+// - The thread, finding nothing to do, looks again for up to SPIN before it sleeps, but only
+//   while chunks have lately come that quickly; the feeder, waiting for room or for the end of
+//   a stream, looks for up to SPIN before it sleeps. Reading an image the threads meet every
+//   few dozen microseconds and pay for no sleep and wake; reading a drive, the thread sleeps
 //   between reads.
 // - One thread feeds; begin(), feed() and finish() come from it only. Destroying the object
 //   drops what is still queued (releasing every kept chunk) and joins the thread.
