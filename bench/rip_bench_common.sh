@@ -31,8 +31,12 @@ measure() {
     local name=$1
     shift
     mkdir -p "$work/$name"
+    local started=$EPOCHREALTIME
     /usr/bin/time -f '%e %U %S' -o "$work/$name.time" "$@" >/dev/null
+    local ended=$EPOCHREALTIME
     read -r wall user sys <"$work/$name.time"
+    # The wall time to the microsecond (time's own has hundredths: 5 % of a short rip).
+    wall=$(awk "BEGIN{printf \"%.3f\", $ended - $started}")
     cpu=$(awk "BEGIN{printf \"%.2f\", $user + $sys}")
     bytes=$(find "$work/$name" -type f ! -name Playlist.pls -exec cat {} + | wc -c)
 }
@@ -51,6 +55,6 @@ report_header() {
 }
 # report_row LABEL WALL CPU BYTES REF_WALL REF_CPU
 report_row() {
-    printf '%-40s %9.2f %9.2f %9.1f %11s %10s\n' "$1" "$2" "$3" "$(awk "BEGIN{print $4 / 1048576}")" \
+    printf '%-40s %9.3f %9.2f %9.1f %11s %10s\n' "$1" "$2" "$3" "$(awk "BEGIN{print $4 / 1048576}")" \
         "$(awk "BEGIN{printf \"%.2f\", $2 / ($5 > 0 ? $5 : 1)}")" "$(awk "BEGIN{printf \"%.2f\", $3 / ($6 > 0 ? $6 : 1)}")"
 }
