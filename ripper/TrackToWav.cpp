@@ -13,7 +13,7 @@ namespace ripper {
 
 namespace {
 
-// What the writer thread may have waiting: a few dozen chunks, about six seconds of sound, few
+// What the writer thread may have waiting: some seventeen chunks, six seconds of sound, few
 // enough that the buffers going round stay in the cache.
 constexpr std::size_t WRITE_QUEUE_BYTES = std::size_t(1) << 20;
 

@@ -31,8 +31,10 @@ struct TrackReadRequest {
 // audio), in chunks of 25 frames. After every chunk `progress` gets the track progress
 // (N - remaining) x P / N and `framesRead` the number of frames the chunk brought, and
 // `stopRequested` is asked whether to go on; `audio`, when given, sees every byte of audio
-// written, in order (the checksums), as chunks it may keep where the reader's can be kept. It runs on whichever thread calls it (the rip job's
-// worker); the drive handle must not be used by another thread meanwhile.
+// written, in order (the checksums), as chunks it may keep where the reader's can be kept. It
+// reads, and calls the callbacks, on whichever thread calls it (the rip job's worker), while
+// a thread of its own (a ChunkThread) writes the file; the drive handle must not be used by
+// another thread meanwhile.
 TrackReadResult readTrackToWav(HCDROM handle, const TrackReadRequest& request,
                                const std::function<bool()>& stopRequested,
                                const std::function<void(int trackProgress)>& progress = {},
