@@ -1,6 +1,7 @@
 #include "ripper/EncoderSink.h"
 
 #include "mp3enc/WavToMp3.h"
+#include "ripper/DiscTagFields.h"
 #include "ripper/MusicBrainzTags.h"
 #include "ripper/TemporaryOutput.h"
 #include "tags/ID3v2.h"
@@ -15,14 +16,7 @@ class Mp3Sink final : public EncoderSink {
 public:
     explicit Mp3Sink(const RipJob& job)
         : m_config(mp3enc::configFor(job.mp3))
-        , m_artist(job.artist)
-        , m_album(job.album)
-        , m_genre(job.genre)
-        , m_year(job.year)
-        , m_albumId(job.musicBrainzAlbumId)
-        , m_albumArtistId(job.musicBrainzAlbumArtistId)
-        , m_cover(job.cover)
-        , m_trackTotal(job.trackTotal)
+        , m_disc(job)
     {}
 
     int readShare() const override { return readShareBeforeEncoding; }
@@ -72,13 +66,13 @@ public:
             return end(SinkOutcome::End::Stopped, {});
         TID3v2 tag;
         tag.setTitle(tagTitleOf(track.row));
-        tag.setArtist(m_artist);
-        tag.setAlbum(m_album);
-        tag.setGenre(m_genre);
-        tag.setYear(m_year);
+        tag.setArtist(m_disc.artist);
+        tag.setAlbum(m_disc.album);
+        tag.setGenre(m_disc.genre);
+        tag.setYear(m_disc.year);
         tag.setTrack(trackByte(track.row.caption.toInt()));
-        tag.setTrackTotal(trackByte(m_trackTotal));
-        tag.setExtraFrames(musicBrainzId3Frames(m_albumId, m_albumArtistId, track.row) + id3PictureFrame(m_cover));
+        tag.setTrackTotal(trackByte(m_disc.trackTotal));
+        tag.setExtraFrames(musicBrainzId3Frames(m_disc.albumId, m_disc.albumArtistId, track.row) + id3PictureFrame(m_disc.cover));
         if (!tag.SaveToFile(part)) {
             error.kind = RipError::Kind::TagFailed;
             return end(SinkOutcome::End::Failed, error);
@@ -94,10 +88,7 @@ private:
     static quint8 trackByte(int number) { return number > 0 && number <= 255 ? quint8(number) : 0; }
 
     BE_CONFIG m_config;
-    QString m_artist, m_album, m_genre, m_year;
-    QString m_albumId, m_albumArtistId;
-    CoverPicture m_cover;
-    int m_trackTotal;
+    DiscTagFields m_disc;
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 //   VorbisCommentFields fields(job);
 //   fields.fill(settings, track.row);   // oggenc::VorbisSettings or flacenc::FlacSettings
 
+#include "ripper/DiscTagFields.h"
 #include "ripper/MusicBrainzTags.h"
 #include "ripper/RipJob.h"
 
@@ -19,36 +20,26 @@ namespace ripper {
 class VorbisCommentFields {
 public:
     explicit VorbisCommentFields(const RipJob& job)
-        : m_artist(job.artist)
-        , m_album(job.album)
-        , m_genre(job.genre)
-        , m_year(job.year)
-        , m_albumId(job.musicBrainzAlbumId)
-        , m_albumArtistId(job.musicBrainzAlbumArtistId)
-        , m_cover(job.cover)
-        , m_trackTotal(job.trackTotal)
+        : m_disc(job)
     {}
 
     template <typename Settings>
     void fill(Settings& settings, const RipRow& row) const
     {
         settings.title = tagTitleOf(row);
-        settings.artist = m_artist;
-        settings.album = m_album;
-        settings.genre = m_genre;
-        settings.date = m_year;
+        settings.artist = m_disc.artist;
+        settings.album = m_disc.album;
+        settings.genre = m_disc.genre;
+        settings.date = m_disc.year;
         settings.trackNumber = row.caption.toInt();
-        settings.trackTotal = m_trackTotal;
-        settings.extraComments = musicBrainzVorbisComments(m_albumId, m_albumArtistId, row);
+        settings.trackTotal = m_disc.trackTotal;
+        settings.extraComments = musicBrainzVorbisComments(m_disc.albumId, m_disc.albumArtistId, row);
     }
 
-    const CoverPicture& cover() const { return m_cover; }
+    const CoverPicture& cover() const { return m_disc.cover; }
 
 private:
-    QString m_artist, m_album, m_genre, m_year;
-    QString m_albumId, m_albumArtistId;
-    CoverPicture m_cover;
-    int m_trackTotal;
+    DiscTagFields m_disc;
 };
 
 } // namespace ripper
